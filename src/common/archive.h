@@ -1,0 +1,39 @@
+#pragma once
+// The encrypted zip archives: save file, level archives, text-adventure files. Entries are
+// INI-style texts, encrypted with traditional PKWARE encryption under one password.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/key_value.h"
+
+namespace kelvane {
+
+// The archive password: a setting whose default is the fixed value every archive was made
+// with. Set once at start from config.ini [archive] "password" (game) or the editor's settings.
+const std::string& ArchivePassword();
+void SetArchivePassword(std::string password);
+const std::string& DefaultArchivePassword();
+
+// Reads one entry into List, replacing its contents. Returns false, leaving List unchanged,
+// when the archive is missing, empty or damaged, the entry is missing, the password is wrong
+// or the entry declares an absurd size. Entry names match exactly, then with either
+// separator, then ignoring case.
+bool LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, StringList& List);
+
+// The editor's variant: failures are reported with the two messages (missing or damaged
+// archive; entry that cannot be loaded) through report, and List stays unchanged.
+using ArchiveReport = std::function<void(const std::string& message)>;
+void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
+                     const ArchiveReport& report);
+
+// Adds the files under their bare names, encrypted; same-named entries are replaced, others
+// kept. The archive is written beside the old one and renamed over it, so a failure leaves
+// the old archive intact. Returns false with a reason in error on failure.
+bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error = nullptr);
+
+// Entry names of an archive (author tools); false when it cannot be opened.
+bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* error = nullptr);
+
+}  // namespace kelvane

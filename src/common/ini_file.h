@@ -1,0 +1,65 @@
+#pragma once
+// Windows INI files (config.ini, sets.ini, player.rec, Inv.rec, p.p, q.q) with Windows'
+// semantics: section and key names ignore case, values are trimmed, the first of duplicate
+// keys wins, lines starting with ";" are comments. Writing keeps the order of the file and
+// replaces it atomically.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/key_value.h"
+
+namespace kelvane {
+
+class IniFile {
+public:
+    IniFile() = default;
+    // Reads the file honouring a BOM; a missing file gives an empty IniFile (exists() false).
+    explicit IniFile(std::filesystem::path path);
+    static IniFile FromLines(const StringList& lines);
+
+    bool exists() const { return exists_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    bool HasSection(std::string_view section) const;
+    bool HasKey(std::string_view section, std::string_view key) const;
+    StringList SectionNames() const;
+    StringList KeyNames(std::string_view section) const;
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = "") const;
+    // Windows reads integers with C semantics: leading digits count, anything else gives fallback.
+    int ReadInteger(std::string_view section, std::string_view key, int fallback = 0) const;
+    // "1"/"true"/"yes"/"on" (any case) are true, "0"/"false"/"no"/"off" false, else fallback.
+    bool ReadBool(std::string_view section, std::string_view key, bool fallback = false) const;
+    // Decimal number with the regional separator; fallback when missing or malformed.
+    double ReadFloat(std::string_view section, std::string_view key, double fallback = 0) const;
+
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    StringList ToLines() const;
+    // Saves to path(); false with a reason when it cannot be written (the old file is kept).
+    bool Save(std::string* error = nullptr) const;
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    Section* FindSection(std::string_view name);
+    const Section* FindSection(std::string_view name) const;
+    const Entry* FindEntry(std::string_view section, std::string_view key) const;
+
+    std::filesystem::path path_;
+    bool exists_ = false;
+    std::vector<Section> sections_;
+};
+
+}  // namespace kelvane

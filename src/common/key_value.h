@@ -1,0 +1,42 @@
+#pragma once
+// The INI-style helpers every data file and archive entry goes through. They work on an
+// in-memory list of lines and never touch files. Section and key names compare
+// case-sensitively and values are taken verbatim: these are exact, not Windows INI semantics
+// (for those see ini_file.h).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvane {
+
+// An ordered list of lines, UTF-8 in memory; may hold duplicates.
+using StringList = std::vector<std::string>;
+
+// The value of the last key line of ValueName in the body of section MenuName (the last header
+// of that name counts), or "" when the section or key is missing.
+std::string getConfigValue(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
+
+// Replaces the last key line of ValueName in the section, or inserts one in front of the body's
+// last line; appends the section (empty line, header, empty line) when it is missing.
+void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_view ValueName,
+                      std::string_view Value);
+
+// The key names of the section's non-empty body lines, in order; empty for a missing section.
+StringList getConfigSection(const StringList& INI, std::string_view MenuName);
+
+bool getConfigBool(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
+// Decimal float with the regional separator, rounded half to even; 0 when empty or not a number.
+int32_t getConfigInt(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
+double getConfigFloat(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
+
+void writeConfigBool(StringList& INI, std::string_view MenuName, std::string_view ValueName, bool Value);
+void writeConfigInt(StringList& INI, std::string_view MenuName, std::string_view ValueName, int64_t Value);
+void writeConfigFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value);
+
+// The text writeConfigFloat writes: an integer when within 0.00001 of its truncation, else the
+// shortest general form (up to 15 significant digits) with the regional separator.
+std::string FormatConfigFloat(double Value);
+
+}  // namespace kelvane

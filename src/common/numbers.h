@@ -1,0 +1,30 @@
+#pragma once
+// Number conversions shared by every reader: the regional decimal separator, rounding and
+// checked integer parsing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+// The user's decimal separator, read once from the locale on first use ('.' or ',').
+char DecimalSeparator();
+// Overrides the separator (tests; a game that wants a fixed format).
+void SetDecimalSeparator(char separator);
+
+// Round to nearest, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double value);
+// RoundHalfEven into an integer; nullopt when the result does not fit.
+std::optional<int64_t> RoundToInt64(double value);
+std::optional<int32_t> RoundToInt32(double value);
+
+// A decimal float written with the regional separator (surrounding blanks allowed, as Delphi's
+// StrToFloat); nullopt when the text is not such a number.
+std::optional<double> ParseDecimal(std::string_view text);
+// A decimal integer ("-" allowed); nullopt when malformed or out of range.
+std::optional<int64_t> ParseInt64(std::string_view text);
+std::optional<int32_t> ParseInt32(std::string_view text);
+
+}  // namespace kelvane
