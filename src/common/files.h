@@ -2,17 +2,18 @@
 // File listing and the game folder. The data speaks of paths relative to the game folder,
 // written with backslashes, authored on a case-insensitive file system.
 
+#include "common/key_value.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "common/key_value.h"
 
 namespace kelvane {
 
 // Appends pfad + name for every file of pfad (recursively into folders not starting with "."
 // when MitUnterVerz) whose extension, dot included, equals Ext ignoring case (any when empty).
-// pfad gets a trailing "\" when it has none. A missing folder appends nothing.
+// pfad gets a trailing "\" when it ends in neither separator. A missing folder appends nothing;
+// a folder reached a second time through a link is not listed again.
 void ListFiles(std::string pfad, StringList& gefunden, bool MitUnterVerz, std::string_view Ext);
 
 // The folder every relative data path is resolved against. Set once at start.
@@ -29,4 +30,4 @@ std::filesystem::path ResolveGamePath(std::string_view path);
 // sourceFile and the offending name.
 std::filesystem::path ResolveDataPath(std::string_view path, std::string_view sourceFile);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -1,15 +1,15 @@
 #pragma once
 // Windows INI files (config.ini, sets.ini, player.rec, Inv.rec, p.p, q.q) with Windows'
-// semantics: section and key names ignore case, values are trimmed, the first of duplicate
-// keys wins, lines starting with ";" are comments. Writing keeps the order of the file and
-// replaces it atomically.
+// semantics: section and key names ignore case, values are trimmed and lose one pair of
+// enclosing quotes, the first of duplicate sections and keys wins, lines starting with ";" are
+// comments. Writing keeps every other line of the file as it was and replaces it atomically.
+
+#include "common/key_value.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "common/key_value.h"
 
 namespace kelvane {
 
@@ -28,7 +28,8 @@ public:
     StringList SectionNames() const;
     StringList KeyNames(std::string_view section) const;
 
-    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = "") const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view fallback = "") const;
     // Windows reads integers with C semantics: leading digits count, anything else gives fallback.
     int ReadInteger(std::string_view section, std::string_view key, int fallback = 0) const;
     // "1"/"true"/"yes"/"on" (any case) are true, "0"/"false"/"no"/"off" false, else fallback.
@@ -36,6 +37,7 @@ public:
     // Decimal number with the regional separator; fallback when missing or malformed.
     double ReadFloat(std::string_view section, std::string_view key, double fallback = 0) const;
 
+    // Line breaks in value become blanks: a value can never add lines to the file.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -45,12 +47,17 @@ public:
     bool Save(std::string* error = nullptr) const;
 
 private:
+    // Every line of the file is kept, comments and blank lines included, so saving changes only
+    // the lines that were written.
     struct Entry {
-        std::string key;
+        std::string key; // empty for a comment, blank or other line without a key
         std::string value;
+        std::string line; // the text as read or as last written
     };
     struct Section {
         std::string name;
+        std::string header; // the header line; empty for the lines before the first header
+        bool hasHeader = false;
         std::vector<Entry> entries;
     };
     Section* FindSection(std::string_view name);
@@ -62,4 +69,4 @@ private:
     std::vector<Section> sections_;
 };
 
-}  // namespace kelvane
+} // namespace kelvane

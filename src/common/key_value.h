@@ -39,4 +39,4 @@ void writeConfigFloat(StringList& INI, std::string_view MenuName, std::string_vi
 // shortest general form (up to 15 significant digits) with the regional separator.
 std::string FormatConfigFloat(double Value);
 
-}  // namespace kelvane
+} // namespace kelvane

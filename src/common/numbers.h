@@ -23,8 +23,9 @@ std::optional<int32_t> RoundToInt32(double value);
 // A decimal float written with the regional separator (surrounding blanks allowed, as Delphi's
 // StrToFloat); nullopt when the text is not such a number.
 std::optional<double> ParseDecimal(std::string_view text);
-// A decimal integer ("-" allowed); nullopt when malformed or out of range.
+// A decimal integer with an optional sign and nothing around it; nullopt when malformed or out
+// of range.
 std::optional<int64_t> ParseInt64(std::string_view text);
 std::optional<int32_t> ParseInt32(std::string_view text);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -34,4 +34,4 @@ size_t FindIgnoreCase(std::string_view Text, std::string_view Needle);
 // Leading and trailing blanks (space, tab, CR, LF) removed.
 std::string_view Trim(std::string_view Text);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -4,11 +4,11 @@
 // was authored in. Writing uses Windows-1252 when every character fits, otherwise UTF-8 with a
 // byte-order mark, so nothing is ever lost. Lines are joined with CR LF.
 
+#include "common/key_value.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "common/key_value.h"
 
 namespace kelvane {
 
@@ -35,4 +35,4 @@ bool ReadTextFile(const std::filesystem::path& path, StringList& lines);
 // Returns false with a reason in error when the file cannot be written.
 bool WriteTextFile(const std::filesystem::path& path, const StringList& lines, std::string* error = nullptr);
 
-}  // namespace kelvane
+} // namespace kelvane

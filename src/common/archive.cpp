@@ -1,0 +1,489 @@
+#include "common/archive.h"
+
+#include "common/strings.h"
+#include "common/text_encoding.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace kelvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Entries are small INI texts. A declared size beyond this is damage or a hostile archive, and
+// is refused before anything is allocated for it.
+constexpr zip_uint64_t kMaxEntrySize = 64u * 1024u * 1024u;
+
+constexpr const char* kDefaultPassword = "7B3D19C5E2A84F60";
+
+std::string& PasswordSetting()
+{
+    static std::string password = kDefaultPassword;
+    return password;
+}
+
+// The archive component is not re-entrant; a call made while another one runs is refused.
+std::atomic<bool> componentBusy{false};
+
+class BusyGuard {
+public:
+    BusyGuard() : acquired_(!componentBusy.exchange(true)) {}
+    ~BusyGuard()
+    {
+        if (acquired_)
+            componentBusy.store(false);
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+    bool acquired() const { return acquired_; }
+
+private:
+    bool acquired_;
+};
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct EntryCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
+
+void SetError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string ZipErrorText(int code)
+{
+    zip_error_t zipError;
+    zip_error_init_with_code(&zipError, code);
+    std::string text = zip_error_strerror(&zipError);
+    zip_error_fini(&zipError);
+    return text;
+}
+
+std::string ZipErrorText(zip_t* archive)
+{
+    return zip_error_strerror(zip_get_error(archive));
+}
+
+// Callers pass the data's own paths ("sav\tmp\main") as well as native ones. A path that
+// exists as written is taken as it is; otherwise backslashes are read as separators.
+fs::path FilePath(std::string_view name)
+{
+    fs::path asWritten{std::string(name)};
+    std::error_code ignored;
+    if (name.find('\\') == std::string_view::npos || fs::exists(asWritten, ignored))
+        return asWritten;
+    std::string converted(name);
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    return fs::path(converted);
+}
+
+std::string_view BareName(std::string_view path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string WithSlashes(std::string_view name)
+{
+    std::string converted(name);
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    return converted;
+}
+
+// Exact name first, then with either separator, then ignoring case: level archives are packed
+// by outside zip tools that store "A0/o3/OC.act" where the data asks for "A0\o3\OC.act".
+std::optional<zip_uint64_t> LocateEntry(zip_t* archive, std::string_view entryName)
+{
+    const std::string exact(entryName);
+    const zip_int64_t found = zip_name_locate(archive, exact.c_str(), 0);
+    if (found >= 0)
+        return static_cast<zip_uint64_t>(found);
+
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const std::string wanted = WithSlashes(entryName);
+    std::optional<zip_uint64_t> ignoringCase;
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
+        if (!name)
+            continue;
+        const std::string candidate = WithSlashes(name);
+        if (candidate == wanted)
+            return static_cast<zip_uint64_t>(index);
+        if (!ignoringCase && EqualsIgnoreCase(candidate, wanted))
+            ignoringCase = static_cast<zip_uint64_t>(index);
+    }
+    return ignoringCase;
+}
+
+enum class ReadStage { Done, Archive, Entry };
+
+struct ReadResult {
+    ReadStage failedAt = ReadStage::Done;
+    std::string reason;
+};
+
+ReadResult Fail(ReadStage stage, std::string reason)
+{
+    return {stage, std::move(reason)};
+}
+
+// Opens the archive, extracts the entry and decodes it. Nothing touches List unless the whole
+// entry was read and checked.
+ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, StringList& list)
+{
+    const fs::path path = FilePath(archiveName);
+    std::error_code status;
+    if (!fs::exists(path, status))
+        return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " does not exist");
+    if (!fs::is_regular_file(path, status))
+        return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " is not a file");
+
+    int openError = 0;
+    ArchiveHandle archive(zip_open(path.c_str(), ZIP_RDONLY, &openError));
+    if (!archive)
+        return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) +
+                                            " is damaged or not a zip file (" + ZipErrorText(openError) +
+                                            ")");
+    if (zip_get_num_entries(archive.get(), 0) <= 0)
+        return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " holds no entries");
+
+    const std::string where = "the entry " + Quoted(entryName) + " of the archive " + Quoted(archiveName);
+    const std::optional<zip_uint64_t> index = LocateEntry(archive.get(), entryName);
+    if (!index)
+        return Fail(ReadStage::Entry,
+                    "the archive " + Quoted(archiveName) + " has no entry " + Quoted(entryName));
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(archive.get()) + ")");
+    if (stat.size > kMaxEntrySize)
+        return Fail(ReadStage::Entry, where + " declares " + std::to_string(stat.size) +
+                                          " bytes, more than an entry may hold; the archive is damaged");
+
+    EntryHandle entry(zip_fopen_index_encrypted(archive.get(), *index, 0, ArchivePassword().c_str()));
+    if (!entry) {
+        const int code = zip_error_code_zip(zip_get_error(archive.get()));
+        if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD)
+            return Fail(ReadStage::Entry, where + " cannot be decrypted: wrong password");
+        if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP)
+            return Fail(ReadStage::Entry, where + " uses an unsupported encryption or compression method");
+        return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(code) + ")");
+    }
+
+    // One byte of room beyond the declared size shows an entry that holds more than it declares.
+    std::string bytes(static_cast<size_t>(stat.size) + 1, '\0');
+    size_t filled = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(entry.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            // A wrong password that passes the one-byte check only shows up here, as garbage that
+            // does not inflate or fails the checksum.
+            return Fail(ReadStage::Entry, where + " is damaged or the password is wrong (" +
+                                              zip_error_strerror(zip_file_get_error(entry.get())) + ")");
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+        if (filled == bytes.size())
+            return Fail(ReadStage::Entry,
+                        where + " holds more data than it declares; the archive is damaged");
+    }
+    if (filled != stat.size)
+        return Fail(ReadStage::Entry, where + " holds less data than it declares; the archive is damaged");
+    bytes.resize(filled);
+
+    list = SplitLines(DecodeText(bytes));
+    return {};
+}
+
+struct PendingFile {
+    std::string entryName;
+    std::string bytes;
+};
+
+bool ReadWholeFile(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool SyncFile(const fs::path& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+// A name beside the target that nothing else uses: the new archive is built there and renamed
+// over the target only once it is complete.
+fs::path TemporaryPathBeside(const fs::path& target)
+{
+    static unsigned counter = 0;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (;;) {
+        fs::path candidate = folder / ("." + target.filename().string() + ".new-" +
+                                       std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::error_code ignored;
+        if (!fs::exists(candidate, ignored))
+            return candidate;
+    }
+}
+
+// Removes every entry whose name equals name ignoring case, so the archive never holds two
+// entries that the reader could confuse.
+bool DeleteSameNamed(zip_t* archive, std::string_view name)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* existing = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
+        if (existing && EqualsIgnoreCase(existing, name) &&
+            zip_delete(archive, static_cast<zip_uint64_t>(index)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEntries,
+                  const std::vector<PendingFile>& files, std::string_view archiveName, std::string* error)
+{
+    int openError = 0;
+    ArchiveHandle archive(zip_open(temporary.c_str(), keepEntries ? 0 : ZIP_CREATE | ZIP_EXCL, &openError));
+    if (!archive) {
+        SetError(error, keepEntries ? "the archive " + Quoted(archiveName) +
+                                          " is damaged or not a zip file; it was left as it is (" +
+                                          ZipErrorText(openError) + ")"
+                                    : "cannot create the archive " + Quoted(archiveName) + " (" +
+                                          ZipErrorText(openError) + ")");
+        return false;
+    }
+
+    for (const PendingFile& file : files) {
+        const auto fail = [&](const std::string& what) {
+            SetError(error, "cannot add " + Quoted(file.entryName) + " to the archive " +
+                                Quoted(archiveName) + ": " + what);
+            return false;
+        };
+        if (!DeleteSameNamed(archive.get(), file.entryName))
+            return fail(ZipErrorText(archive.get()));
+        // The buffers live in files until zip_close has written them.
+        zip_source_t* source = zip_source_buffer(archive.get(), file.bytes.data(), file.bytes.size(), 0);
+        if (!source)
+            return fail(ZipErrorText(archive.get()));
+        const zip_int64_t index =
+            zip_file_add(archive.get(), file.entryName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return fail(ZipErrorText(archive.get()));
+        }
+        if (zip_file_set_encryption(archive.get(), static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                                    ArchivePassword().c_str()) != 0)
+            return fail(ZipErrorText(archive.get()));
+    }
+
+    if (zip_close(archive.get()) != 0) {
+        SetError(error,
+                 "cannot write the archive " + Quoted(archiveName) + ": " + ZipErrorText(archive.get()));
+        return false;
+    }
+    archive.release();
+
+    if (!SyncFile(temporary)) {
+        SetError(error, "cannot write the archive " + Quoted(archiveName) + ": " + std::strerror(errno));
+        return false;
+    }
+    std::error_code renameError;
+    fs::rename(temporary, target, renameError);
+    if (renameError) {
+        SetError(error, "cannot replace the archive " + Quoted(archiveName) + ": " + renameError.message());
+        return false;
+    }
+    // The rename itself must reach the disk for the new archive to survive a power cut.
+    SyncFile(target.has_parent_path() ? target.parent_path() : fs::path("."));
+    return true;
+}
+
+} // namespace
+
+const std::string& DefaultArchivePassword()
+{
+    static const std::string password = kDefaultPassword;
+    return password;
+}
+
+const std::string& ArchivePassword()
+{
+    return PasswordSetting();
+}
+
+void SetArchivePassword(std::string password)
+{
+    PasswordSetting() = password.empty() ? DefaultArchivePassword() : std::move(password);
+}
+
+bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
+                      std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, "the archive component is busy with another operation");
+        return false;
+    }
+    ReadResult result = ReadEntry(ArchiveName, EntryName, List);
+    if (result.failedAt != ReadStage::Done) {
+        SetError(error, std::move(result.reason));
+        return false;
+    }
+    return true;
+}
+
+bool LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, StringList& List)
+{
+    return ReadArchiveEntry(ArchiveName, EntryName, List, nullptr);
+}
+
+void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
+                     const ArchiveReport& report)
+{
+    const ReadResult result = ReadEntry(ArchiveName, EntryName, List);
+    if (!report)
+        return;
+    if (result.failedAt == ReadStage::Archive)
+        report("Die Datei " + std::string(ArchiveName) + " ist nicht vorhanden oder beschädigt.");
+    else if (result.failedAt == ReadStage::Entry)
+        report("Die Datei " + std::string(EntryName) + " konnte nicht aus dem " + "Archiv " +
+               std::string(ArchiveName) + " geladen werden.");
+}
+
+bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, "the archive component is busy with another operation");
+        return false;
+    }
+
+    // Every file is read before the archive is touched, so a missing file changes nothing.
+    std::vector<PendingFile> files;
+    files.reserve(Files.size());
+    for (const std::string& name : Files) {
+        PendingFile file{std::string(BareName(name)), {}};
+        if (file.entryName.empty()) {
+            SetError(error, "cannot add " + Quoted(name) + " to an archive: it names no file");
+            return false;
+        }
+        const fs::path path = FilePath(name);
+        std::error_code status;
+        if (!fs::is_regular_file(path, status) || !ReadWholeFile(path, file.bytes)) {
+            SetError(error, "cannot read the file " + Quoted(name));
+            return false;
+        }
+        if (file.bytes.size() > kMaxEntrySize) {
+            SetError(error, "the file " + Quoted(name) + " is too large for an archive entry");
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    // libzip writes no archive without entries; with nothing to add the archive stays as it is.
+    if (files.empty())
+        return true;
+
+    const fs::path target = FilePath(ArchiveName);
+    std::error_code status;
+    const bool targetExists = fs::exists(target, status);
+    if (targetExists && !fs::is_regular_file(target, status)) {
+        SetError(error, "the archive " + Quoted(ArchiveName) + " is not a file");
+        return false;
+    }
+    // An empty file holds nothing to keep; it is replaced by a new archive like a missing one.
+    const bool keepEntries = targetExists && fs::file_size(target, status) > 0;
+
+    const fs::path temporary = TemporaryPathBeside(target);
+    if (keepEntries) {
+        std::error_code copyError;
+        fs::copy_file(target, temporary, copyError);
+        if (copyError) {
+            SetError(error,
+                     "cannot write beside the archive " + Quoted(ArchiveName) + ": " + copyError.message());
+            fs::remove(temporary, copyError);
+            return false;
+        }
+    }
+    const bool written = WriteArchive(target, temporary, keepEntries, files, ArchiveName, error);
+    if (!written) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    return written;
+}
+
+bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, "the archive component is busy with another operation");
+        return false;
+    }
+    const fs::path path = FilePath(ArchiveName);
+    std::error_code status;
+    if (!fs::exists(path, status)) {
+        SetError(error, "the archive " + Quoted(ArchiveName) + " does not exist");
+        return false;
+    }
+    int openError = 0;
+    ArchiveHandle archive(zip_open(path.c_str(), ZIP_RDONLY, &openError));
+    if (!archive) {
+        SetError(error, "the archive " + Quoted(ArchiveName) + " is damaged or not a zip file (" +
+                            ZipErrorText(openError) + ")");
+        return false;
+    }
+    StringList found;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(index), 0);
+        if (!name) {
+            SetError(error, "the archive " + Quoted(ArchiveName) + " is damaged (" +
+                                ZipErrorText(archive.get()) + ")");
+            return false;
+        }
+        found.emplace_back(name);
+    }
+    names = std::move(found);
+    return true;
+}
+
+} // namespace kelvane

@@ -1,0 +1,194 @@
+#include "common/key_value.h"
+
+#include "common/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace kelvane {
+
+namespace {
+
+// Lines [begin, end) of a section's body.
+struct Body {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+bool IsHeaderOf(std::string_view line, std::string_view section)
+{
+    return line.size() >= section.size() + 2 && line.front() == '[' &&
+           line.substr(1, section.size()) == section && line[section.size() + 1] == ']';
+}
+
+bool IsSectionEnd(std::string_view line)
+{
+    return !line.empty() && line.front() == '[' && line.back() == ']';
+}
+
+bool IsKeyLine(std::string_view line, std::string_view key)
+{
+    return line.size() > key.size() && line[key.size()] == '=' && line.starts_with(key);
+}
+
+// Index of the last header of the section, if the list has one.
+std::optional<size_t> FindLastHeader(const StringList& INI, std::string_view section)
+{
+    for (size_t i = INI.size(); i-- > 0;) {
+        if (IsHeaderOf(INI[i], section))
+            return i;
+    }
+    return std::nullopt;
+}
+
+Body BodyAfter(const StringList& INI, size_t header)
+{
+    Body body{header + 1, header + 1};
+    while (body.end < INI.size() && !IsSectionEnd(INI[body.end]))
+        ++body.end;
+    return body;
+}
+
+std::optional<Body> FindBody(const StringList& INI, std::string_view section)
+{
+    const std::optional<size_t> header = FindLastHeader(INI, section);
+    if (!header)
+        return std::nullopt;
+    return BodyAfter(INI, *header);
+}
+
+std::optional<size_t> FindLastKeyLine(const StringList& INI, Body body, std::string_view key)
+{
+    for (size_t i = body.end; i-- > body.begin;) {
+        if (IsKeyLine(INI[i], key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string_view ValueView(const StringList& INI, std::string_view section, std::string_view key)
+{
+    const std::optional<Body> body = FindBody(INI, section);
+    if (!body)
+        return {};
+    const std::optional<size_t> line = FindLastKeyLine(INI, *body, key);
+    if (!line)
+        return {};
+    return std::string_view(INI[*line]).substr(key.size() + 1);
+}
+
+} // namespace
+
+std::string getConfigValue(const StringList& INI, std::string_view MenuName, std::string_view ValueName)
+{
+    return std::string(ValueView(INI, MenuName, ValueName));
+}
+
+void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_view ValueName,
+                      std::string_view Value)
+{
+    std::optional<size_t> header = FindLastHeader(INI, MenuName);
+    if (!header) {
+        INI.emplace_back();
+        header = INI.size();
+        INI.push_back("[" + std::string(MenuName) + "]");
+        INI.emplace_back();
+    }
+    const Body body = BodyAfter(INI, *header);
+    std::string line;
+    line.reserve(ValueName.size() + 1 + Value.size());
+    line.append(ValueName).append("=").append(Value);
+
+    if (const std::optional<size_t> existing = FindLastKeyLine(INI, body, ValueName)) {
+        INI[*existing] = std::move(line);
+        return;
+    }
+    // In front of the body's last line, so the empty line that closes a section stays last.
+    const size_t position = body.begin == body.end ? body.begin : body.end - 1;
+    INI.insert(INI.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+}
+
+StringList getConfigSection(const StringList& INI, std::string_view MenuName)
+{
+    StringList keys;
+    const std::optional<Body> body = FindBody(INI, MenuName);
+    if (!body)
+        return keys;
+    for (size_t i = body->begin; i < body->end; ++i) {
+        const std::string& line = INI[i];
+        const size_t equals = line.rfind('=');
+        if (equals != std::string::npos && equals > 0)
+            keys.push_back(line.substr(0, equals));
+    }
+    return keys;
+}
+
+bool getConfigBool(const StringList& INI, std::string_view MenuName, std::string_view ValueName)
+{
+    return ValueView(INI, MenuName, ValueName) == "1";
+}
+
+int32_t getConfigInt(const StringList& INI, std::string_view MenuName, std::string_view ValueName)
+{
+    const std::optional<double> value = ParseDecimal(ValueView(INI, MenuName, ValueName));
+    if (!value)
+        return 0;
+    // A value beyond the 32-bit range is as unusable as one that is not a number.
+    return RoundToInt32(*value).value_or(0);
+}
+
+double getConfigFloat(const StringList& INI, std::string_view MenuName, std::string_view ValueName)
+{
+    return ParseDecimal(ValueView(INI, MenuName, ValueName)).value_or(0.0);
+}
+
+void writeConfigBool(StringList& INI, std::string_view MenuName, std::string_view ValueName, bool Value)
+{
+    writeConfigValue(INI, MenuName, ValueName, Value ? "1" : "0");
+}
+
+void writeConfigInt(StringList& INI, std::string_view MenuName, std::string_view ValueName, int64_t Value)
+{
+    writeConfigValue(INI, MenuName, ValueName, std::to_string(Value));
+}
+
+void writeConfigFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value)
+{
+    writeConfigValue(INI, MenuName, ValueName, FormatConfigFloat(Value));
+}
+
+std::string FormatConfigFloat(double Value)
+{
+    if (std::isnan(Value))
+        return "NAN";
+    if (std::isinf(Value))
+        return Value < 0 ? "-INF" : "INF";
+    // Truncation to 64 bits is only defined inside that range; beyond it every double is a whole
+    // number anyway and goes to the general form below.
+    if (std::fabs(Value) < 9.2e18) {
+        const auto truncated = static_cast<int64_t>(Value);
+        if (std::fabs(Value - static_cast<double>(truncated)) < 0.00001)
+            return std::to_string(truncated);
+    }
+    // to_chars, unlike printf, ignores the process locale (which a Qt program changes).
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 15);
+    std::string text(buffer, result.ptr);
+
+    // The general form writes its exponent without padding or plus sign ("1.5E20", "1.2E-5").
+    if (const size_t exponent = text.find('e'); exponent != std::string::npos) {
+        size_t digits = exponent + 1;
+        const bool negative = text[digits] == '-';
+        if (text[digits] == '+' || text[digits] == '-')
+            ++digits;
+        while (digits + 1 < text.size() && text[digits] == '0')
+            ++digits;
+        text = text.substr(0, exponent) + (negative ? "E-" : "E") + text.substr(digits);
+    }
+    if (const size_t point = text.find('.'); point != std::string::npos)
+        text[point] = DecimalSeparator();
+    return text;
+}
+
+} // namespace kelvane

@@ -1,0 +1,215 @@
+#include "common/text_encoding.h"
+
+#include "common/utf8.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <unistd.h>
+
+namespace kelvane {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined keep their C1
+// code point, so any byte sequence survives a decode and encode unchanged.
+constexpr std::array<char16_t, 32> kHighControlRange = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool CodePointToWindows1252(char32_t codePoint, char& byte)
+{
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        byte = static_cast<char>(codePoint);
+        return true;
+    }
+    for (size_t i = 0; i < kHighControlRange.size(); ++i) {
+        if (kHighControlRange[i] == codePoint) {
+            byte = static_cast<char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unitAt = [&](size_t i) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        char32_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                utf8::Append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        // A lone surrogate has no UTF-8 form; the replacement character marks the damage.
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            unit = 0xFFFD;
+        utf8::Append(out, unit);
+    }
+    if (i < bytes.size())
+        utf8::Append(out, 0xFFFD);
+    return out;
+}
+
+} // namespace
+
+std::string Windows1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else if (byte < 0xA0)
+            utf8::Append(out, kHighControlRange[byte - 0x80]);
+        else
+            utf8::Append(out, byte);
+    }
+    return out;
+}
+
+bool Utf8ToWindows1252(std::string_view text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const utf8::Decoded decoded = utf8::DecodeAt(text, pos);
+        char byte;
+        if (!decoded.valid || !CodePointToWindows1252(decoded.codePoint, byte))
+            return false;
+        out += byte;
+        pos += decoded.length;
+    }
+    return true;
+}
+
+std::string DecodeText(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8Bom))
+        return std::string(bytes.substr(kUtf8Bom.size()));
+    if (bytes.starts_with("\xFF\xFE"))
+        return Utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF"))
+        return Utf16ToUtf8(bytes.substr(2), true);
+    return Windows1252ToUtf8(bytes);
+}
+
+std::string EncodeText(std::string_view text)
+{
+    std::string bytes;
+    if (Utf8ToWindows1252(text, bytes))
+        return bytes;
+    bytes.reserve(kUtf8Bom.size() + text.size());
+    bytes.assign(kUtf8Bom);
+    bytes.append(text);
+    return bytes;
+}
+
+StringList SplitLines(std::string_view text)
+{
+    StringList lines;
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c != '\r' && c != '\n') {
+            ++pos;
+            continue;
+        }
+        lines.emplace_back(text.substr(start, pos - start));
+        pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+        start = pos;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string JoinLines(const StringList& lines)
+{
+    size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool ReadTextFile(const std::filesystem::path& path, StringList& lines)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string bytes;
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, count);
+    // A folder opens like a file on Linux and fails only when read.
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return false;
+    lines = SplitLines(DecodeText(bytes));
+    return true;
+}
+
+bool WriteTextFile(const std::filesystem::path& path, const StringList& lines, std::string* error)
+{
+    const auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = "cannot write \"" + path.string() + "\": " + reason;
+        return false;
+    };
+    const std::string bytes = EncodeText(JoinLines(lines));
+    std::filesystem::path temporary = path;
+    temporary += ".tmp" + std::to_string(::getpid());
+
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return fail(std::strerror(errno));
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fflush(file) == 0 && written;
+    // The data must be on disk before the rename makes it the file, or a crash could leave an
+    // empty file where the old one was.
+    written = ::fsync(::fileno(file)) == 0 && written;
+    const int savedErrno = errno;
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return fail(std::strerror(savedErrno ? savedErrno : EIO));
+    }
+    std::error_code renameError;
+    std::filesystem::rename(temporary, path, renameError);
+    if (renameError) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return fail(renameError.message());
+    }
+    return true;
+}
+
+} // namespace kelvane

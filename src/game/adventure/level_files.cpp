@@ -1,0 +1,547 @@
+#include "game/adventure/level_files.h"
+
+#include "common/archive.h"
+#include "common/colors.h"
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/text_encoding.h"
+#include "common/utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace kelvane {
+
+namespace {
+
+const std::string FolderFilesMissing =
+    "There seem to be some files missing in the level folder. That is bad.";
+const std::string ArchiveEntriesMissing =
+    "There seem to be some files missing in the level archive. That is bad.";
+
+// Folder arguments get a trailing "\" before a name is joined; an empty folder is the root of
+// the tree (the archive's root, or the game folder).
+std::string Join(std::string_view folder, std::string_view name)
+{
+    std::string joined(folder);
+    if (!joined.empty() && joined.back() != '\\' && joined.back() != '/')
+        joined += '\\';
+    joined += name;
+    return joined;
+}
+
+std::string Numbered(std::string_view prefix, int32_t index)
+{
+    return std::string(prefix) + std::to_string(index);
+}
+
+// Where the texts of the tree come from: files below the game folder, or entries of one archive.
+class TreeSource {
+public:
+    TreeSource() = default;
+    explicit TreeSource(const LevelArchive& archive)
+        : archive_(&archive), archivePath_(ResolveGamePath(archive.Path).string())
+    {
+    }
+
+    // The text of one file or entry; a missing one ends the program with the game's message.
+    StringList Load(const std::string& name) const
+    {
+        StringList lines;
+        if (archive_) {
+            if (!LoadFromArchive(archivePath_, name, lines))
+                ShowFatalError(ArchiveEntriesMissing);
+            return lines;
+        }
+        const std::filesystem::path path = ResolveGamePath(name);
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(path, ignored))
+            ShowFatalError(FolderFilesMissing);
+        if (!ReadTextFile(path, lines))
+            throw LoadError(name, "", "", "the file exists but cannot be read");
+        return lines;
+    }
+
+    // How load errors name a file or entry of this source.
+    std::string Describe(const std::string& name) const
+    {
+        return archive_ ? archive_->Path + " (entry " + name + ")" : name;
+    }
+
+private:
+    const LevelArchive* archive_ = nullptr;
+    std::string archivePath_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Value encodings. The required ones throw a LoadError naming source, section and key.
+
+int32_t RequiredInt(const StringList& list, std::string_view section, std::string_view key,
+                    std::string_view source)
+{
+    const std::string value = getConfigValue(list, section, key);
+    if (value.empty())
+        throw LoadError(std::string(source), std::string(section), std::string(key),
+                        "the required whole number is missing");
+    const std::optional<int32_t> number = ParseInt32(value);
+    if (!number)
+        throw LoadError(std::string(source), std::string(section), std::string(key),
+                        "\"" + value + "\" is not a whole number");
+    return *number;
+}
+
+// Only the low byte of these values is stored: an out-of-range number wraps, it is not refused.
+uint8_t RequiredByte(const StringList& list, std::string_view section, std::string_view key,
+                     std::string_view source)
+{
+    return static_cast<uint8_t>(static_cast<uint32_t>(RequiredInt(list, section, key, source)) & 0xFFu);
+}
+
+double RequiredReal(const StringList& list, std::string_view section, std::string_view key,
+                    std::string_view source)
+{
+    const std::string value = getConfigValue(list, section, key);
+    if (value.empty())
+        throw LoadError(std::string(source), std::string(section), std::string(key),
+                        "the required number is missing");
+    const std::optional<double> number = ParseDecimal(value);
+    if (!number)
+        throw LoadError(std::string(source), std::string(section), std::string(key),
+                        "\"" + value + "\" is not a number (the decimal separator is \"" +
+                            std::string(1, DecimalSeparator()) + "\")");
+    return *number;
+}
+
+char32_t RequiredCharacter(const StringList& list, std::string_view section, std::string_view key,
+                           std::string_view source)
+{
+    const std::string value = getConfigValue(list, section, key);
+    if (value.empty())
+        throw LoadError(std::string(source), std::string(section), std::string(key),
+                        "the required character is missing");
+    const utf8::Decoded first = utf8::DecodeAt(value, 0);
+    return first.valid ? first.codePoint : static_cast<unsigned char>(value[0]);
+}
+
+// getConfigInt, except that an empty or missing value gives fallback.
+int32_t SoftIntOr(const StringList& list, std::string_view section, std::string_view key, int32_t fallback)
+{
+    if (getConfigValue(list, section, key).empty())
+        return fallback;
+    return getConfigInt(list, section, key);
+}
+
+bool Flag(const StringList& list, std::string_view section, std::string_view key)
+{
+    return getConfigValue(list, section, key) == "true";
+}
+
+// Images and animation sets named by the level are opened later by the runtime, which no longer
+// knows which file named them; a name that would leave the game folder is refused here, where
+// the error can name its file.
+void CheckDataFileName(std::string_view folder, const std::string& name, std::string_view source)
+{
+    if (!name.empty())
+        ResolveDataPath(Join(folder, name), source);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree.
+
+TCActions LoadScript(const TreeSource& source, const std::string& name)
+{
+    const StringList list = source.Load(name);
+    return ReadActions(list, source.Describe(name));
+}
+
+TCObjectRecord LoadObject(const TreeSource& source, std::string_view folder)
+{
+    const std::string fileName = Join(folder, "o.rec");
+    const StringList list = source.Load(fileName);
+    const std::string file = source.Describe(fileName);
+
+    TCObjectRecord object;
+    object.ID = getConfigValue(list, "main", "ID");
+    object.Width = RequiredInt(list, "main", "W", file);
+    object.Height = RequiredInt(list, "main", "H", file);
+    object.Pos.X = RequiredReal(list, "main", "PX", file);
+    object.Pos.Y = RequiredReal(list, "main", "PY", file);
+    object.Pos.Z = RequiredInt(list, "main", "PZ", file);
+    object.CollisionRect.Left = SoftIntOr(list, "main", "CL", 0);
+    object.CollisionRect.Top = SoftIntOr(list, "main", "CT", 0);
+    object.CollisionRect.Right = SoftIntOr(list, "main", "CR", object.Width);
+    object.CollisionRect.Bottom = SoftIntOr(list, "main", "CB", object.Height);
+    object.Texture = getConfigValue(list, "main", "Tex");
+    CheckDataFileName("gfx", object.Texture, file);
+    object.Animations = getConfigValue(list, "main", "Anims");
+    CheckDataFileName("ani", object.Animations, file);
+    object.DefaultAnim = RequiredInt(list, "main", "DefAnim", file);
+    const double fps = getConfigFloat(list, "main", "DefFPS");
+    object.DefaultFPS = fps > 0 ? fps : DefaultObjectFPS;
+    object.EntityType = static_cast<TCEntityType>(RequiredByte(list, "main", "Type", file));
+    object.IdleLoop = Flag(list, "main", "IdleLoop");
+
+    object.OnInteract = LoadScript(source, Join(folder, "OI.act"));
+    object.OnActivate = LoadScript(source, Join(folder, "OA.act"));
+    object.OnCollision = LoadScript(source, Join(folder, "OC.act"));
+    object.IdleActions = LoadScript(source, Join(folder, "IA.act"));
+    return object;
+}
+
+TCAreaRecord LoadArea(const TreeSource& source, std::string_view folder)
+{
+    const std::string fileName = Join(folder, "a.rec");
+    const StringList list = source.Load(fileName);
+    const std::string file = source.Describe(fileName);
+
+    TCAreaRecord area;
+    area.ID = getConfigValue(list, "main", "ID");
+    const int32_t objects = RequiredInt(list, "main", "Objects", file);
+    const int32_t spawns = RequiredInt(list, "main", "Spawns", file);
+
+    // Counts come from the file: the arrays grow with each element actually read, so a count
+    // beyond the sections present fails on the first missing one instead of allocating.
+    for (int32_t n = 0; n < spawns; ++n) {
+        const std::string section = Numbered("s", n);
+        TCSpawnPoint spawn;
+        spawn.ID = getConfigValue(list, section, "ID");
+        spawn.Pos.X = RequiredReal(list, section, "X", file);
+        spawn.Pos.Y = RequiredReal(list, section, "Y", file);
+        spawn.Pos.Z = RequiredInt(list, section, "Z", file);
+        spawn.Direction = RequiredCharacter(list, section, "D", file);
+        area.SpawnPoints.push_back(std::move(spawn));
+    }
+    area.Background = ReadBackground(list, file);
+
+    area.GlobalOnCollision = LoadScript(source, Join(folder, "OC.act"));
+    area.GlobalOnActivate = LoadScript(source, Join(folder, "OA.act"));
+    area.GlobalOnInteract = LoadScript(source, Join(folder, "OI.act"));
+    area.InitialActions = LoadScript(source, Join(folder, "IA.act"));
+
+    for (int32_t j = 0; j < objects; ++j)
+        area.Objects.push_back(LoadObject(source, Join(folder, Numbered("o", j))));
+    return area;
+}
+
+TCLevelRecord ReadLevel(const TreeSource& source, const StringList& list, const std::string& file,
+                        std::string_view root)
+{
+    TCLevelRecord level;
+    const int32_t areas = RequiredInt(list, "main", "Areas", file);
+    level.DefaultArea = RequiredInt(list, "main", "DefaultArea", file);
+    level.DefaultSpawnPoint = RequiredInt(list, "main", "DefaultSpawn", file);
+
+    // A key listed twice gives two variables, both with the value of its last line.
+    for (const std::string& name : getConfigSection(list, "Values"))
+        level.Values.push_back({name, getConfigValue(list, "Values", name)});
+
+    for (int32_t i = 0; i < areas; ++i)
+        level.Areas.push_back(LoadArea(source, Join(root, Numbered("A", i))));
+    return level;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [loaders]
+
+TCLevelRecord LoadLevelRecord(std::string_view LevelFolder)
+{
+    const TreeSource source;
+    const std::string fileName = Join(LevelFolder, "lvl.rec");
+    const StringList list = source.Load(fileName);
+    return ReadLevel(source, list, source.Describe(fileName), LevelFolder);
+}
+
+TCLevelRecord LoadLevelRecord(const LevelArchive& Archive)
+{
+    std::error_code ignored;
+    const std::filesystem::path path = ResolveGamePath(Archive.Path);
+    if (!std::filesystem::exists(path, ignored))
+        ShowFatalError("The level file " + Archive.Path + " does not seem to exist. This is very bad.");
+
+    const TreeSource source(Archive);
+    const std::string fileName = "lvl.rec";
+    StringList list;
+    std::string reason;
+    // Without its level file an archive is no level at all; say why rather than failing later
+    // on the first key of an empty list.
+    if (!ReadArchiveEntry(path.string(), fileName, list, &reason))
+        throw LoadError(source.Describe(fileName), "", "", reason);
+    return ReadLevel(source, list, source.Describe(fileName), "");
+}
+
+TCAreaRecord LoadAreaRecord(std::string_view AreaFolder)
+{
+    return LoadArea(TreeSource(), AreaFolder);
+}
+
+TCAreaRecord LoadAreaRecord(const LevelArchive& Archive, std::string_view AreaFolder)
+{
+    return LoadArea(TreeSource(Archive), AreaFolder);
+}
+
+TCObjectRecord LoadObjectRecord(std::string_view ObjectFolder)
+{
+    return LoadObject(TreeSource(), ObjectFolder);
+}
+
+TCObjectRecord LoadObjectRecord(const LevelArchive& Archive, std::string_view ObjectFolder)
+{
+    return LoadObject(TreeSource(Archive), ObjectFolder);
+}
+
+TCActions LoadActions(std::string_view ScriptFile)
+{
+    return LoadScript(TreeSource(), std::string(ScriptFile));
+}
+
+TCActions LoadActions(const LevelArchive& Archive, std::string_view ScriptEntry)
+{
+    return LoadScript(TreeSource(Archive), std::string(ScriptEntry));
+}
+
+// ---------------------------------------------------------------------------------------------
+// [section readers and writers]
+
+TCActions ReadActions(const StringList& List, std::string_view SourceName)
+{
+    TCActions script;
+    const int32_t alts = RequiredInt(List, "main", "Alts", SourceName);
+    const int32_t elses = RequiredInt(List, "main", "Elses", SourceName);
+
+    // As for every count of the files: grow per element read, never size up front.
+    for (int32_t k = 0; k < elses; ++k)
+        script.ElseActions.push_back(ReadAction(List, Numbered("e", k), SourceName));
+
+    for (int32_t i = 0; i < alts; ++i) {
+        const std::string alt = Numbered("a", i);
+        const int32_t conditions = RequiredInt(List, alt, "Conditions", SourceName);
+        const int32_t actions = RequiredInt(List, alt, "Actions", SourceName);
+        TCConditionSet set;
+        for (int32_t k = 0; k < conditions; ++k)
+            set.Conditions.push_back(ReadCondition(List, alt + Numbered("c", k), SourceName));
+        for (int32_t k = 0; k < actions; ++k)
+            set.Actions.push_back(ReadAction(List, alt + Numbered("a", k), SourceName));
+        script.Alts.push_back(std::move(set));
+    }
+    return script;
+}
+
+TCAction ReadAction(const StringList& List, std::string_view Section, std::string_view SourceName)
+{
+    TCAction action;
+    action.AType = static_cast<TCActionType>(RequiredByte(List, Section, "Action", SourceName));
+    const auto id = [&] { action.ObjectID = getConfigValue(List, Section, "ID"); };
+    const auto s1 = [&] { action.ValueS1 = getConfigValue(List, Section, "S1"); };
+    const auto s2 = [&] { action.ValueS2 = getConfigValue(List, Section, "S2"); };
+    const auto d = [&] { action.ValueD = getConfigFloat(List, Section, "D"); };
+    const auto px = [&] { action.ValueP.X = getConfigInt(List, Section, "PX"); };
+    const auto py = [&] { action.ValueP.Y = getConfigInt(List, Section, "PY"); };
+    const auto i = [&] { action.ValueI = getConfigInt(List, Section, "I"); };
+
+    switch (action.AType) {
+    case caUnlockAchievement:
+    case caGetItem:
+    case caLoseItem:
+        s1();
+        break;
+    case caQuiz:
+    case caGivePills:
+    case caPuzzle:
+        i();
+        break;
+    case caTeleport:
+    case caSetValue:
+        s1();
+        s2();
+        break;
+    case caWait:
+        d();
+        break;
+    case caMoveTo:
+        id();
+        px();
+        py();
+        d();
+        break;
+    case caSetAnimation:
+    case caPlayAnimation:
+        id();
+        s1();
+        d();
+        break;
+    case caHide:
+    case caShow:
+        id();
+        break;
+    case caSay:
+    case caChoice:
+        id();
+        s1();
+        s2();
+        break;
+    default:
+        // caArrest, caRelease, caFinish and ordinals outside the enumeration take every key.
+        id();
+        s1();
+        s2();
+        d();
+        px();
+        py();
+        i();
+        break;
+    }
+    return action;
+}
+
+TCCondition ReadCondition(const StringList& List, std::string_view Section, std::string_view SourceName)
+{
+    TCCondition condition;
+    condition.CType = static_cast<TCConditionType>(RequiredByte(List, Section, "Condition", SourceName));
+    switch (condition.CType) {
+    case ccQuiz:
+        condition.D = getConfigFloat(List, Section, "D");
+        break;
+    case ccValue:
+    case ccVisibility:
+    case ccItem:
+        condition.S1 = getConfigValue(List, Section, "S1");
+        condition.S2 = getConfigValue(List, Section, "S2");
+        break;
+    default:
+        break;
+    }
+    return condition;
+}
+
+TCBackground ReadBackground(const StringList& List, std::string_view SourceName)
+{
+    TCBackground background;
+    background.Texture = getConfigValue(List, "BG", "Tex");
+    CheckDataFileName("gfx", background.Texture, SourceName);
+    background.TransColor = HTMLToColor(getConfigValue(List, "BG", "TransCol"));
+    background.BGColor.r = RequiredByte(List, "BG", "ColR", SourceName);
+    background.BGColor.g = RequiredByte(List, "BG", "ColG", SourceName);
+    background.BGColor.b = RequiredByte(List, "BG", "ColB", SourceName);
+    background.BGCenter = Flag(List, "BG", "Center");
+    background.BGTile = Flag(List, "BG", "Tile");
+    background.BGTransparent = Flag(List, "BG", "Trans");
+    background.UseImage = Flag(List, "BG", "UseImage");
+    background.BGTiles.X = RequiredInt(List, "BG", "TilesX", SourceName);
+    background.BGTiles.Y = RequiredInt(List, "BG", "TilesY", SourceName);
+    return background;
+}
+
+void WriteAction(const TCAction& A, std::string_view Section, StringList& List)
+{
+    writeConfigInt(List, Section, "Action", A.AType);
+    const auto id = [&] { writeConfigValue(List, Section, "ID", A.ObjectID); };
+    const auto s1 = [&] { writeConfigValue(List, Section, "S1", A.ValueS1); };
+    const auto s2 = [&] { writeConfigValue(List, Section, "S2", A.ValueS2); };
+    const auto d = [&] { writeConfigValue(List, Section, "D", FormatGeneralFloat(A.ValueD)); };
+    const auto px = [&] { writeConfigInt(List, Section, "PX", A.ValueP.X); };
+    const auto py = [&] { writeConfigInt(List, Section, "PY", A.ValueP.Y); };
+    const auto i = [&] { writeConfigInt(List, Section, "I", A.ValueI); };
+
+    switch (A.AType) {
+    case caUnlockAchievement:
+    case caGetItem:
+    case caLoseItem:
+        s1();
+        break;
+    case caQuiz:
+    case caGivePills:
+    case caPuzzle:
+        i();
+        break;
+    case caTeleport:
+    case caSetValue:
+        s1();
+        s2();
+        break;
+    case caWait:
+        d();
+        break;
+    case caMoveTo:
+        id();
+        px();
+        py();
+        d();
+        break;
+    case caSetAnimation:
+    case caPlayAnimation:
+        id();
+        s1();
+        d();
+        break;
+    case caHide:
+    case caShow:
+        id();
+        break;
+    case caSay:
+    case caChoice:
+        id();
+        s1();
+        s2();
+        break;
+    default:
+        // caArrest, caRelease, caFinish and unknown ordinals carry no arguments.
+        break;
+    }
+}
+
+void WriteCondition(const TCCondition& C, std::string_view Section, StringList& List)
+{
+    writeConfigInt(List, Section, "Condition", C.CType);
+    switch (C.CType) {
+    case ccQuiz:
+        writeConfigValue(List, Section, "D", FormatGeneralFloat(C.D));
+        break;
+    case ccValue:
+    case ccVisibility:
+    case ccItem:
+        writeConfigValue(List, Section, "S1", C.S1);
+        writeConfigValue(List, Section, "S2", C.S2);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string FormatGeneralFloat(double Value)
+{
+    if (std::isnan(Value))
+        return "NAN";
+    if (std::isinf(Value))
+        return Value > 0 ? "INF" : "-INF";
+    if (Value == 0)
+        return "0";
+
+    // The shortest digits that read back to the same double; the exponent of that form decides
+    // between fixed and scientific notation.
+    char buffer[64];
+    const auto scientific =
+        std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::scientific);
+    std::string text(buffer, scientific.ptr);
+    const size_t e = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    if (exponent >= -5 && exponent <= 14) {
+        const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed);
+        text.assign(buffer, fixed.ptr);
+    } else {
+        text = text.substr(0, e) + "E" + std::to_string(exponent);
+    }
+    for (char& c : text) {
+        if (c == '.')
+            c = DecimalSeparator();
+    }
+    return text;
+}
+
+} // namespace kelvane

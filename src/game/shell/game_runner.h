@@ -1,0 +1,28 @@
+#pragma once
+// The program: command line, the game folder, the fatal-error handler, the main form and
+// either the frame loop or an input script driving it.
+//
+//   tessary [--game-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/shell/main_form.h"
+
+namespace kelvane {
+
+struct CommandLine {
+    GameOptions game;
+    std::optional<uint32_t> seed;
+    std::filesystem::path script;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user on a bad command line.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder);
+
+// Runs the game; returns the process exit status.
+int RunGame(int argc, char** argv);
+
+}  // namespace kelvane

@@ -1,0 +1,75 @@
+#pragma once
+// The headless runner's input scripts: one command a line, "#" starts a comment.
+//
+//   frames N                 run N frames
+//   wait S                   run frames until S seconds of game time have passed
+//   down KEY / up KEY        key down / key up (KEY as KeyCodeFromName names it)
+//   press KEY                down, one frame, up
+//   type TEXT                each character of the rest of the line as down, character, up
+//   move X Y                 mouse move
+//   mousedown X Y [BUTTON]   BUTTON is left (default), right or middle
+//   mouseup X Y [BUTTON]
+//   click X Y [BUTTON]       down, one frame, up
+//   wheel DELTA              mouse wheel at the last mouse position (120 = one notch up)
+//   shot FILE                PNG screenshot of the last drawn frame
+//   state FILE               the game's state as it would be saved now, as text
+//   close                    close the window as a player would (the save is written)
+//
+// A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
+// are part of the shift state of every later event until released.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace kelvane {
+
+struct ScriptCommand {
+    enum class Kind { Frames, Wait, Down, Up, Press, Type, Move, MouseDown, MouseUp, Click, Wheel, Shot, State, Close };
+
+    Kind kind = Kind::Frames;
+    int line = 0;  // 1-based line in the script file
+    int count = 0;          // frames
+    double seconds = 0;     // wait
+    int key = 0;            // down, up, press
+    int x = 0;              // mouse commands
+    int y = 0;
+    int wheelDelta = 0;
+    MouseButton button = MouseButton::Left;
+    std::string text;       // type: the characters; shot, state: the file
+};
+
+// A script that cannot be run: the message names the file and the line.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses script text; scriptName is used in error messages.
+std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::string& scriptName);
+std::vector<ScriptCommand> LoadInputScript(const std::filesystem::path& file);
+
+// What a script drives: the running game, or a recording stand-in in tests.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    // One frame with the fixed frame time; returns that time in seconds.
+    virtual double RunFrame() = 0;
+    virtual void Inject(const InputEvent& event) = 0;
+    // False when the program has ended (a level closed the window); the script stops.
+    virtual bool IsOpen() const = 0;
+    // Both throw ScriptError (or return false with a reason) when the file cannot be written.
+    virtual bool Screenshot(const std::filesystem::path& file, std::string& error) = 0;
+    virtual bool WriteState(const std::filesystem::path& file, std::string& error) = 0;
+    virtual void Close() = 0;
+};
+
+// Runs the commands against the target, then closes it. Throws ScriptError naming the line
+// when a screenshot or state file cannot be written.
+void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
+                    const std::string& scriptName);
+
+}  // namespace kelvane

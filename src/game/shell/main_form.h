@@ -1,0 +1,142 @@
+#pragma once
+// TForm1: the game's one window and everything that lives as long as it: the drawing surface,
+// the frame counter, the pause menu, popups, achievements, the quiz and the save manager that
+// owns the current level. Levels and overlays reach it through Form1().
+//
+// Sections:
+//   [Start and stop]  FormCreate, LoadIni, FormClose; destruction frees in reverse order
+//   [Frame loop]      RenderLoop, DrawFPS
+//   [Input]           SetupLevel, HandleEvent (the GUI first, then the form, then the level)
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/ini_file.h"
+#include "game/shell/level.h"
+#include "platform/input.h"
+#include "platform/surface.h"
+
+namespace kelvane {
+
+class Font;
+class Image;
+class PauseMenu;
+class PerfCounter;
+class QuizOverlay;
+class TAchievementSystem;
+class TMessageHandler;
+class TSaveManager;
+
+// Thrown out of FormCreate when the player cancels the setup dialog.
+struct SetupCancelled {};
+
+// How the program was started (command line).
+struct GameOptions {
+    std::filesystem::path gameFolder;  // holds config.ini, gfx\, lvl\, sav\ ...
+    bool headless = false;             // no window on screen, no setup dialog
+    // Fixed frame time in seconds for every frame; unset: measured by the frame counter.
+    std::optional<double> step;
+};
+
+class TForm1 {
+public:
+    explicit TForm1(GameOptions options);
+    // Frees, each only if it exists: the save manager (and with it the level), the quiz, the
+    // achievements, the popups, the Hall of Fame image, the pause menu, the frame counter, the
+    // surface.
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // -----------------------------------------------------------------------------------------
+    // [Start and stop]
+
+    // Start-up in its fixed order: surface, configuration, renderer, services, achievements,
+    // caption, then the save manager resumes or starts a game (a level is bound afterwards).
+    void FormCreate();
+    // Reads config.ini, running the setup dialog when it is missing or asked for, and prepares
+    // the surface's settings. A damaged file is deleted and reported (fatal).
+    void LoadIni();
+    // The window is closing: the save file is written. Afterwards IsOpen() is false.
+    void FormClose();
+    bool IsOpen() const { return open_; }
+
+    // The renderer setup dialog, bound to the open configuration; returns false when
+    // cancelled (the program then ends without a message: FormCreate throws SetupCancelled).
+    std::function<bool(IniFile& config)> RunSetupDialog;
+    // Shows a problem the player should know of that does not end the game (a save that
+    // could not be written). Message box in a window, stderr when headless.
+    std::function<void(const std::string& message)> ReportMessage;
+
+    std::filesystem::path ConfigPath() const;
+
+    // -----------------------------------------------------------------------------------------
+    // [Frame loop]
+
+    // One frame. Returns the frame time handed to the level, in seconds (0 when skipped).
+    double RenderLoop();
+    void DrawFPS();
+
+    // -----------------------------------------------------------------------------------------
+    // [Input]
+
+    // Binds the level's event slots (empty slots clear the handlers).
+    void SetupLevel(TLevel* Level);
+    // Routes one input event: the pause menu's GUI sees it first, then the form's own
+    // handlers (Escape, the quiz), then the bound level handler. A quit event closes the form.
+    void HandleEvent(const InputEvent& event);
+
+    // -----------------------------------------------------------------------------------------
+    // Fields other parts of the game read.
+
+    bool ShowFPS = false;
+    bool isRunning = true;
+    std::string PlayerName;
+    const GameOptions& Options() const { return options_; }
+
+    std::unique_ptr<Surface> Engine;
+    std::unique_ptr<PerfCounter> PerfMon;
+    std::unique_ptr<PauseMenu> Menu;
+    std::unique_ptr<TMessageHandler> MsgSys;
+    std::unique_ptr<TAchievementSystem> AchievementSys;
+    std::unique_ptr<QuizOverlay> Quiz;
+    std::unique_ptr<TSaveManager> SaveMgr;
+
+    TFrameUpdateEvent FrameUpdate;
+    TFrameDrawEvent FrameDraw;
+
+private:
+    void SetupEngine();
+    void SetupVariables();
+    void ApplyStoredSettings(const IniFile& config);
+    bool QuizVisible() const;
+    void FormKeyDown(int key, ShiftState shift);
+    void FormKeyPress(const std::string& character);
+    void FormMouseDown(MouseButton button, ShiftState shift, int x, int y);
+    void FormMouseMove(ShiftState shift, int x, int y);
+    void FormMouseWheel(ShiftState shift, int x, int y, int wheelDelta);
+    void ReportProblem(const std::string& message);
+
+    GameOptions options_;
+    bool open_ = true;
+    std::unique_ptr<Font> fpsFont_;
+
+    // The bound level's input handlers (SetupLevel copies them here).
+    TKeyEvent keyDown_;
+    TKeyEvent keyUp_;
+    TKeyPressEvent keyPress_;
+    TMouseEvent mouseDown_;
+    TMouseEvent mouseUp_;
+    TMouseMoveEvent mouseMove_;
+    TMouseWheelUpDownEvent mouseWheelDown_;
+    TMouseWheelUpDownEvent mouseWheelUp_;
+};
+
+// The one main form; valid between its construction and its destruction.
+TForm1& Form1();
+bool HasForm1();
+
+}  // namespace kelvane

@@ -1,0 +1,254 @@
+#include "game/shell/pause_menu.h"
+
+#include "common/ini_file.h"
+#include "common/numbers.h"
+#include "platform/gui.h"
+#include "platform/image.h"
+#include "platform/surface.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr const char* kSkinFile = "gui\\sunna.axs";
+constexpr const char* kCursorFile = "gui\\cursors.xml";
+constexpr const char* kMenuFile = "gui\\menu.axg";
+
+// The Hall of Fame picture starts this far from its form's top-left corner: below the title bar,
+// where the menu file places "AchievementContainer".
+constexpr int kPictureOffsetX = 4;
+constexpr int kPictureOffsetY = 30;
+
+int RoundToInt(double value) { return static_cast<int>(RoundHalfEven(value)); }
+
+bool ReadConfigBool(const IniFile& config, const char* section, const char* key, bool fallback)
+{
+    // Booleans are read as integers: true when not zero, the default when missing or unreadable.
+    return config.ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+}  // namespace
+
+PauseMenu::PauseMenu(PauseMenuHost host) : host_(std::move(host)) {}
+
+PauseMenu::~PauseMenu() = default;
+
+void PauseMenu::SetupGui()
+{
+    auto gui = std::make_unique<Gui>(host_.surface);
+    gui->LoadSkin(kSkinFile);
+    gui->LoadCursors(kCursorFile);
+    gui->LoadComponents(kMenuFile);
+    gui_ = std::move(gui);
+
+    const double surfaceWidth = host_.surface.Width();
+    const double surfaceHeight = host_.surface.Height();
+    for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
+        GuiForm& form = gui_->FindForm(name);
+        form.SetPosition(RoundToInt(surfaceWidth / 2 - form.Width() / 2.0),
+                         RoundToInt(surfaceHeight / 2 - form.Height() / 2.0));
+    }
+    gui_->FindForm("AchievementForm").Hide();
+    gui_->FindForm("OptionsForm").Hide();
+
+    gui_->FindButton("ResumeBtn").OnClick = [this] { GuiResumeBtnClick(); };
+    gui_->FindButton("AchievementBtn").OnClick = [this] { GuiAchievementBtnClick(); };
+    gui_->FindButton("OptionBtn").OnClick = [this] { GuiOptionBtnClick(); };
+    gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
+    gui_->FindLabel("ResLabel").Hide();
+    gui_->FindButton("ResBtn").OnClick = [this] { GuiResBtnClick(); };
+
+    {
+        const IniFile config(host_.configFile);
+        gui_->FindCheckBox("FPSCheckBox").SetChecked(host_.ShowFPS);
+        gui_->FindCheckBox("CurresCheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "curres", false));
+        gui_->FindCheckBox("VSyncCheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "vsync", false));
+        gui_->FindCheckBox("FullscreenCheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "fullscreen", false));
+        gui_->FindCheckBox("AACheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "antialias", true));
+    }
+
+    gui_->FindCheckBox("FPSCheckBox").OnClick = [this] { GuiFPSCheckBoxClick(); };
+    gui_->FindCheckBox("CurresCheckBox").OnClick = [this] { GuiCurresCheckBoxClick(); };
+    gui_->FindCheckBox("FullscreenCheckBox").OnClick = [this] { GuiFullscreenCheckBoxClick(); };
+    gui_->FindCheckBox("VSyncCheckBox").OnClick = [this] { GuiVSyncCheckBoxClick(); };
+    gui_->FindCheckBox("AACheckBox").OnClick = [this] { GuiAACheckBoxClick(); };
+
+    GuiScrollBar& scrollBar = gui_->FindScrollBar("AchievementScrollBar");
+    scrollBar.SetEnabled(false);
+    scrollBar.OnChange = [this] { GuiAchievementScrollBarChange(); };
+    // Checked here so a menu file without it fails at start-up, not when the page opens.
+    gui_->FindContainer("AchievementContainer");
+
+    achievementList_ = std::make_unique<Image>(host_.surface, "AchievementList");
+}
+
+bool PauseMenu::HandleEvent(const InputEvent& event)
+{
+    if (!gui_)
+        return false;
+    if (event.type == InputEventType::MouseMove) {
+        const bool consumed = gui_->HandleEvent(event);
+        return MenuOpen() && consumed;
+    }
+    if (!MenuOpen()) {
+        gui_->CancelPress();
+        return false;
+    }
+    return gui_->HandleEvent(event);
+}
+
+void PauseMenu::Draw(double TimeGap)
+{
+    if (!gui_)
+        return;
+    gui_->Frame(TimeGap);
+    DrawAchievementList();
+}
+
+void PauseMenu::GuiResumeBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    host_.isRunning = true;
+}
+
+void PauseMenu::GuiOptionBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    GuiForm& form = gui_->FindForm("OptionsForm");
+    form.Show();
+    form.BringToFront();
+}
+
+void PauseMenu::GuiAchievementBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    if (host_.renderHallOfFame) {
+        const Bitmap picture = host_.renderHallOfFame(gui_->FindContainer("AchievementContainer").Width());
+        picture.UploadTo(*achievementList_);
+    }
+    GuiForm& form = gui_->FindForm("AchievementForm");
+    form.Show();
+    form.BringToFront();
+}
+
+void PauseMenu::GuiResBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    // The notice promises the dialog, so it shows only once that request is stored.
+    if (WriteConfigBool("options", "ShowSetup", true))
+        gui_->FindLabel("ResLabel").Show();
+}
+
+void PauseMenu::GuiFPSCheckBoxClick()
+{
+    if (!MenuOpen() || !StoreCheckBox("FPSCheckBox", "options", "FPS"))
+        return;
+    host_.ShowFPS = ReadConfigBool(IniFile(host_.configFile), "options", "FPS", false);
+}
+
+void PauseMenu::GuiCurresCheckBoxClick()
+{
+    if (!MenuOpen() || !StoreCheckBox("CurresCheckBox", "ad2dsetup", "curres"))
+        return;
+    ApplyDisplayMode();
+}
+
+void PauseMenu::GuiFullscreenCheckBoxClick()
+{
+    if (!MenuOpen() || !StoreCheckBox("FullscreenCheckBox", "ad2dsetup", "fullscreen"))
+        return;
+    ApplyDisplayMode();
+}
+
+void PauseMenu::GuiVSyncCheckBoxClick()
+{
+    if (!MenuOpen() || !StoreCheckBox("VSyncCheckBox", "ad2dsetup", "vsync"))
+        return;
+    host_.surface.SetProperty("vsync", ReadConfigBool(IniFile(host_.configFile), "ad2dsetup", "vsync", false));
+}
+
+void PauseMenu::GuiAACheckBoxClick()
+{
+    if (!MenuOpen())
+        return;
+    StoreCheckBox("AACheckBox", "ad2dsetup", "antialias");
+}
+
+void PauseMenu::GuiExitBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    if (host_.closeWindow)
+        host_.closeWindow();
+}
+
+void PauseMenu::GuiAchievementScrollBarChange()
+{
+    // Nothing to do: DrawAchievementList places the picture from the bar's position every frame.
+}
+
+void PauseMenu::DrawAchievementList()
+{
+    if (!gui_)
+        return;
+    const GuiForm& form = gui_->FindForm("AchievementForm");
+    if (!form.Visible())
+        return;
+    const Rect formBounds = form.ScreenBounds();
+    const double fx = formBounds.Left;
+    const double fy = formBounds.Top;
+    const GuiContainer& container = gui_->FindContainer("AchievementContainer");
+    const int ch = container.Height();
+    const int iw = achievementList_->Width();
+    const int ih = achievementList_->Height();
+    const double p = gui_->FindScrollBar("AchievementScrollBar").Position() / 100.0;
+
+    if (!achievementList_->IsEmpty()) {
+        Rect source;
+        if (ih < ch) {
+            source = Rect{0, 0, iw, ih};
+        } else {
+            const int top = RoundToInt((ih - ch) * p);
+            source = Rect{0, top, iw, top + ch};
+        }
+        const int left = RoundToInt(fx + kPictureOffsetX + container.Width() / 2.0 - iw / 2.0);
+        const int top = ch < ih ? static_cast<int>(fy) + kPictureOffsetY
+                                : RoundToInt((ch - ih) * p + fy + kPictureOffsetY);
+        achievementList_->DrawPart(source, Rect::FromSize(left, top, source.Width(), source.Height()), 255);
+    }
+    gui_->DrawCursor();
+}
+
+bool PauseMenu::WriteConfigBool(const char* section, const char* key, bool value)
+{
+    IniFile config(host_.configFile);
+    config.WriteString(section, key, value ? "1" : "0");
+    return config.Save();
+}
+
+bool PauseMenu::StoreCheckBox(const char* boxName, const char* section, const char* key)
+{
+    GuiCheckBox& box = gui_->FindCheckBox(boxName);
+    if (WriteConfigBool(section, key, box.Checked()))
+        return true;
+    box.SetChecked(!box.Checked());
+    return false;
+}
+
+void PauseMenu::ApplyDisplayMode()
+{
+    const IniFile config(host_.configFile);
+    DisplayMode mode = DisplayMode::Windowed;
+    if (ReadConfigBool(config, "ad2dsetup", "curres", false))
+        mode = DisplayMode::DesktopFullScreen;
+    else if (ReadConfigBool(config, "ad2dsetup", "fullscreen", false))
+        mode = DisplayMode::FullScreen;
+    // The surface takes the mode at its next (re)initialisation, as the menu's note says.
+    host_.surface.Settings().mode = mode;
+}
+
+}  // namespace kelvane

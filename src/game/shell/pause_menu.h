@@ -1,0 +1,89 @@
+#pragma once
+// The pause menu: resume, an options page whose check boxes edit config.ini, the Hall of Fame
+// page, a request for the renderer setup dialog at the next start, and exit. The main form owns
+// one PauseMenu, builds it with SetupGui after the surface is initialised, feeds it every input
+// event and draws it while the game is paused.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/bitmap.h"
+#include "platform/input.h"
+
+namespace kelvane {
+
+class Gui;
+class Image;
+class Surface;
+
+// What the menu borrows from the main form; everything must outlive the menu.
+struct PauseMenuHost {
+    // False while the menu is open (the game is paused).
+    bool& isRunning;
+    bool& ShowFPS;
+    Surface& surface;
+    // Absolute path of config.ini; every write opens, writes and closes it.
+    std::filesystem::path configFile;
+    // The Hall of Fame picture for a display width in pixels (the achievement system's list).
+    std::function<Bitmap(int width)> renderHallOfFame;
+    // Closes the main window the way the player does (the save file is written).
+    std::function<void()> closeWindow;
+};
+
+class PauseMenu {
+public:
+    explicit PauseMenu(PauseMenuHost host);
+    ~PauseMenu();
+    PauseMenu(const PauseMenu&) = delete;
+    PauseMenu& operator=(const PauseMenu&) = delete;
+
+    // Loads "gui\sunna.axs", "gui\cursors.xml" and "gui\menu.axg" (relative to the game
+    // folder), centres the forms, attaches the handlers and sets the check boxes from the
+    // configuration. Throws LoadError naming the file and the problem.
+    void SetupGui();
+
+    // One input event. The GUI sees every mouse move, so hover and cursor stay current; clicks
+    // and the wheel reach it only while the menu is open, because a menu that is not drawn must
+    // not change anything. Returns true when the menu consumed the event (never while the game
+    // runs).
+    bool HandleEvent(const InputEvent& event);
+
+    // The frame loop's call while the menu is open: sizes, updates and draws the GUI with its
+    // hint and cursor (TimeGap in seconds), then the Hall of Fame picture.
+    void Draw(double TimeGap);
+
+    void GuiResumeBtnClick();
+    void GuiOptionBtnClick();
+    void GuiAchievementBtnClick();
+    void GuiResBtnClick();
+    void GuiFPSCheckBoxClick();
+    void GuiCurresCheckBoxClick();
+    void GuiFullscreenCheckBoxClick();
+    void GuiVSyncCheckBoxClick();
+    void GuiAACheckBoxClick();
+    void GuiExitBtnClick();
+    void GuiAchievementScrollBarChange();
+    // Draws the visible part of the Hall of Fame picture over its page, then the cursor again.
+    void DrawAchievementList();
+
+    // Valid after SetupGui.
+    Gui& GetGui() { return *gui_; }
+    // The Hall of Fame picture as last rendered (empty before the first render).
+    Image& AchievementList() { return *achievementList_; }
+
+private:
+    bool MenuOpen() const { return !host_.isRunning; }
+    // Writes one boolean key of config.ini; false (and nothing written) when it cannot be saved.
+    bool WriteConfigBool(const char* section, const char* key, bool value);
+    // A check box click: stores its state under the key, or puts the box back when the value
+    // could not be stored, so the box always shows what config.ini holds.
+    bool StoreCheckBox(const char* boxName, const char* section, const char* key);
+    void ApplyDisplayMode();
+
+    PauseMenuHost host_;
+    std::unique_ptr<Gui> gui_;
+    std::unique_ptr<Image> achievementList_;
+};
+
+}  // namespace kelvane

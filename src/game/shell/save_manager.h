@@ -1,0 +1,81 @@
+#pragma once
+// TSaveManager: which level is current, the switch to the next one, and the save file
+// "sav\savefile.csf" (entries "main", "lvl", "ach", "q").
+//
+// A level finishes from inside its own code (a script's finish, the text adventure's last
+// line), so EndLevel only records the request; the main form carries it out once that code
+// has returned, before the next frame is drawn. The save file is replaced atomically, and a
+// damaged one is kept aside as "savefile.csf.bad" while a new game starts.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/ini_file.h"
+#include "common/key_value.h"
+#include "game/shell/level.h"
+
+namespace kelvane {
+
+class TForm1;
+
+// Makes the level object for a level number (1: text adventure, 2: "lvl\2", n: "lvl\n").
+using LevelFactory = std::function<std::unique_ptr<TLevel>(int number)>;
+
+// The four entries as they would be written now.
+struct SaveEntries {
+    StringList main;
+    StringList lvl;
+    StringList ach;
+    StringList q;
+};
+
+class TSaveManager {
+public:
+    // Reads [devmode] "enabled" of config.ini. The form must outlive the manager.
+    explicit TSaveManager(TForm1& form);
+    ~TSaveManager();
+    TSaveManager(const TSaveManager&) = delete;
+    TSaveManager& operator=(const TSaveManager&) = delete;
+
+    // Resumes from the save file, or starts a new game when there is none (or in
+    // development mode, or when the save is damaged: it is then kept as savefile.csf.bad).
+    void Load();
+    // A new game: the player is "Dave", the level 1 (or [devmode] "level").
+    void New();
+    // The current level is finished: the next one starts once the caller has returned
+    // (ProcessPending). The caller must do nothing more with its level.
+    void EndLevel();
+    // Carries out a recorded EndLevel; the main form calls it after level code has run.
+    void ProcessPending();
+    // Writes the save file (not in development mode). False with the reason when it could not
+    // be written; the old save is then kept as it was.
+    bool Save(std::string* error = nullptr);
+    SaveEntries BuildEntries();
+
+    TLevel* Level() const { return level_.get(); }
+    int FCurrentLevel = 1;
+    bool DevMode = false;
+    int DevModeLevel(int fallback) const;
+
+    // The level classes by number; replaceable for tests.
+    LevelFactory CreateLevelObject;
+    // Where a failed save is reported (the form shows it; stderr when headless).
+    std::function<void(const std::string& message)> ReportError;
+
+    std::filesystem::path SaveFilePath() const;
+
+private:
+    void CreateLevel();
+    void DestroyLevel();
+
+    TForm1& form_;
+    IniFile ini_;
+    std::unique_ptr<TLevel> level_;
+    bool endRequested_ = false;
+};
+
+// The factory the game uses, knowing every level class that exists.
+std::unique_ptr<TLevel> CreateGameLevel(int number);
+
+}  // namespace kelvane

@@ -1,0 +1,438 @@
+#include "platform/surface.h"
+
+#include "common/strings.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+
+namespace kelvane {
+
+namespace {
+
+std::string SdlError(const std::string& what)
+{
+    std::string reason = SDL_GetError();
+    SDL_ClearError();
+    if (reason.empty())
+        return what + ".";
+    return what + ": " + reason;
+}
+
+bool MeansBestDriver(std::string_view name)
+{
+    if (name.empty() || EqualsIgnoreCase(name, "auto"))
+        return true;
+    // The configuration may hold the default plug-in file written with either separator.
+    std::string normalised(name);
+    std::replace(normalised.begin(), normalised.end(), '/', '\\');
+    return EqualsIgnoreCase(normalised, kDefaultRendererName);
+}
+
+int DriverIndex(std::string_view name)
+{
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && EqualsIgnoreCase(info.name, name))
+            return i;
+    }
+    return -1;
+}
+
+SDL_Rect ToSdl(const Rect& rect)
+{
+    return SDL_Rect{rect.Left, rect.Top, rect.Width(), rect.Height()};
+}
+
+} // namespace
+
+Surface::Surface(SurfaceSettings settings) : settings_(std::move(settings))
+{
+}
+
+Surface::~Surface()
+{
+    Close();
+}
+
+void Surface::Close()
+{
+    // Textures still held by images die with the renderer; the generation tells them so.
+    generation_.reset();
+    if (target_)
+        SDL_DestroyTexture(target_);
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    target_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    driverName_.clear();
+    inScene_ = false;
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted_ = false;
+    }
+}
+
+bool Surface::Initialize()
+{
+    Close();
+    lastError_.clear();
+
+    if (settings_.width <= 0 || settings_.height <= 0) {
+        lastError_ = "The display size " + std::to_string(settings_.width) + " x " +
+                     std::to_string(settings_.height) + " is not valid.";
+        return false;
+    }
+
+    if (settings_.headless && SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        lastError_ = SdlError("The video system could not be started");
+        return false;
+    }
+    videoStarted_ = true;
+
+    // Headless runs are windowed at the requested size whatever the mode, so that every run
+    // lays out the same.
+    const DisplayMode mode = settings_.headless ? DisplayMode::Windowed : settings_.mode;
+    Uint32 flags = 0;
+    if (mode == DisplayMode::DesktopFullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (mode == DisplayMode::FullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    if (settings_.headless)
+        flags |= SDL_WINDOW_HIDDEN;
+
+    window_ = SDL_CreateWindow(settings_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings_.width, settings_.height, flags);
+    if (!window_) {
+        lastError_ = SdlError("The window could not be created");
+        Close();
+        return false;
+    }
+
+    if (mode == DisplayMode::FullScreen) {
+        SDL_DisplayMode wanted{};
+        wanted.w = settings_.width;
+        wanted.h = settings_.height;
+        wanted.format = settings_.bits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+        SDL_DisplayMode closest{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetClosestDisplayMode(display, &wanted, &closest))
+            SDL_SetWindowDisplayMode(window_, &closest);
+    }
+
+    const std::string requested = settings_.headless ? std::string("software") : settings_.driver;
+    if (!OpenRenderer(requested)) {
+        Close();
+        return false;
+    }
+
+    width_ = settings_.width;
+    height_ = settings_.height;
+    if (mode == DisplayMode::DesktopFullScreen)
+        SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) {
+        lastError_ = SdlError("The renderer \"" + driverName_ + "\" cannot draw into an off-screen frame");
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    generation_ = std::make_shared<int>(0);
+    Clear(Rgba{0, 0, 0, 255});
+    return true;
+}
+
+bool Surface::OpenRenderer(const std::string& name)
+{
+    const Uint32 common = SDL_RENDERER_TARGETTEXTURE | (settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!EqualsIgnoreCase(name, "software")) {
+        if (MeansBestDriver(name)) {
+            renderer_ = SDL_CreateRenderer(window_, -1, common | SDL_RENDERER_ACCELERATED);
+        } else {
+            const int index = DriverIndex(name);
+            if (index >= 0)
+                renderer_ = SDL_CreateRenderer(window_, index, common);
+        }
+        // An unknown name or a driver that does not start on this machine falls back to the
+        // software renderer, which always works.
+        SDL_ClearError();
+    }
+    if (!renderer_) {
+        const int index = DriverIndex("software");
+        renderer_ = SDL_CreateRenderer(window_, index, common | SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        lastError_ = SdlError("No renderer could be started");
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        driverName_ = info.name;
+    return true;
+}
+
+bool Surface::IsInitialized() const
+{
+    return renderer_ != nullptr;
+}
+
+bool Surface::CanDraw() const
+{
+    return renderer_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+int Surface::Width() const
+{
+    return renderer_ ? width_ : settings_.width;
+}
+int Surface::Height() const
+{
+    return renderer_ ? height_ : settings_.height;
+}
+int Surface::Bits() const
+{
+    return settings_.bits;
+}
+
+void Surface::SetCaption(const std::string& caption)
+{
+    settings_.caption = caption;
+    if (window_)
+        SDL_SetWindowTitle(window_, caption.c_str());
+}
+
+void Surface::ShowCursor(bool visible)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+std::vector<std::string> Surface::AvailableDrivers()
+{
+    std::vector<std::string> names;
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0)
+            names.emplace_back(info.name);
+    }
+    return names;
+}
+
+std::vector<DisplayResolution> Surface::AvailableResolutions()
+{
+    std::vector<DisplayResolution> result;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return result;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+            continue;
+        // 24-bit formats are padded to 32 bits in memory; the setup dialog speaks of 16 and 32.
+        int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+        if (bits == 24)
+            bits = 32;
+        const DisplayResolution resolution{mode.w, mode.h, bits};
+        if (std::find(result.begin(), result.end(), resolution) == result.end())
+            result.push_back(resolution);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        if (a.width != b.width)
+            return a.width > b.width;
+        if (a.height != b.height)
+            return a.height > b.height;
+        return a.bits > b.bits;
+    });
+    return result;
+}
+
+std::vector<std::string> Surface::PropertyNames()
+{
+    return {"vsync", "antialias"};
+}
+
+bool Surface::SetProperty(std::string_view name, bool value)
+{
+    if (EqualsIgnoreCase(name, "vsync")) {
+        settings_.vsync = value;
+        if (renderer_)
+            SDL_RenderSetVSync(renderer_, value ? 1 : 0);
+        return true;
+    }
+    if (EqualsIgnoreCase(name, "antialias")) {
+        settings_.antialias = value;
+        return true;
+    }
+    return false;
+}
+
+std::optional<bool> Surface::Property(std::string_view name) const
+{
+    if (EqualsIgnoreCase(name, "vsync"))
+        return settings_.vsync;
+    if (EqualsIgnoreCase(name, "antialias"))
+        return settings_.antialias;
+    return std::nullopt;
+}
+
+void Surface::Clear(Rgba color)
+{
+    if (!renderer_)
+        return;
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void Surface::BeginScene()
+{
+    inScene_ = true;
+}
+
+void Surface::EndScene()
+{
+    inScene_ = false;
+}
+
+void Surface::Flip()
+{
+    if (!renderer_)
+        return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const bool scaled = outputWidth != width_ || outputHeight != height_;
+    SDL_SetTextureScaleMode(target_,
+                            scaled && settings_.antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, target_);
+}
+
+std::vector<Rgba> Surface::ReadPixels(const Rect& rect) const
+{
+    std::vector<Rgba> pixels;
+    if (!renderer_)
+        return pixels;
+    const Rect clipped{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, width_),
+                       std::min(rect.Bottom, height_)};
+    if (clipped.IsEmpty())
+        return pixels;
+    pixels.resize(static_cast<size_t>(clipped.Width()) * static_cast<size_t>(clipped.Height()));
+    const SDL_Rect area = ToSdl(clipped);
+    // RGBA32 is the byte order R, G, B, A on every machine, which is Rgba's layout.
+    static_assert(sizeof(Rgba) == 4);
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels.data(), clipped.Width() * 4) !=
+        0)
+        pixels.clear();
+    return pixels;
+}
+
+Rgba Surface::PixelAt(int x, int y) const
+{
+    const std::vector<Rgba> pixels = ReadPixels(Rect::FromSize(x, y, 1, 1));
+    return pixels.empty() ? Rgba{} : pixels.front();
+}
+
+bool Surface::SaveScreenshot(const std::filesystem::path& file)
+{
+    const std::string name = file.string();
+    if (!renderer_) {
+        lastError_ = "The screenshot \"" + name + "\" could not be taken: nothing has been drawn.";
+        return false;
+    }
+    std::vector<Rgba> pixels = ReadPixels(Rect{0, 0, width_, height_});
+    if (pixels.empty()) {
+        lastError_ = SdlError("The screenshot \"" + name + "\" could not be taken");
+        return false;
+    }
+    // The frame has no meaningful alpha; a screenshot is opaque.
+    for (Rgba& pixel : pixels)
+        pixel.a = 255;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32, width_ * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+    if (!image) {
+        lastError_ = SdlError("The screenshot \"" + name + "\" could not be taken");
+        return false;
+    }
+    const int result = IMG_SavePNG(image, name.c_str());
+    SDL_FreeSurface(image);
+    if (result != 0) {
+        lastError_ = SdlError("The screenshot \"" + name + "\" could not be written");
+        return false;
+    }
+    return true;
+}
+
+void Surface::FillRect(const Rect& rect, Rgba color)
+{
+    if (!renderer_ || rect.IsEmpty())
+        return;
+    const SDL_Rect area = ToSdl(rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_, &area);
+}
+
+void Surface::DrawRectOutline(const Rect& rect, Rgba color, int thickness)
+{
+    if (!renderer_ || rect.IsEmpty() || thickness <= 0)
+        return;
+    const int t = std::min({thickness, (rect.Width() + 1) / 2, (rect.Height() + 1) / 2});
+    // Four bands that do not overlap, so a translucent colour blends evenly.
+    FillRect(Rect{rect.Left, rect.Top, rect.Right, rect.Top + t}, color);
+    FillRect(Rect{rect.Left, rect.Bottom - t, rect.Right, rect.Bottom}, color);
+    FillRect(Rect{rect.Left, rect.Top + t, rect.Left + t, rect.Bottom - t}, color);
+    FillRect(Rect{rect.Right - t, rect.Top + t, rect.Right, rect.Bottom - t}, color);
+}
+
+void Surface::DrawLine(int x1, int y1, int x2, int y2, Rgba color)
+{
+    if (!renderer_)
+        return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderDrawLine(renderer_, x1, y1, x2, y2);
+}
+
+void Surface::SetClipRect(const Rect& rect)
+{
+    if (!renderer_)
+        return;
+    // SDL treats an empty clip rectangle as "no clipping"; an empty one here means nothing.
+    const SDL_Rect area = rect.IsEmpty() ? SDL_Rect{-1, -1, 0, 0} : ToSdl(rect);
+    SDL_RenderSetClipRect(renderer_, &area);
+}
+
+void Surface::ClearClipRect()
+{
+    if (renderer_)
+        SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Surface::WindowToSurface(int& x, int& y) const
+{
+    if (!window_)
+        return;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (windowWidth > 0 && windowWidth != width_)
+        x = static_cast<int>(static_cast<long long>(x) * width_ / windowWidth);
+    if (windowHeight > 0 && windowHeight != height_)
+        y = static_cast<int>(static_cast<long long>(y) * height_ / windowHeight);
+}
+
+} // namespace kelvane

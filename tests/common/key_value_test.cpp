@@ -1,0 +1,254 @@
+#include "common/key_value.h"
+#include "common/numbers.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace kelvane {
+namespace {
+
+// Restores the decimal separator a test changed, so tests do not depend on the machine's locale
+// or on each other.
+class SeparatorScope {
+public:
+    explicit SeparatorScope(char separator) : previous_(DecimalSeparator())
+    {
+        SetDecimalSeparator(separator);
+    }
+    ~SeparatorScope() { SetDecimalSeparator(previous_); }
+
+private:
+    char previous_;
+};
+
+std::string Joined(const StringList& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i ? " | " : "") + lines[i];
+    return text;
+}
+
+struct KeyValueCase {
+    const char* behaviour;
+    StringList lines;
+    char separator;
+    std::function<std::string(StringList&)> run;
+    std::string result;
+    std::optional<StringList> linesAfter; // when the operation changes the list
+};
+
+std::string Value(StringList& lines, const char* section, const char* key)
+{
+    return getConfigValue(lines, section, key);
+}
+
+TEST(KeyValue, FollowsTheLineRulesOfEveryCase)
+{
+    const auto getLevel = [](StringList& l) { return Value(l, "main", "Level"); };
+    const auto getInt = [](StringList& l) { return std::to_string(getConfigInt(l, "a", "n")); };
+    const auto writeFloat = [](double x) {
+        return [x](StringList& l) {
+            writeConfigFloat(l, "a", "f", x);
+            return getConfigValue(l, "a", "f");
+        };
+    };
+
+    const std::vector<KeyValueCase> cases = {
+        {"headers compare case-sensitively", {"[Main]", "Level=1"}, '.', getLevel, "", std::nullopt},
+        {"writing a section that differs in case appends a new one",
+         {"[Main]", "Level=1"},
+         '.',
+         [](StringList& l) {
+             writeConfigValue(l, "main", "Level", "5");
+             return Value(l, "main", "Level");
+         },
+         "5",
+         StringList{"[Main]", "Level=1", "", "[main]", "Level=5", ""}},
+        {"the last of two headers counts",
+         {"[main]", "Level=1", "[main]", "Level=2"},
+         '.',
+         getLevel,
+         "2",
+         std::nullopt},
+        {"the last of two key lines counts",
+         {"[main]", "Level=1", "Level=2"},
+         '.',
+         getLevel,
+         "2",
+         std::nullopt},
+        {"writing replaces the last of two key lines",
+         {"[main]", "Level=1", "Level=2"},
+         '.',
+         [](StringList& l) {
+             writeConfigValue(l, "main", "Level", "3");
+             return Value(l, "main", "Level");
+         },
+         "3",
+         StringList{"[main]", "Level=1", "Level=3"}},
+        {"blanks around the equals sign are part of the key",
+         {"[main]", "Level = 3"},
+         '.',
+         getLevel,
+         "",
+         std::nullopt},
+        {"the value is taken verbatim", {"[main]", "Level= 3 =x "}, '.', getLevel, " 3 =x ", std::nullopt},
+        {"text after the closing bracket still makes a header",
+         {"[a] x", "k=1"},
+         '.',
+         [](StringList& l) { return Value(l, "a", "k"); },
+         "1",
+         std::nullopt},
+        {"a line not ending in a bracket does not end the section",
+         {"[a]", "k=1", "[b] x", "k=2"},
+         '.',
+         [](StringList& l) { return Value(l, "a", "k"); },
+         "2",
+         std::nullopt},
+        {"a header with leading blanks is no header",
+         {" [a]", "k=1"},
+         '.',
+         [](StringList& l) { return Value(l, "a", "k"); },
+         "",
+         std::nullopt},
+        {"a key of the next section is not found",
+         {"[a]", "x=1", "[b]", "k=2"},
+         '.',
+         [](StringList& l) { return Value(l, "a", "k"); },
+         "",
+         std::nullopt},
+        {"a new key goes in front of the closing empty line",
+         {"[a]", "x=1", ""},
+         '.',
+         [](StringList& l) {
+             writeConfigValue(l, "a", "y", "2");
+             return Value(l, "a", "y");
+         },
+         "2",
+         StringList{"[a]", "x=1", "y=2", ""}},
+        {"a new key in an empty body goes right after the header",
+         {"[a]", "[b]"},
+         '.',
+         [](StringList& l) {
+             writeConfigValue(l, "a", "key", "value");
+             return Value(l, "a", "key");
+         },
+         "value",
+         StringList{"[a]", "key=value", "[b]"}},
+        {"a new key in an empty last section goes right after the header",
+         {"[a]"},
+         '.',
+         [](StringList& l) {
+             writeConfigValue(l, "a", "key", "value");
+             return Value(l, "a", "key");
+         },
+         "value",
+         StringList{"[a]", "key=value"}},
+        {"fresh sections are framed by empty lines",
+         {},
+         '.',
+         [](StringList& l) {
+             writeConfigValue(l, "main", "Level", "2");
+             writeConfigValue(l, "main", "PlayerName", "Ada");
+             writeConfigInt(l, "lvl", "Count", -7);
+             return Value(l, "main", "PlayerName");
+         },
+         "Ada",
+         StringList{"", "[main]", "Level=2", "PlayerName=Ada", "", "", "[lvl]", "Count=-7", ""}},
+        {"section keys end at the last equals sign",
+         {"[a]", "Text=a=b", "", "plain", "=x", "k=1", "[b]", "z=1"},
+         '.',
+         [](StringList& l) { return Joined(getConfigSection(l, "a")); },
+         "Text=a | k",
+         std::nullopt},
+        {"a missing section has no keys",
+         {"[a]", "k=1"},
+         '.',
+         [](StringList& l) { return Joined(getConfigSection(l, "b")); },
+         "",
+         std::nullopt},
+        {"only the text 1 is true",
+         {"[a]", "t=1", "f=true"},
+         '.',
+         [](StringList& l) {
+             return std::to_string(getConfigBool(l, "a", "t")) + std::to_string(getConfigBool(l, "a", "f"));
+         },
+         "10",
+         std::nullopt},
+        {"a comma is no number where the separator is a full stop",
+         {"[a]", "n=7,9"},
+         '.',
+         getInt,
+         "0",
+         std::nullopt},
+        {"a full stop number rounds", {"[a]", "n=7.9"}, '.', getInt, "8", std::nullopt},
+        {"a comma number rounds where the separator is a comma",
+         {"[a]", "n=7,9"},
+         ',',
+         getInt,
+         "8",
+         std::nullopt},
+        {"a full stop is no number where the separator is a comma",
+         {"[a]", "n=7.9"},
+         ',',
+         getInt,
+         "0",
+         std::nullopt},
+        {"halves round to even (down)", {"[a]", "n=2.5"}, '.', getInt, "2", std::nullopt},
+        {"halves round to even (up)", {"[a]", "n=3.5"}, '.', getInt, "4", std::nullopt},
+        {"negative halves round to even", {"[a]", "n=-2.5"}, '.', getInt, "-2", std::nullopt},
+        {"text is no number", {"[a]", "n=12abc"}, '.', getInt, "0", std::nullopt},
+        {"an empty value is 0", {"[a]", "n="}, '.', getInt, "0", std::nullopt},
+        {"a value beyond 32 bits is no number", {"[a]", "n=3000000000"}, '.', getInt, "0", std::nullopt},
+        {"a float is read with the regional separator",
+         {"[a]", "n=-0,25"},
+         ',',
+         [](StringList& l) { return std::to_string(getConfigFloat(l, "a", "n")); },
+         "-0.250000",
+         std::nullopt},
+        {"a whole float is written as an integer", {}, '.', writeFloat(-3.0), "-3", std::nullopt},
+        {"a tiny float is written as 0", {}, '.', writeFloat(0.0000001), "0", std::nullopt},
+        {"a float near an integer is written as it", {}, '.', writeFloat(2.000001), "2", std::nullopt},
+        {"a fraction uses a full stop", {}, '.', writeFloat(0.5), "0.5", std::nullopt},
+        {"a fraction uses a comma", {}, ',', writeFloat(0.5), "0,5", std::nullopt},
+        {"fifteen significant digits at most",
+         {},
+         '.',
+         writeFloat(1.0 / 3.0),
+         "0.333333333333333",
+         std::nullopt},
+        {"a huge float uses an unpadded exponent", {}, ',', writeFloat(1.5e20), "1,5E20", std::nullopt},
+        {"a small fraction uses a negative exponent",
+         {},
+         '.',
+         writeFloat(-1.25e-5),
+         "-1.25E-5",
+         std::nullopt},
+    };
+
+    for (const KeyValueCase& testCase : cases) {
+        SCOPED_TRACE(testCase.behaviour);
+        SeparatorScope separator(testCase.separator);
+        StringList lines = testCase.lines;
+        EXPECT_EQ(testCase.run(lines), testCase.result);
+        if (testCase.linesAfter) {
+            EXPECT_EQ(Joined(lines), Joined(*testCase.linesAfter));
+        }
+    }
+}
+
+TEST(KeyValue, WrittenFloatsReadBackWithEitherSeparator)
+{
+    for (const char separator : {'.', ','}) {
+        SeparatorScope scope(separator);
+        for (const double value : {0.1, -1234.5678, 1.25e-5, 3.75e20, 0.000123}) {
+            StringList lines;
+            writeConfigFloat(lines, "a", "f", value);
+            EXPECT_DOUBLE_EQ(getConfigFloat(lines, "a", "f"), value) << getConfigValue(lines, "a", "f");
+        }
+    }
+}
+
+} // namespace
+} // namespace kelvane

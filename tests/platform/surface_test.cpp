@@ -1,0 +1,118 @@
+#include "platform/bitmap.h"
+#include "platform/surface.h"
+#include "render_test_support.h"
+#include "support/test_support.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kelvane {
+namespace {
+
+using testing::MakeHeadlessSurface;
+
+bool Near(Rgba actual, Rgba expected, int tolerance = 2)
+{
+    return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+           std::abs(actual.b - expected.b) <= tolerance;
+}
+
+TEST(SurfaceTest, RendererNamesThatCannotStartFallBackToSoftware)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Not headless: the name decides, but the dummy video driver offers no accelerated one.
+    for (const std::string name : {"no-such-driver", "auto", "", "dll\\AndorraDX93D.dll",
+                                   "DLL/andorradx93d.dll", "opengl", "software"}) {
+        SCOPED_TRACE(name);
+        Surface surface({.width = 32, .height = 24, .driver = name});
+        ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+        EXPECT_EQ(surface.DriverName(), "software");
+        EXPECT_EQ(surface.Width(), 32);
+        EXPECT_EQ(surface.Height(), 24);
+        EXPECT_TRUE(surface.CanDraw());
+    }
+}
+
+TEST(SurfaceTest, InvalidSizeFailsWithReason)
+{
+    Surface surface({.width = 0, .height = 600, .headless = true});
+    EXPECT_FALSE(surface.Initialize());
+    EXPECT_NE(surface.LastError().find("0 x 600"), std::string::npos) << surface.LastError();
+    EXPECT_FALSE(surface.IsInitialized());
+    EXPECT_FALSE(surface.CanDraw());
+}
+
+TEST(SurfaceTest, PropertiesAreNamedBooleansIgnoringCase)
+{
+    Surface surface;
+    EXPECT_EQ(Surface::PropertyNames(), (std::vector<std::string>{"vsync", "antialias"}));
+    EXPECT_TRUE(surface.SetProperty("VSync", true));
+    EXPECT_EQ(surface.Property("vsync"), true);
+    EXPECT_TRUE(surface.SetProperty("antialias", false));
+    EXPECT_EQ(surface.Property("AntiAlias"), false);
+    EXPECT_FALSE(surface.SetProperty("fog", true));
+    EXPECT_EQ(surface.Property("fog"), std::nullopt);
+
+    const auto drivers = Surface::AvailableDrivers();
+    EXPECT_NE(std::find(drivers.begin(), drivers.end(), "software"), drivers.end());
+}
+
+TEST(SurfaceTest, FillRectBlendsByAlphaAndPrimitivesStayInPlace)
+{
+    auto surface = MakeHeadlessSurface(64, 48);
+    surface->Clear(Rgba{0, 0, 200, 255});
+    surface->FillRect(Rect{0, 0, 32, 48}, Rgba{255, 0, 0, 128});
+    // 255 * 128/255 over 0, and 200 * 127/255 of the blue left.
+    EXPECT_TRUE(Near(surface->PixelAt(10, 10), Rgba{128, 0, 100})) << int(surface->PixelAt(10, 10).b);
+    EXPECT_EQ(surface->PixelAt(40, 10), (Rgba{0, 0, 200, 255}));
+
+    surface->Clear(Rgba{0, 0, 0, 255});
+    surface->DrawRectOutline(Rect{10, 10, 20, 20}, Rgba{255, 255, 255, 255}, 2);
+    EXPECT_EQ(surface->PixelAt(10, 10).r, 255);
+    EXPECT_EQ(surface->PixelAt(11, 15).r, 255);
+    EXPECT_EQ(surface->PixelAt(19, 19).r, 255);
+    EXPECT_EQ(surface->PixelAt(12, 12).r, 0);
+    EXPECT_EQ(surface->PixelAt(9, 9).r, 0);
+    EXPECT_EQ(surface->PixelAt(20, 20).r, 0);
+
+    surface->Clear(Rgba{0, 0, 0, 255});
+    surface->DrawLine(0, 30, 63, 30, Rgba{0, 255, 0, 255});
+    EXPECT_EQ(surface->PixelAt(0, 30).g, 255);
+    EXPECT_EQ(surface->PixelAt(63, 30).g, 255);
+    EXPECT_EQ(surface->PixelAt(40, 31).g, 0);
+
+    surface->Clear(Rgba{0, 0, 0, 255});
+    surface->SetClipRect(Rect{0, 0, 10, 10});
+    surface->FillRect(Rect{0, 0, 64, 48}, Rgba{255, 255, 255, 255});
+    surface->ClearClipRect();
+    EXPECT_EQ(surface->PixelAt(9, 9).r, 255);
+    EXPECT_EQ(surface->PixelAt(10, 10).r, 0);
+    EXPECT_EQ(surface->PixelAt(30, 5).r, 0);
+}
+
+TEST(SurfaceTest, ScreenshotWritesTheLastShownFrameAsReadablePng)
+{
+    testing::TempDir dir;
+    auto surface = MakeHeadlessSurface(64, 48);
+    surface->Clear(Rgba{0, 0, 255, 255});
+    surface->BeginScene();
+    surface->FillRect(Rect{0, 0, 32, 48}, Rgba{255, 0, 0, 255});
+    surface->EndScene();
+    surface->Flip();
+
+    ASSERT_TRUE(surface->SaveScreenshot(dir / "shot.png")) << surface->LastError();
+    Bitmap shot;
+    shot.LoadFromFile(dir / "shot.png");
+    ASSERT_EQ(shot.Width(), 64);
+    ASSERT_EQ(shot.Height(), 48);
+    EXPECT_EQ(shot.PixelAt(5, 5), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(shot.PixelAt(60, 40), (Rgba{0, 0, 255, 255}));
+
+    const auto unwritable = dir / "missing-folder" / "shot.png";
+    EXPECT_FALSE(surface->SaveScreenshot(unwritable));
+    EXPECT_NE(surface->LastError().find(unwritable.string()), std::string::npos) << surface->LastError();
+}
+
+} // namespace
+} // namespace kelvane
