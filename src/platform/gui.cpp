@@ -1,16 +1,5 @@
 #include "platform/gui.h"
 
-#include <pugixml.hpp>
-
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <sstream>
-#include <unordered_set>
-#include <utility>
-
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
@@ -18,6 +7,16 @@
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <unordered_set>
+#include <utility>
 
 namespace kelvane {
 
@@ -47,7 +46,9 @@ std::string_view GuiKindName(GuiKind kind)
     return "component";
 }
 
-GuiComponent::GuiComponent(GuiKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+GuiComponent::GuiComponent(GuiKind kind, std::string name) : kind_(kind), name_(std::move(name))
+{
+}
 
 GuiComponent::~GuiComponent() = default;
 
@@ -97,7 +98,8 @@ void GuiComponent::BringToFront()
     if (parent_ == nullptr)
         return;
     auto& siblings = parent_->children_;
-    auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    auto found =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     if (found != siblings.end())
         std::rotate(found, found + 1, siblings.end());
 }
@@ -115,7 +117,10 @@ bool GuiComponent::CanHoldChildren() const
     return kind_ == GuiKind::Root || kind_ == GuiKind::Form || kind_ == GuiKind::Container;
 }
 
-void GuiScrollBar::SetPosition(int position) { position_ = std::clamp(position, kMin, kMax); }
+void GuiScrollBar::SetPosition(int position)
+{
+    position_ = std::clamp(position, kMin, kMax);
+}
 
 void GuiListBox::SetItems(std::vector<std::string> items)
 {
@@ -124,7 +129,10 @@ void GuiListBox::SetItems(std::vector<std::string> items)
     top_ = 0;
 }
 
-int GuiListBox::VisibleRows() const { return std::max(1, (Height() - 2) / rowHeight_); }
+int GuiListBox::VisibleRows() const
+{
+    return std::max(1, (Height() - 2) / rowHeight_);
+}
 
 void GuiListBox::SetSelectedIndex(int index)
 {
@@ -148,7 +156,10 @@ void GuiListBox::SetTopIndex(int index)
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 [[noreturn]] void FailIn(std::string_view file, const std::string& problem)
 {
@@ -157,7 +168,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 // An XML file of the game folder, kept with its text so errors can name lines.
 struct XmlFile {
-    std::string name;  // as the caller named it, for messages
+    std::string name; // as the caller named it, for messages
     std::string text;
     pugi::xml_document document;
 
@@ -258,8 +269,8 @@ int ReadIntAttribute(const XmlFile& xml, const pugi::xml_node& node, const pugi:
     if (!value)
         xml.Fail(node, AttributeProblem(attribute.name(), "a whole number", attribute.value()));
     if (*value < minimum)
-        xml.Fail(node, "the attribute " + Quoted(attribute.name()) + " must be at least " + std::to_string(minimum) +
-                           ": " + Quoted(attribute.value()));
+        xml.Fail(node, "the attribute " + Quoted(attribute.name()) + " must be at least " +
+                           std::to_string(minimum) + ": " + Quoted(attribute.value()));
     return *value;
 }
 
@@ -278,17 +289,19 @@ std::unique_ptr<Image> LoadSkinImage(Surface& surface, const XmlFile& xml, const
     try {
         image->LoadFromFile(ResolveDataPath(attribute.value(), xml.name));
     } catch (const LoadError& error) {
-        xml.Fail(node, "the picture " + Quoted(attribute.value()) + " cannot be loaded (" + error.what() + ")");
+        xml.Fail(node,
+                 "the picture " + Quoted(attribute.value()) + " cannot be loaded (" + error.what() + ")");
     }
     return image;
 }
 
-}  // namespace
+} // namespace
 
 // The look of every kind of component; the defaults are the built-in dark theme.
 struct Gui::Skin {
     FontSpec textFontSpec{.family = "Carlito", .size = 11, .height = 0, .style = {}, .color = {}};
-    FontSpec captionFontSpec{.family = "Carlito", .size = 12, .height = 0, .style = {.bold = true}, .color = {}};
+    FontSpec captionFontSpec{
+        .family = "Carlito", .size = 12, .height = 0, .style = {.bold = true}, .color = {}};
     std::unique_ptr<Font> textFont;
     std::unique_ptr<Font> captionFont;
 
@@ -463,13 +476,14 @@ std::vector<SkinField> SkinFields(Gui::Skin& s)
     };
 }
 
-}  // namespace
+} // namespace
 
 // =============================================================================================
 // Gui: loading and finding
 
 Gui::Gui(Surface& surface)
-    : surface_(surface), skin_(std::make_unique<Skin>()), root_(std::make_unique<GuiComponent>(GuiKind::Root, ""))
+    : surface_(surface), skin_(std::make_unique<Skin>()),
+      root_(std::make_unique<GuiComponent>(GuiKind::Root, ""))
 {
     skin_->OpenFonts();
     root_->SetSize(surface_.Width(), surface_.Height());
@@ -495,7 +509,8 @@ void Gui::LoadSkin(std::string_view file)
             ReadFontElement(xml, node, skin->captionFontSpec);
             continue;
         }
-        const bool known = std::any_of(fields.begin(), fields.end(), [&](const SkinField& f) { return element == f.element; });
+        const bool known = std::any_of(fields.begin(), fields.end(),
+                                       [&](const SkinField& f) { return element == f.element; });
         if (!known)
             xml.Fail(node, "unknown skin element <" + std::string(element) + ">");
         for (const pugi::xml_attribute& attribute : node.attributes()) {
@@ -508,7 +523,8 @@ void Gui::LoadSkin(std::string_view file)
             if (field->color != nullptr) {
                 const auto color = ParseRgba(attribute.value());
                 if (!color)
-                    xml.Fail(node, AttributeProblem(name, "a colour #RRGGBB or #RRGGBBAA", attribute.value()));
+                    xml.Fail(node,
+                             AttributeProblem(name, "a colour #RRGGBB or #RRGGBBAA", attribute.value()));
                 *field->color = *color;
             } else if (field->number != nullptr) {
                 *field->number = ReadIntAttribute(xml, node, attribute, 0);
@@ -600,8 +616,8 @@ std::unique_ptr<GuiComponent> MakeComponent(GuiKind kind, std::string name)
 
 std::optional<GuiKind> KindFromName(std::string_view name)
 {
-    for (GuiKind kind : {GuiKind::Form, GuiKind::Button, GuiKind::CheckBox, GuiKind::Label, GuiKind::Container,
-                         GuiKind::ScrollBar, GuiKind::ListBox}) {
+    for (GuiKind kind : {GuiKind::Form, GuiKind::Button, GuiKind::CheckBox, GuiKind::Label,
+                         GuiKind::Container, GuiKind::ScrollBar, GuiKind::ListBox}) {
         if (EqualsIgnoreCase(name, GuiKindName(kind)))
             return kind;
     }
@@ -629,7 +645,8 @@ void ReadComponents(const XmlFile& xml, const pugi::xml_node& parentNode, GuiCom
         const std::string name = nameAttribute.value();
         const auto kind = KindFromName(kindAttribute.value());
         if (!kind)
-            xml.Fail(node, "the component " + Quoted(name) + " has an unknown kind " + Quoted(kindAttribute.value()));
+            xml.Fail(node, "the component " + Quoted(name) + " has an unknown kind " +
+                               Quoted(kindAttribute.value()));
         if (!names.insert(name).second)
             xml.Fail(node, "the name " + Quoted(name) + " is used by two components");
         for (const char* required : {"width", "height"}) {
@@ -694,7 +711,7 @@ GuiComponent* FindIn(const GuiComponent& component, std::string_view name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void Gui::LoadComponents(std::string_view file)
 {
@@ -752,7 +769,10 @@ void Gui::ApplyRowHeights(GuiComponent& component)
         ApplyRowHeights(*child);
 }
 
-GuiComponent* Gui::Find(std::string_view name) const { return FindIn(*root_, name); }
+GuiComponent* Gui::Find(std::string_view name) const
+{
+    return FindIn(*root_, name);
+}
 
 GuiComponent& Gui::FindComponent(std::string_view name) const
 {
@@ -769,13 +789,14 @@ T& FindTyped(const Gui& gui, std::string_view name, GuiKind kind, const std::str
 {
     GuiComponent& component = gui.FindComponent(name);
     if (component.Kind() != kind) {
-        FailIn(treeFile, "the component " + Quoted(name) + " is a " + std::string(GuiKindName(component.Kind())) +
-                             ", not a " + std::string(GuiKindName(kind)));
+        FailIn(treeFile, "the component " + Quoted(name) + " is a " +
+                             std::string(GuiKindName(component.Kind())) + ", not a " +
+                             std::string(GuiKindName(kind)));
     }
     return static_cast<T&>(component);
 }
 
-}  // namespace
+} // namespace
 
 GuiForm& Gui::FindForm(std::string_view name) const
 {
@@ -818,7 +839,8 @@ GuiComponent* HitTest(GuiComponent& component, int x, int y, const Rect& clip, i
         GuiComponent& child = **it;
         if (!child.Visible())
             continue;
-        const Rect bounds = Rect::FromSize(originX + child.Left(), originY + child.Top(), child.Width(), child.Height());
+        const Rect bounds =
+            Rect::FromSize(originX + child.Left(), originY + child.Top(), child.Width(), child.Height());
         const Rect visible{std::max(bounds.Left, clip.Left), std::max(bounds.Top, clip.Top),
                            std::min(bounds.Right, clip.Right), std::min(bounds.Bottom, clip.Bottom)};
         if (!visible.Contains(x, y))
@@ -857,7 +879,7 @@ constexpr int kArrowStep = 10;
 constexpr int kPageStep = 25;
 constexpr int kCloseSize = 16;
 
-}  // namespace
+} // namespace
 
 GuiComponent* Gui::ComponentAt(int x, int y) const
 {
@@ -869,7 +891,8 @@ Rect Gui::CloseControlRect(const GuiForm& form) const
 {
     const Rect r = form.ScreenBounds();
     const int captionHeight = std::min(skin_->captionHeight, r.Height());
-    return Rect::FromSize(r.Right - 6 - kCloseSize, r.Top + (captionHeight - kCloseSize) / 2, kCloseSize, kCloseSize);
+    return Rect::FromSize(r.Right - 6 - kCloseSize, r.Top + (captionHeight - kCloseSize) / 2, kCloseSize,
+                          kCloseSize);
 }
 
 bool Gui::InCloseControl(const GuiForm& form, int x, int y) const
@@ -887,9 +910,18 @@ GuiForm* Gui::FormCaptionAt(const GuiComponent& hit, int /*x*/, int y) const
     return const_cast<GuiForm*>(static_cast<const GuiForm*>(&hit));
 }
 
-bool Gui::KeyDown(int /*key*/, ShiftState /*shift*/) { return false; }
-bool Gui::KeyUp(int /*key*/, ShiftState /*shift*/) { return false; }
-bool Gui::Character(std::string_view /*text*/) { return false; }
+bool Gui::KeyDown(int /*key*/, ShiftState /*shift*/)
+{
+    return false;
+}
+bool Gui::KeyUp(int /*key*/, ShiftState /*shift*/)
+{
+    return false;
+}
+bool Gui::Character(std::string_view /*text*/)
+{
+    return false;
+}
 
 bool Gui::MouseMove(int x, int y)
 {
@@ -973,8 +1005,8 @@ bool Gui::MouseUp(MouseButton button, int x, int y)
     MouseMove(x, y);
     if (button != MouseButton::Left)
         return hovered_ != nullptr;
-    const bool wasActive = pressed_ != nullptr || closePressed_ != nullptr || dragged_ != nullptr ||
-                           thumbDragged_ != nullptr;
+    const bool wasActive =
+        pressed_ != nullptr || closePressed_ != nullptr || dragged_ != nullptr || thumbDragged_ != nullptr;
     GuiComponent* pressed = std::exchange(pressed_, nullptr);
     GuiForm* closePressed = std::exchange(closePressed_, nullptr);
     dragged_ = nullptr;
@@ -989,7 +1021,8 @@ bool Gui::MouseUp(MouseButton button, int x, int y)
             closePressed->OnClose();
         return true;
     }
-    if (pressed == nullptr || pressed != hovered_ || !pressed->IsShowing() || !pressed->IsEffectivelyEnabled())
+    if (pressed == nullptr || pressed != hovered_ || !pressed->IsShowing() ||
+        !pressed->IsEffectivelyEnabled())
         return consumed;
     if (pressed->Kind() == GuiKind::Button) {
         auto& buttonComponent = static_cast<GuiButton&>(*pressed);
@@ -1167,7 +1200,8 @@ namespace {
 
 Rect Intersect(const Rect& a, const Rect& b)
 {
-    Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    Rect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+           std::min(a.Bottom, b.Bottom)};
     if (r.IsEmpty())
         r = Rect{a.Left, a.Top, a.Left, a.Top};
     return r;
@@ -1207,7 +1241,7 @@ std::vector<std::string> WrapText(const Font& font, std::string_view text, int w
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 void Gui::Update(double seconds)
 {
@@ -1275,10 +1309,14 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
             const Rgba color = overClose ? s.closeHover : s.closeColor;
             // Two strokes of two pixels make the cross.
             for (int d = 0; d < 2; ++d) {
-                painter.surface.DrawLine(close.Left + 4 + d, close.Top + 4, close.Right - 5, close.Bottom - 5 - d, color);
-                painter.surface.DrawLine(close.Left + 4, close.Top + 4 + d, close.Right - 5 - d, close.Bottom - 5, color);
-                painter.surface.DrawLine(close.Right - 5 - d, close.Top + 4, close.Left + 4, close.Bottom - 5 - d, color);
-                painter.surface.DrawLine(close.Right - 5, close.Top + 4 + d, close.Left + 4 + d, close.Bottom - 5, color);
+                painter.surface.DrawLine(close.Left + 4 + d, close.Top + 4, close.Right - 5,
+                                         close.Bottom - 5 - d, color);
+                painter.surface.DrawLine(close.Left + 4, close.Top + 4 + d, close.Right - 5 - d,
+                                         close.Bottom - 5, color);
+                painter.surface.DrawLine(close.Right - 5 - d, close.Top + 4, close.Left + 4,
+                                         close.Bottom - 5 - d, color);
+                painter.surface.DrawLine(close.Right - 5, close.Top + 4 + d, close.Left + 4 + d,
+                                         close.Bottom - 5, color);
             }
         }
         break;
@@ -1305,7 +1343,8 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
         }
         const int shift = down ? 1 : 0;
         const int textWidth = font.TextWidth(component.Caption());
-        painter.Text(font, enabled ? s.buttonText : s.buttonDisabledText, r.Left + (r.Width() - textWidth) / 2 + shift,
+        painter.Text(font, enabled ? s.buttonText : s.buttonDisabledText,
+                     r.Left + (r.Width() - textWidth) / 2 + shift,
                      r.Top + (r.Height() - lineHeight) / 2 + shift, component.Caption());
         break;
     }
@@ -1349,7 +1388,8 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
         const Rgba arrow = enabled ? s.scrollArrow : s.scrollDisabled;
         painter.Arrow(g.upArrow, true, arrow);
         painter.Arrow(g.downArrow, false, arrow);
-        const bool thumbHot = enabled && (thumbDragged_ == &bar || (hovered && g.thumb.Contains(mouseX_, mouseY_)));
+        const bool thumbHot =
+            enabled && (thumbDragged_ == &bar || (hovered && g.thumb.Contains(mouseX_, mouseY_)));
         const Rgba thumb = !enabled ? s.scrollDisabled : thumbHot ? s.scrollThumbHover : s.scrollThumb;
         painter.Fill(Rect{g.thumb.Left + 2, g.thumb.Top + 1, g.thumb.Right - 2, g.thumb.Bottom - 1}, thumb);
         break;
@@ -1412,4 +1452,4 @@ void Gui::DrawCursor()
         cursor->image->Draw(mouseX_ - cursor->hotX, mouseY_ - cursor->hotY);
 }
 
-}  // namespace kelvane
+} // namespace kelvane

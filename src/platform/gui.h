@@ -63,16 +63,16 @@
 //     </component>
 //   </gui>
 
+#include "platform/input.h"
+#include "platform/rect.h"
+#include "platform/rgba.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/input.h"
-#include "platform/rect.h"
-#include "platform/rgba.h"
 
 namespace kelvane {
 
@@ -350,4 +350,4 @@ private:
     int mouseY_ = 0;
 };
 
-}  // namespace kelvane
+} // namespace kelvane

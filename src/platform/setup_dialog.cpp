@@ -1,11 +1,5 @@
 #include "platform/setup_dialog.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
-#include <string_view>
-
 #include "common/fatal_error.h"
 #include "common/ini_file.h"
 #include "common/numbers.h"
@@ -13,6 +7,11 @@
 #include "platform/gui.h"
 #include "platform/image.h"
 #include "platform/surface.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
 
 namespace kelvane {
 
@@ -26,7 +25,10 @@ constexpr const char* kSection = "ad2dsetup";
 constexpr Size kCommonResolutions[] = {{1920, 1080}, {1600, 900}, {1280, 1024}, {1280, 720},
                                        {1024, 768},  {800, 600},  {640, 480}};
 
-std::string ResolutionText(Size size) { return std::to_string(size.Width) + " x " + std::to_string(size.Height); }
+std::string ResolutionText(Size size)
+{
+    return std::to_string(size.Width) + " x " + std::to_string(size.Height);
+}
 
 // "WIDTHxHEIGHTxBITS" as config.ini holds it; nullopt when malformed.
 std::optional<Size> ParseResolution(std::string_view text)
@@ -75,7 +77,10 @@ std::string Component(std::string_view kind, std::string_view name, std::string_
            Attribute("width", std::to_string(width)) + Attribute("height", std::to_string(height)) + "/>";
 }
 
-int ContentTop(bool withPicture) { return withPicture ? 40 + kPictureHeight + 8 : 40; }
+int ContentTop(bool withPicture)
+{
+    return withPicture ? 40 + kPictureHeight + 8 : 40;
+}
 
 bool HasPicture(const SetupDialogOptions& options)
 {
@@ -83,7 +88,7 @@ bool HasPicture(const SetupDialogOptions& options)
     return !options.picture.empty() && std::filesystem::is_regular_file(options.picture, error);
 }
 
-}  // namespace
+} // namespace
 
 Size SetupDialog::WindowSize(const SetupDialogOptions& options)
 {
@@ -110,8 +115,9 @@ SetupDialog::SetupDialog(Surface& surface, IniFile& config, SetupDialogOptions o
     const int top = ContentTop(withPicture);
     pictureArea_ = Rect::FromSize(10, 36, size.Width - 20, kPictureHeight);
 
-    std::string xml = "<gui><component kind=\"form\" name=\"SetupForm\"" + Attribute("caption", options_.title) +
-                      " x=\"0\" y=\"0\"" + Attribute("width", std::to_string(size.Width)) +
+    std::string xml = "<gui><component kind=\"form\" name=\"SetupForm\"" +
+                      Attribute("caption", options_.title) + " x=\"0\" y=\"0\"" +
+                      Attribute("width", std::to_string(size.Width)) +
                       Attribute("height", std::to_string(size.Height)) + ">";
     xml += Component("label", "DriverLabel", "Renderer", 16, top, 230, 20);
     xml += Component("listbox", "DriverList", "", 16, top + 22, 230, 150);
@@ -138,7 +144,8 @@ SetupDialog::SetupDialog(Surface& surface, IniFile& config, SetupDialogOptions o
         resolutions_.assign(std::begin(kCommonResolutions), std::end(kCommonResolutions));
     if (std::find(resolutions_.begin(), resolutions_.end(), configured) == resolutions_.end()) {
         auto larger = std::find_if(resolutions_.begin(), resolutions_.end(), [&](const Size& s) {
-            return s.Width < configured.Width || (s.Width == configured.Width && s.Height < configured.Height);
+            return s.Width < configured.Width ||
+                   (s.Width == configured.Width && s.Height < configured.Height);
         });
         resolutions_.insert(larger, configured);
     }
@@ -147,8 +154,8 @@ SetupDialog::SetupDialog(Surface& surface, IniFile& config, SetupDialogOptions o
         resolutionItems.push_back(ResolutionText(resolution));
     GuiListBox& resolutionList = gui_->FindListBox("ResolutionList");
     resolutionList.SetItems(std::move(resolutionItems));
-    resolutionList.SetSelectedIndex(
-        static_cast<int>(std::find(resolutions_.begin(), resolutions_.end(), configured) - resolutions_.begin()));
+    resolutionList.SetSelectedIndex(static_cast<int>(
+        std::find(resolutions_.begin(), resolutions_.end(), configured) - resolutions_.begin()));
 
     GuiListBox& driverList = gui_->FindListBox("DriverList");
     const std::vector<std::string> drivers = Surface::AvailableDrivers();
@@ -202,15 +209,7 @@ void SetupDialog::Accept()
 {
     if (state_ != State::Open)
         return;
-    const SetupChoice choice = Choice();
-    auto flag = [](bool value) { return value ? "1" : "0"; };
-    config_.WriteString(kSection, "resolution",
-                        std::to_string(choice.width) + "x" + std::to_string(choice.height) + "x32");
-    config_.WriteString(kSection, "curres", flag(choice.curres));
-    config_.WriteString(kSection, "fullscreen", flag(choice.fullscreen));
-    config_.WriteString(kSection, "plugin", choice.driver);
-    config_.WriteString(kSection, "vsync", flag(choice.vsync));
-    config_.WriteString(kSection, "antialias", flag(choice.antialias));
+    WriteSetupChoice(Choice(), config_);
     std::string error;
     if (!config_.Save(&error))
         throw LoadError(config_.path().string(), "", "", "the settings cannot be saved: " + error);
@@ -259,7 +258,8 @@ void SetupDialog::DrawFrame(double seconds)
         const int width = static_cast<int>(RoundHalfEven(picture_->Width() * scale));
         const int height = static_cast<int>(RoundHalfEven(picture_->Height() * scale));
         picture_->DrawStretch(Rect::FromSize(pictureArea_.Left + (pictureArea_.Width() - width) / 2,
-                                             pictureArea_.Top + (pictureArea_.Height() - height) / 2, width, height));
+                                             pictureArea_.Top + (pictureArea_.Height() - height) / 2, width,
+                                             height));
     }
     surface_.EndScene();
     surface_.Flip();
@@ -274,6 +274,18 @@ bool SetupDialog::Run()
         SDL_Delay(kFrameMilliseconds);
     }
     return state_ == State::Accepted;
+}
+
+void WriteSetupChoice(const SetupChoice& choice, IniFile& config)
+{
+    auto flag = [](bool value) { return value ? "1" : "0"; };
+    config.WriteString(kSection, "resolution",
+                       std::to_string(choice.width) + "x" + std::to_string(choice.height) + "x32");
+    config.WriteString(kSection, "curres", flag(choice.curres));
+    config.WriteString(kSection, "fullscreen", flag(choice.fullscreen));
+    config.WriteString(kSection, "plugin", choice.driver);
+    config.WriteString(kSection, "vsync", flag(choice.vsync));
+    config.WriteString(kSection, "antialias", flag(choice.antialias));
 }
 
 void ApplySetupChoice(const SetupChoice& choice, Surface& target)
@@ -315,4 +327,4 @@ bool ExecuteSetupDialog(IniFile& config, Surface& target, const SetupDialogOptio
     return true;
 }
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -8,13 +8,13 @@
 // ExecuteSetupDialog is the whole modal dialog. SetupDialog is its logic on a given surface,
 // driven by input events, so tests can play it without a user.
 
+#include "platform/input.h"
+#include "platform/rect.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/input.h"
-#include "platform/rect.h"
 
 namespace kelvane {
 
@@ -96,7 +96,10 @@ private:
 // Throws LoadError when the dialog's window cannot be opened or config.ini cannot be saved.
 bool ExecuteSetupDialog(IniFile& config, Surface& target, const SetupDialogOptions& options);
 
+// Writes the [ad2dsetup] keys of a choice into Config (without saving it).
+void WriteSetupChoice(const SetupChoice& choice, IniFile& config);
+
 // Applies a choice to a surface's settings (before its Initialize).
 void ApplySetupChoice(const SetupChoice& choice, Surface& target);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -88,8 +88,9 @@ bool Surface::Initialize()
         return false;
     }
 
+    // Headless means no window on any screen, whatever SDL_VIDEODRIVER says.
     if (settings_.headless && SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         lastError_ = SdlError("The video system could not be started");
         return false;

@@ -1,16 +1,16 @@
-#include "platform/gui.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "platform/bitmap.h"
+#include "platform/gui.h"
 #include "platform/render_test_support.h"
 #include "support/test_support.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvane {
 namespace {
@@ -106,7 +106,8 @@ TEST_F(GuiTest, FindingAMissingOrMistypedComponentNamesTheFileAndTheComponent)
         gui->FindCheckBox("BackBtn");
         FAIL() << "no error";
     } catch (const LoadError& error) {
-        EXPECT_NE(std::string(error.what()).find("is a button, not a checkbox"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("is a button, not a checkbox"), std::string::npos)
+            << error.what();
     }
     EXPECT_EQ(gui->Find("NoSuchBtn"), nullptr);
 }
@@ -121,13 +122,14 @@ TEST_F(GuiTest, LoadErrorsNameTheFileAndTheProblem)
     struct Case {
         const char* what;
         Loader loader;
-        const char* file;  // written when content is given
+        const char* file; // written when content is given
         const char* content;
         const char* expected;
     };
     const std::vector<Case> cases = {
         {"missing file", Loader::Components, "gui/none.axg", nullptr, "the file does not exist"},
-        {"bad XML", Loader::Components, "gui/bad.axg", "<gui>\n<component\n</gui>", "line 3: the XML is malformed"},
+        {"bad XML", Loader::Components, "gui/bad.axg", "<gui>\n<component\n</gui>",
+         "line 3: the XML is malformed"},
         {"wrong root", Loader::Components, "gui/root.axg", "<menu/>", "the root element is <menu>"},
         {"unknown kind", Loader::Components, "gui/kind.axg",
          "<gui>\n  <component kind=\"slider\" name=\"S\" width=\"1\" height=\"1\"/>\n</gui>",
@@ -152,12 +154,13 @@ TEST_F(GuiTest, LoadErrorsNameTheFileAndTheProblem)
          "line 2: unknown skin element <slider>"},
         {"bad colour", Loader::Skin, "gui/b.axs", "<skin><form fill=\"blue\"/></skin>",
          "the attribute \"fill\" is not a colour"},
-        {"unreadable skin picture", Loader::Skin, "gui/c.axs", "<skin><button image=\"gui\\pic.png\"/></skin>",
-         "the picture \"gui\\pic.png\" cannot be loaded"},
+        {"unreadable skin picture", Loader::Skin, "gui/c.axs",
+         "<skin><button image=\"gui\\pic.png\"/></skin>", "the picture \"gui\\pic.png\" cannot be loaded"},
         {"skin picture outside the game folder", Loader::Skin, "gui/d.axs",
          "<skin><button image=\"..\\..\\etc\\x.png\"/></skin>", "cannot be loaded"},
         {"no default cursor", Loader::Cursors, "gui/e.xml",
-         "<cursors><cursor name=\"move\" image=\"gui\\ok.png\"/></cursors>", "there is no cursor named \"default\""},
+         "<cursors><cursor name=\"move\" image=\"gui\\ok.png\"/></cursors>",
+         "there is no cursor named \"default\""},
         {"missing cursor picture", Loader::Cursors, "gui/f.xml",
          "<cursors><cursor name=\"default\" image=\"gui\\gone.png\"/></cursors>",
          "the picture \"gui\\gone.png\" cannot be loaded"},
@@ -359,6 +362,7 @@ TEST_F(GuiTest, CursorIsDrawnWithItsHotSpotAtTheMouse)
 {
     TempDir folder;
     SetGameFolder(folder.path());
+    std::filesystem::create_directories(folder / "gui");
     testing::WritePicture(folder / "gui/c.png", 4, 4, testing::Solid(Rgba{255, 0, 0, 255}));
     WriteFile(folder / "gui/cursors.xml",
               "<cursors><cursor name=\"default\" image=\"gui\\c.png\" hotx=\"2\" hoty=\"1\"/></cursors>");
@@ -375,5 +379,5 @@ TEST_F(GuiTest, CursorIsDrawnWithItsHotSpotAtTheMouse)
     EXPECT_EQ(PixelOfScreenshot(*surface, folder, 48, 38), (Rgba{0, 0, 0, 255}));
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

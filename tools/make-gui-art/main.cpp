@@ -8,7 +8,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,7 +36,10 @@ Rgba Mix(Rgba a, Rgba b, float t)
 // A picture in straight (not premultiplied) RGBA floats, composited with "source over".
 class Canvas {
 public:
-    Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width * height)) {}
+    Canvas(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<size_t>(width * height))
+    {
+    }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -68,7 +70,9 @@ public:
             for (int x = 0; x < width_; ++x) {
                 const Rgba& p = pixels_[static_cast<size_t>(y * width_ + x)];
                 uint8_t* out = bytes + y * surface->pitch + x * 4;
-                auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+                auto byte = [](float v) {
+                    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+                };
                 out[0] = byte(p.r);
                 out[1] = byte(p.g);
                 out[2] = byte(p.b);
@@ -93,7 +97,8 @@ float RoundedRectDistance(float px, float py, float left, float top, float right
     const float cy = std::clamp(py, top + radius, bottom - radius);
     const float dx = px - cx;
     const float dy = py - cy;
-    const bool inCornerZone = (px < left + radius || px > right - radius) && (py < top + radius || py > bottom - radius);
+    const bool inCornerZone =
+        (px < left + radius || px > right - radius) && (py < top + radius || py > bottom - radius);
     if (inCornerZone) {
         return std::sqrt(dx * dx + dy * dy) - radius;
     }
@@ -133,7 +138,8 @@ Canvas Panel(int width, int height, const PanelStyle& style)
         for (int x = 0; x < width; ++x) {
             const float px = static_cast<float>(x) + 0.5f;
             const float py = static_cast<float>(y) + 0.5f;
-            float d = RoundedRectDistance(px, py, 0, 0, w, style.roundBottom ? h : h + style.radius * 2, style.radius);
+            float d = RoundedRectDistance(px, py, 0, 0, w, style.roundBottom ? h : h + style.radius * 2,
+                                          style.radius);
             const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (inside <= 0.0f) {
                 continue;
@@ -217,7 +223,8 @@ float PolygonEdgeDistance(const std::vector<Point>& polygon, float px, float py)
 {
     float best = 1e9f;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        best = std::min(best, SegmentDistance(px, py, polygon[j].x, polygon[j].y, polygon[i].x, polygon[i].y));
+        best =
+            std::min(best, SegmentDistance(px, py, polygon[j].x, polygon[j].y, polygon[i].x, polygon[i].y));
     }
     return best;
 }
@@ -238,8 +245,10 @@ Canvas Cursor(int size, const std::vector<Point>& shape)
                 int border = 0;
                 for (int sy = 0; sy < kSamples; ++sy) {
                     for (int sx = 0; sx < kSamples; ++sx) {
-                        const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples - offset;
-                        const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples - offset;
+                        const float px =
+                            static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples - offset;
+                        const float py =
+                            static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples - offset;
                         if (InsidePolygon(shape, px, py)) {
                             ++inner;
                         } else if (PolygonEdgeDistance(shape, px, py) <= 1.1f) {
@@ -260,7 +269,7 @@ Canvas Cursor(int size, const std::vector<Point>& shape)
     return canvas;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -272,7 +281,8 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "make-gui-art: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+        std::fprintf(stderr, "make-gui-art: cannot create %s: %s\n", folder.string().c_str(),
+                     error.message().c_str());
         return 1;
     }
 
@@ -291,27 +301,33 @@ int main(int argc, char** argv)
     button.highlight = 0.10f;
     PanelStyle hover = Style(Hex(0x48525F), Hex(0x353C46), Hex(0x6F98D2), 4);
     hover.highlight = 0.12f;
-    outputs.push_back({"form.png", Panel(32, 32, Style(Hex(0x1D2026, 0.97f), Hex(0x17191E, 0.97f), Hex(0x3E4550), 6))});
+    outputs.push_back(
+        {"form.png", Panel(32, 32, Style(Hex(0x1D2026, 0.97f), Hex(0x17191E, 0.97f), Hex(0x3E4550), 6))});
     outputs.push_back({"caption.png", Panel(32, 26, caption)});
     outputs.push_back({"button.png", Panel(32, 32, button)});
     outputs.push_back({"button_hover.png", Panel(32, 32, hover)});
     outputs.push_back({"button_down.png", Panel(32, 32, Style(Hex(0x22262C), Hex(0x2C3139), accent, 4))});
-    outputs.push_back({"button_disabled.png", Panel(32, 32, Style(Hex(0x2A2E35), Hex(0x25292F), Hex(0x3A3F47), 4))});
+    outputs.push_back(
+        {"button_disabled.png", Panel(32, 32, Style(Hex(0x2A2E35), Hex(0x25292F), Hex(0x3A3F47), 4))});
     outputs.push_back({"checkbox.png", CheckBox(false)});
     outputs.push_back({"checkbox_checked.png", CheckBox(true)});
-    outputs.push_back({"cursor_arrow.png", Cursor(24, {{1, 1}, {1, 18}, {5.2f, 14.2f}, {8.3f, 21}, {11.2f, 19.8f},
-                                                       {8.2f, 13.2f}, {14, 13.2f}})});
+    outputs.push_back(
+        {"cursor_arrow.png",
+         Cursor(24,
+                {{1, 1}, {1, 18}, {5.2f, 14.2f}, {8.3f, 21}, {11.2f, 19.8f}, {8.2f, 13.2f}, {14, 13.2f}})});
     outputs.push_back(
         {"cursor_move.png",
-         Cursor(25, {{12, 1},      {16.5f, 5.5f},  {13.5f, 5.5f},  {13.5f, 10.5f}, {18.5f, 10.5f}, {18.5f, 7.5f},
-                     {23, 12},     {18.5f, 16.5f}, {18.5f, 13.5f}, {13.5f, 13.5f}, {13.5f, 18.5f}, {16.5f, 18.5f},
-                     {12, 23},     {7.5f, 18.5f},  {10.5f, 18.5f}, {10.5f, 13.5f}, {5.5f, 13.5f},  {5.5f, 16.5f},
-                     {1, 12},      {5.5f, 7.5f},   {5.5f, 10.5f},  {10.5f, 10.5f}, {10.5f, 5.5f},  {7.5f, 5.5f}})});
+         Cursor(25,
+                {{12, 1},  {16.5f, 5.5f},  {13.5f, 5.5f},  {13.5f, 10.5f}, {18.5f, 10.5f}, {18.5f, 7.5f},
+                 {23, 12}, {18.5f, 16.5f}, {18.5f, 13.5f}, {13.5f, 13.5f}, {13.5f, 18.5f}, {16.5f, 18.5f},
+                 {12, 23}, {7.5f, 18.5f},  {10.5f, 18.5f}, {10.5f, 13.5f}, {5.5f, 13.5f},  {5.5f, 16.5f},
+                 {1, 12},  {5.5f, 7.5f},   {5.5f, 10.5f},  {10.5f, 10.5f}, {10.5f, 5.5f},  {7.5f, 5.5f}})});
 
     for (const Output& output : outputs) {
         const std::filesystem::path path = folder / output.name;
         if (!output.canvas.SavePng(path)) {
-            std::fprintf(stderr, "make-gui-art: cannot write %s: %s\n", path.string().c_str(), IMG_GetError());
+            std::fprintf(stderr, "make-gui-art: cannot write %s: %s\n", path.string().c_str(),
+                         IMG_GetError());
             return 1;
         }
     }

@@ -1,9 +1,5 @@
 #include "game/overlays/achievement_system.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
@@ -11,6 +7,10 @@
 #include "common/text_encoding.h"
 #include "game/overlays/message_handler.h"
 #include "platform/font.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace kelvane {
 
@@ -29,7 +29,10 @@ constexpr int kCardTextLeft = 5;
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 
-int Round(double value) { return static_cast<int>(RoundHalfEven(value)); }
+int Round(double value)
+{
+    return static_cast<int>(RoundHalfEven(value));
+}
 
 // The list's name with its extension replaced by ".bmp"; only a dot after the last folder
 // separator starts an extension.
@@ -53,7 +56,7 @@ int32_t ReadInteger(const StringList& list, const std::string& file, const std::
     return *number;
 }
 
-}  // namespace
+} // namespace
 
 TAchievementSystem::TAchievementSystem(Surface& AAdDraw, TMessageHandler& MessageSystem)
     : MsgSys(MessageSystem), FParent(AAdDraw)
@@ -118,7 +121,8 @@ void TAchievementSystem::Unlock(int Index)
         return;
     achievement.Unlocked = true;
     ++FUnlockCount;
-    MsgSys.DisplayMessage("Achievement unlocked:\r\n#" + std::to_string(FUnlockCount) + " - " + achievement.Title,
+    MsgSys.DisplayMessage("Achievement unlocked:\r\n#" + std::to_string(FUnlockCount) + " - " +
+                              achievement.Title,
                           *MsgFont, 200, 64, mpLeftCenter, &achievement.Icon);
 }
 
@@ -136,7 +140,8 @@ StringList TAchievementSystem::Save() const
 {
     StringList state;
     for (size_t i = 0; i < FAchievements.size(); ++i)
-        writeConfigValue(state, std::to_string(i + 1), "Unlocked", FAchievements[i].Unlocked ? "true" : "false");
+        writeConfigValue(state, std::to_string(i + 1), "Unlocked",
+                         FAchievements[i].Unlocked ? "true" : "false");
     return state;
 }
 
@@ -145,7 +150,8 @@ void TAchievementSystem::Load(const StringList& State)
     FUnlockCount = 0;
     for (size_t i = 0; i < FAchievements.size(); ++i) {
         TAchievement& achievement = FAchievements[i];
-        achievement.Unlocked = EqualsIgnoreCase(getConfigValue(State, std::to_string(i + 1), "Unlocked"), "true");
+        achievement.Unlocked =
+            EqualsIgnoreCase(getConfigValue(State, std::to_string(i + 1), "Unlocked"), "true");
         if (achievement.Unlocked)
             ++FUnlockCount;
     }
@@ -174,10 +180,10 @@ Bitmap TAchievementSystem::BuildAchievementCard(std::string_view Title, std::str
     height += description.Height;
     card.SetSize(kCardWidth, height);
     const int descriptionLeft = kCardTextLeft + Round((kCardWidth - description.Width) / 2.0);
-    card.DrawWrappedText(*MsgFont, Description,
-                         Rect::FromSize(descriptionLeft, iconHeight + title.Height, description.Width,
-                                        description.Height),
-                         TextAlign::Center);
+    card.DrawWrappedText(
+        *MsgFont, Description,
+        Rect::FromSize(descriptionLeft, iconHeight + title.Height, description.Width, description.Height),
+        TextAlign::Center);
 
     card.SetTransparentColor(MakeColor(255, 255, 255));
     return card;
@@ -195,8 +201,8 @@ Bitmap TAchievementSystem::DrawList(int DisplayWidth) const
         if (std::filesystem::is_regular_file(defaultIcon, ignored))
             icon.LoadFromFile(defaultIcon);
         return BuildAchievementCard(
-            "Underachiever", "This could have been your Hall of Fame, had you actually unlocked any achievements...",
-            icon);
+            "Underachiever",
+            "This could have been your Hall of Fame, had you actually unlocked any achievements...", icon);
     }
 
     struct Placed {
@@ -236,4 +242,4 @@ Bitmap TAchievementSystem::DrawList(int DisplayWidth) const
     return picture;
 }
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -3,13 +3,13 @@
 // index or title with a popup, the unlock flags of the save file's "ach" entry, and the
 // "Hall of Fame" picture the pause menu shows.
 
+#include "common/key_value.h"
+#include "platform/bitmap.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "common/key_value.h"
-#include "platform/bitmap.h"
 
 namespace kelvane {
 
@@ -18,7 +18,7 @@ class Surface;
 class TMessageHandler;
 
 struct TAchievement {
-    Bitmap Icon;  // 64 x 64 pixels
+    Bitmap Icon; // 64 x 64 pixels
     std::string Title;
     std::string Description;
     bool Unlocked = false;
@@ -60,14 +60,15 @@ public:
     int UnlockCount() const { return FUnlockCount; }
 
 private:
-    Bitmap BuildAchievementCard(std::string_view Title, std::string_view Description, const Bitmap& Icon) const;
+    Bitmap BuildAchievementCard(std::string_view Title, std::string_view Description,
+                                const Bitmap& Icon) const;
 
     TMessageHandler& MsgSys;
-    std::unique_ptr<Font> MsgFont;    // popups and descriptions
-    std::unique_ptr<Font> TitleFont;  // titles on the cards
+    std::unique_ptr<Font> MsgFont;   // popups and descriptions
+    std::unique_ptr<Font> TitleFont; // titles on the cards
     Surface& FParent;
     std::vector<TAchievement> FAchievements;
     int FUnlockCount = 0;
 };
 
-}  // namespace kelvane
+} // namespace kelvane

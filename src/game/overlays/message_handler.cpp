@@ -1,13 +1,13 @@
 #include "game/overlays/message_handler.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
 #include "common/files.h"
 #include "common/numbers.h"
 #include "platform/font.h"
 #include "platform/surface.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace kelvane {
 
@@ -17,9 +17,12 @@ namespace {
 constexpr int kBorder = 9;
 constexpr int kMargin = 2 * kBorder;
 
-int Round(double value) { return static_cast<int>(RoundHalfEven(value)); }
+int Round(double value)
+{
+    return static_cast<int>(RoundHalfEven(value));
+}
 
-}  // namespace
+} // namespace
 
 TMessageHandler::TMessageHandler(Surface& Parent) : FParent(Parent)
 {
@@ -46,8 +49,8 @@ void TMessageHandler::DisplayMessage(std::string_view AMsg, const Font& AFont, i
     FMsgList[APos].push_back(std::move(record));
 }
 
-std::unique_ptr<Image> TMessageHandler::BuildMessageImage(std::string_view AMsg, const Font& AFont, int AWidth,
-                                                          int AHeight, const Bitmap* AIcon) const
+std::unique_ptr<Image> TMessageHandler::BuildMessageImage(std::string_view AMsg, const Font& AFont,
+                                                          int AWidth, int AHeight, const Bitmap* AIcon) const
 {
     const bool hasIcon = AIcon != nullptr && !AIcon->IsEmpty();
     const int iconWidth = hasIcon ? AIcon->Width() : 0;
@@ -119,14 +122,14 @@ void TMessageHandler::PaintFrame(Bitmap& picture) const
         Rect dest;
     };
     const Slice slices[] = {
-        {{0, 0, b, b}, {0, 0, b, b}},                               // top left
-        {{fw - b, 0, fw, b}, {w - b, 0, w, b}},                     // top right
-        {{0, fh - b, b, fh}, {0, h - b, b, h}},                     // bottom left
-        {{fw - b, fh - b, fw, fh}, {w - b, h - b, w, h}},           // bottom right
-        {{b, 0, fw - b, b}, {b, 0, w - b, b}},                      // top edge
-        {{b, fh - b, fw - b, fh}, {b, h - b, w - b, h}},            // bottom edge
-        {{0, b, b, fh - b}, {0, b, b, h - b}},                      // left edge
-        {{fw - b, b, fw, fh - b}, {w - b, b, w, h - b}},            // right edge
+        {{0, 0, b, b}, {0, 0, b, b}},                     // top left
+        {{fw - b, 0, fw, b}, {w - b, 0, w, b}},           // top right
+        {{0, fh - b, b, fh}, {0, h - b, b, h}},           // bottom left
+        {{fw - b, fh - b, fw, fh}, {w - b, h - b, w, h}}, // bottom right
+        {{b, 0, fw - b, b}, {b, 0, w - b, b}},            // top edge
+        {{b, fh - b, fw - b, fh}, {b, h - b, w - b, h}},  // bottom edge
+        {{0, b, b, fh - b}, {0, b, b, h - b}},            // left edge
+        {{fw - b, b, fw, fh - b}, {w - b, b, w, h - b}},  // right edge
     };
     for (const Slice& slice : slices)
         picture.StretchCopy(FrameBMP, slice.source, slice.dest);
@@ -206,4 +209,4 @@ void TMessageHandler::Draw()
     }
 }
 
-}  // namespace kelvane
+} // namespace kelvane

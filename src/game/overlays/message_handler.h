@@ -4,14 +4,14 @@
 // removes itself. Notices are anchored to one of nine places of the surface; notices at the
 // same anchor stack, the oldest first.
 
+#include "platform/bitmap.h"
+#include "platform/image.h"
+
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/bitmap.h"
-#include "platform/image.h"
 
 namespace kelvane {
 
@@ -34,12 +34,12 @@ inline constexpr int kMsgPositionCount = 9;
 
 struct TMessageRecord {
     std::string Text;
-    int Width = 0;   // of Image, pixels
-    int Height = 0;  // of Image, pixels
+    int Width = 0;  // of Image, pixels
+    int Height = 0; // of Image, pixels
     // Borrowed from the caller of DisplayMessage; only the picture is drawn later, so the font
     // may die before the notice does.
     const kelvane::Font* Font = nullptr;
-    double Age = 0;  // seconds since the notice was added
+    double Age = 0; // seconds since the notice was added
     std::unique_ptr<kelvane::Image> Image;
 };
 
@@ -75,8 +75,8 @@ public:
     double MessageLifeTime = 2.0;
 
 private:
-    std::unique_ptr<Image> BuildMessageImage(std::string_view AMsg, const Font& AFont, int AWidth, int AHeight,
-                                             const Bitmap* AIcon) const;
+    std::unique_ptr<Image> BuildMessageImage(std::string_view AMsg, const Font& AFont, int AWidth,
+                                             int AHeight, const Bitmap* AIcon) const;
     void PaintFrame(Bitmap& picture) const;
 
     Surface& FParent;
@@ -85,4 +85,4 @@ private:
     Bitmap FrameBMP;
 };
 
-}  // namespace kelvane
+} // namespace kelvane

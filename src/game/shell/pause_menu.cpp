@@ -19,7 +19,10 @@ constexpr const char* kMenuFile = "gui\\menu.axg";
 constexpr int kPictureOffsetX = 4;
 constexpr int kPictureOffsetY = 30;
 
-int RoundToInt(double value) { return static_cast<int>(RoundHalfEven(value)); }
+int RoundToInt(double value)
+{
+    return static_cast<int>(RoundHalfEven(value));
+}
 
 bool ReadConfigBool(const IniFile& config, const char* section, const char* key, bool fallback)
 {
@@ -27,9 +30,11 @@ bool ReadConfigBool(const IniFile& config, const char* section, const char* key,
     return config.ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-}  // namespace
+} // namespace
 
-PauseMenu::PauseMenu(PauseMenuHost host) : host_(std::move(host)) {}
+PauseMenu::PauseMenu(PauseMenuHost host) : host_(std::move(host))
+{
+}
 
 PauseMenu::~PauseMenu() = default;
 
@@ -63,7 +68,8 @@ void PauseMenu::SetupGui()
         gui_->FindCheckBox("FPSCheckBox").SetChecked(host_.ShowFPS);
         gui_->FindCheckBox("CurresCheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "curres", false));
         gui_->FindCheckBox("VSyncCheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "vsync", false));
-        gui_->FindCheckBox("FullscreenCheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "fullscreen", false));
+        gui_->FindCheckBox("FullscreenCheckBox")
+            .SetChecked(ReadConfigBool(config, "ad2dsetup", "fullscreen", false));
         gui_->FindCheckBox("AACheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "antialias", true));
     }
 
@@ -168,7 +174,8 @@ void PauseMenu::GuiVSyncCheckBoxClick()
 {
     if (!MenuOpen() || !StoreCheckBox("VSyncCheckBox", "ad2dsetup", "vsync"))
         return;
-    host_.surface.SetProperty("vsync", ReadConfigBool(IniFile(host_.configFile), "ad2dsetup", "vsync", false));
+    host_.surface.SetProperty("vsync",
+                              ReadConfigBool(IniFile(host_.configFile), "ad2dsetup", "vsync", false));
 }
 
 void PauseMenu::GuiAACheckBoxClick()
@@ -251,4 +258,4 @@ void PauseMenu::ApplyDisplayMode()
     host_.surface.Settings().mode = mode;
 }
 
-}  // namespace kelvane
+} // namespace kelvane

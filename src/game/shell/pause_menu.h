@@ -4,12 +4,12 @@
 // one PauseMenu, builds it with SetupGui after the surface is initialised, feeds it every input
 // event and draws it while the game is paused.
 
+#include "platform/bitmap.h"
+#include "platform/input.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
-
-#include "platform/bitmap.h"
-#include "platform/input.h"
 
 namespace kelvane {
 
@@ -86,4 +86,4 @@ private:
     std::unique_ptr<Image> achievementList_;
 };
 
-}  // namespace kelvane
+} // namespace kelvane

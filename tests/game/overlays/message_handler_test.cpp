@@ -1,16 +1,14 @@
-#include "game/overlays/message_handler.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
 #include "common/files.h"
+#include "game/overlays/message_handler.h"
 #include "platform/font.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace kelvane {
 namespace {
@@ -95,7 +93,7 @@ TEST_F(MessageHandlerTest, OpacityFadesInHoldsAndFadesOut)
         double age;
         int opacity;
     } cases[] = {
-        {0.0, 0},   {0.1, 51},   {0.25, 128}, {0.5, 255},   {0.51, 255}, {1.5, 255},
+        {0.0, 0},   {0.1, 51},  {0.25, 128}, {0.5, 255},  {0.51, 255}, {1.5, 255},
         {2.5, 255}, {2.6, 204}, {2.75, 128}, {2.875, 64}, {3.0, 0},    {3.5, 0},
     };
     for (const auto& c : cases)
@@ -167,10 +165,11 @@ TEST_F(MessageHandlerTest, EachAnchorPlacesItsNoticeOnTheSurface)
         int x;
         int y;
     } cases[] = {
-        {mpTopLeft, 0, 0},        {mpTopCenter, 291, 0},      {mpTopRight, 582, 0},
-        {mpLeftCenter, 0, 259},   {mpCenter, 291, 259},       {mpRightCenter, 582, 259},
-        {mpBottomLeft, 0, 518},   {mpBottomCenter, 291, 518}, {mpBottomRight, 582, 518},
-        {static_cast<TMsgPosition>(42), 0, 0},
+        {mpTopLeft, 0, 0},         {mpTopCenter, 291, 0},
+        {mpTopRight, 582, 0},      {mpLeftCenter, 0, 259},
+        {mpCenter, 291, 259},      {mpRightCenter, 582, 259},
+        {mpBottomLeft, 0, 518},    {mpBottomCenter, 291, 518},
+        {mpBottomRight, 582, 518}, {static_cast<TMsgPosition>(42), 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "anchor " << static_cast<int>(c.anchor));
@@ -238,9 +237,9 @@ TEST_F(MessageHandlerTest, PictureIsANineSliceOfTheFrameAroundTheInnerSize)
         int y;
         Rgba color;
     } cases[] = {
-        {0, 0, kCorner},    {8, 8, kCorner},    {309, 109, kCorner}, {317, 117, kCorner},
-        {9, 0, kEdge},      {308, 8, kEdge},    {0, 60, kEdge},      {317, 60, kEdge},
-        {160, 117, kEdge},  {9, 9, kCentre},    {308, 108, kCentre}, {160, 60, kCentre},
+        {0, 0, kCorner},   {8, 8, kCorner}, {309, 109, kCorner}, {317, 117, kCorner},
+        {9, 0, kEdge},     {308, 8, kEdge}, {0, 60, kEdge},      {317, 60, kEdge},
+        {160, 117, kEdge}, {9, 9, kCentre}, {308, 108, kCentre}, {160, 60, kCentre},
     };
     for (const auto& c : cases)
         EXPECT_EQ(surface->PixelAt(c.x, c.y), c.color) << c.x << "," << c.y;
@@ -300,5 +299,5 @@ TEST_F(MessageHandlerTest, WithoutFramePictureNoticesAreStillShown)
     EXPECT_EQ(handler.MsgList(mpCenter).front().Height, 82);
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

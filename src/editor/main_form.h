@@ -1,0 +1,190 @@
+#pragma once
+// Quillery's main window. It holds one text-adventure document and shows it as a cascade of
+// lists, keyword → syntax → parameter entry → condition set → actions, with the common error
+// messages and the variables beside them; the edit dialogs change single items. The File menu
+// creates, opens and saves ".kta" archives.
+//
+// Sections of TForm1:
+//   [document]   the five parts of the adventure and the file name
+//   [controls]   the widgets, public so dialogs and tests reach them as the user does
+//   [dialogs]    the six edit dialogs, made once and reused
+//   [handlers]   what each button, list and menu item does
+//   [selection]  the items the lists' selections point at
+
+#include "editor/user_prompts.h"
+#include "textadventure/format/text_adventure.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelvane::editor {
+
+class TVarEditForm;
+class TParamEditForm;
+class TConEditForm;
+class TActionEditForm;
+class TInitTextForm;
+class TErrorEditForm;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // prompts answers every input box, message box and file dialog of the editor.
+    explicit TForm1(std::unique_ptr<UserPrompts> prompts, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // [document] ---------------------------------------------------------------------------
+    std::vector<TTAKeyword> Keywords;
+    std::vector<TTAValue> Vars;
+    std::vector<StringList> ErrorMsgs;
+    StringList InitialText;
+    std::vector<TTAAction> InitialActions;
+    std::string SaveName; // the current ".kta" file; set by Open and Save as
+
+    // The document as one record, and replacing it.
+    TextAdventureDocument Document() const;
+    void SetDocument(TextAdventureDocument document);
+
+    // True when the document differs from what was last opened, saved or emptied by New. A
+    // pending edit of the wrong-syntax text box is taken over first.
+    bool HasUnsavedChanges();
+
+    // [controls] ---------------------------------------------------------------------------
+    QLabel* Label1 = nullptr;
+    QListWidget* KeyWordList = nullptr;
+    QPushButton* AddKeyWordBtn = nullptr;
+    QPushButton* RemKeywordBtn = nullptr;
+    QLabel* LAbel4 = nullptr;
+    QPlainTextEdit* WrongSyntaxMemo = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* AddSyntaxBtn = nullptr;
+    QPushButton* RemSyntaxBtn = nullptr;
+    QListWidget* SyntaxList = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* AddParamBtn = nullptr;
+    QPushButton* RemParamBtn = nullptr;
+    QListWidget* ParamList = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* AddConBtn = nullptr;
+    QPushButton* RemConBtn = nullptr;
+    QListWidget* ConList = nullptr;
+    QLabel* Label7 = nullptr;
+    QPushButton* AddMetBtn = nullptr;
+    QPushButton* RemMetBtn = nullptr;
+    QListWidget* MetList = nullptr;
+    QLabel* Label8 = nullptr;
+    QPushButton* AddNotMetBtn = nullptr;
+    QPushButton* RemNotMetBtn = nullptr;
+    QListWidget* NotMetList = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* AddErrorBtn = nullptr;
+    QPushButton* RemErrorBtn = nullptr;
+    QListWidget* ErrorList = nullptr;
+    QLabel* Label9 = nullptr;
+    QListWidget* VarList = nullptr;
+    QPushButton* AddVarBtn = nullptr;
+    QPushButton* RemVarBtn = nullptr;
+
+    QAction* Neu1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Saveas1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* Editinitialtext1 = nullptr;
+
+    // [dialogs] ----------------------------------------------------------------------------
+    TVarEditForm* VarEditForm = nullptr;
+    TParamEditForm* ParamEditForm = nullptr;
+    TConEditForm* ConEditForm = nullptr;
+    TActionEditForm* ActionEditForm = nullptr;
+    TInitTextForm* InitTextForm = nullptr;
+    TErrorEditForm* ErrorEditForm = nullptr;
+
+    UserPrompts& Prompts() { return *prompts_; }
+
+    // [handlers] ---------------------------------------------------------------------------
+    // Rebuilds the lists from the document along the current selection, keeping each list's
+    // selected index while it is in range; then SetStates.
+    void VRefresh();
+    // Enables each list and its buttons when the list above has a selection; a list that is
+    // disabled is emptied, which disables the ones below it in turn.
+    void SetStates();
+
+    // Reads SaveName. On failure says why and leaves the document as it was; returns whether
+    // the document was loaded.
+    bool LoadFile();
+    // Writes the document to SaveName (replacing the archive atomically). On failure says why
+    // and leaves the old file as it was; returns whether it was saved.
+    bool SaveFiles();
+
+    void KeyWordListClick();
+    void AddKeyWordBtnClick();
+    void KeyWordListDblClick();
+    void RemKeywordBtnClick();
+    void WrongSyntaxMemoExit();
+    void AddSyntaxBtnClick();
+    void SyntaxListDblClick();
+    void RemSyntaxBtnClick();
+    void AddParamBtnClick();
+    void ParamListDblClick();
+    void RemParamBtnClick();
+    void AddConBtnClick();
+    void ConListDblClick();
+    void RemConBtnClick();
+    void AddMetBtnClick();
+    void AddNotMetBtnClick();
+    void MetListDblClick();
+    void NotMetListDblClick();
+    void RemMetBtnClick();
+    void RemNotMetBtnClick();
+    void AddErrorBtnClick();
+    void ErrorListDblClick();
+    void RemErrorBtnClick();
+    void AddVarBtnClick();
+    void VarListDblClick();
+    void RemVarBtnClick();
+    void Editinitialtext1Click();
+    void Neu1Click();
+    void Open1Click();
+    void Save1Click();
+    void Saveas1Click();
+    void Close1Click();
+
+    // [selection] --------------------------------------------------------------------------
+    // The selected row of a list, or -1.
+    static int SelectedIndex(const QListWidget& list);
+    // The items the selections point at, or nullptr when a list on the way has no selection.
+    TTAKeyword* SelectedKeyword();
+    TTASyntax* SelectedSyntax();
+    TTAParameters* SelectedEntry();
+    TTAConditionSet* SelectedConditionSet();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void ConnectHandlers();
+    // Asks what to do with unsaved changes; true when the caller may go on.
+    bool MayDiscardChanges();
+    // Save when there is a file name, otherwise Save as; true when the document was saved.
+    bool SaveOrSaveAs();
+
+    std::unique_ptr<UserPrompts> prompts_;
+    TextAdventureDocument savedDocument_;
+    // The keyword whose message the text box shows; -1 when it shows none that still exists.
+    int memoKeyword_ = -1;
+};
+
+} // namespace kelvane::editor

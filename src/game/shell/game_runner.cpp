@@ -1,0 +1,217 @@
+#include "game/shell/game_runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/random.h"
+#include "common/sleeper.h"
+#include "game/shell/input_script.h"
+#include "game/shell/save_manager.h"
+#include "platform/message_box.h"
+#include "platform/setup_dialog.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr const char* kTitle = "Kelvane Game FrameWork";
+constexpr const char* kUsage =
+    "Usage: tessary [--game-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]\n"
+    "  --game-dir DIR   the game folder (default: the folder of the program)\n"
+    "  --headless       no window on screen; messages go to stderr\n"
+    "  --step SECONDS   fixed frame time (default 1/60 when headless)\n"
+    "  --seed N         make every random choice repeatable\n"
+    "  --script FILE    drive the game with an input script\n";
+
+std::filesystem::path ProgramFolder(const char* argv0)
+{
+    std::error_code failure;
+    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", failure);
+    if (failure)
+        self = std::filesystem::absolute(argv0);
+    return self.parent_path();
+}
+
+// The script runner's view of the game.
+class FormScriptTarget : public ScriptTarget {
+public:
+    explicit FormScriptTarget(TForm1& form) : form_(form) {}
+
+    double RunFrame() override
+    {
+        // The window system's own events (a real window under a script) still count.
+        for (const InputEvent& event : PollEvents(form_.Engine.get()))
+            form_.HandleEvent(event);
+        if (!form_.IsOpen())
+            return 0;
+        double step = form_.RenderLoop();
+        return step > 0 ? step : form_.Options().step.value_or(1.0 / 60.0);
+    }
+    void Inject(const InputEvent& event) override { form_.HandleEvent(event); }
+    bool IsOpen() const override { return form_.IsOpen(); }
+    bool Screenshot(const std::filesystem::path& file, std::string& error) override
+    {
+        if (form_.Engine->SaveScreenshot(file))
+            return true;
+        error = form_.Engine->LastError();
+        return false;
+    }
+    bool WriteState(const std::filesystem::path& file, std::string& error) override
+    {
+        SaveEntries entries = form_.SaveMgr->BuildEntries();
+        std::ofstream out(file, std::ios::binary);
+        const std::pair<const char*, const StringList*> sections[] = {
+            {"main", &entries.main}, {"lvl", &entries.lvl}, {"ach", &entries.ach}, {"q", &entries.q}};
+        for (const auto& [name, lines] : sections) {
+            out << "== " << name << "\n";
+            for (const std::string& line : *lines)
+                out << line << "\n";
+        }
+        if (!out) {
+            error = "the state file \"" + file.string() + "\" cannot be written";
+            return false;
+        }
+        return true;
+    }
+    void Close() override { form_.FormClose(); }
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder)
+{
+    CommandLine line;
+    line.game.gameFolder = programFolder;
+    auto value = [&](size_t& i) -> const std::string& {
+        if (i + 1 >= arguments.size())
+            throw std::invalid_argument("The option " + arguments[i] + " needs a value.");
+        return arguments[++i];
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--game-dir") {
+            line.game.gameFolder = std::filesystem::absolute(value(i));
+        } else if (argument == "--headless") {
+            line.game.headless = true;
+        } else if (argument == "--step") {
+            const std::string& text = value(i);
+            char* end = nullptr;
+            double step = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(step > 0))
+                throw std::invalid_argument("--step needs a positive number of seconds, not \"" + text + "\".");
+            line.game.step = step;
+        } else if (argument == "--seed") {
+            const std::string& text = value(i);
+            auto seed = ParseInt64(text);
+            if (!seed || *seed < 0 || *seed > 0xFFFFFFFFLL)
+                throw std::invalid_argument("--seed needs a whole number from 0 to 4294967295, not \"" + text + "\".");
+            line.seed = static_cast<uint32_t>(*seed);
+        } else if (argument == "--script") {
+            line.script = std::filesystem::absolute(value(i));
+        } else if (argument == "--help" || argument == "-h") {
+            line.help = true;
+        } else {
+            throw std::invalid_argument("Unknown option \"" + argument + "\".");
+        }
+    }
+    if (line.game.headless && !line.game.step)
+        line.game.step = 1.0 / 60.0;
+    return line;
+}
+
+int RunGame(int argc, char** argv)
+{
+    CommandLine commandLine;
+    try {
+        commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(argv[0]));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "%s\n%s", error.what(), kUsage);
+        return 1;
+    }
+    if (commandLine.help) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+
+    const bool headless = commandLine.game.headless;
+    SetFatalErrorHandler([headless](const std::string& text) {
+        if (headless)
+            std::fprintf(stderr, "%s\n", text.c_str());
+        else
+            ShowMessageBox(kTitle, text);
+    });
+
+    std::vector<ScriptCommand> script;
+    try {
+        if (!commandLine.script.empty())
+            script = LoadInputScript(commandLine.script);
+    } catch (const ScriptError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+
+    // Every relative path of the game is relative to its folder.
+    std::error_code failure;
+    std::filesystem::current_path(commandLine.game.gameFolder, failure);
+    if (failure)
+        ShowFatalError("The game folder \"" + commandLine.game.gameFolder.string() + "\" cannot be opened: " +
+                       failure.message() + ".");
+    SetGameFolder(commandLine.game.gameFolder);
+    if (commandLine.seed)
+        SeedRandom(*commandLine.seed);
+    if (headless)
+        SetSleeper([](double) {});
+
+    TForm1 form(commandLine.game);
+    form.ReportMessage = [headless](const std::string& message) {
+        if (headless)
+            std::fprintf(stderr, "%s\n", message.c_str());
+        else
+            ShowMessageBox(kTitle, message, MessageBoxKind::Warning);
+    };
+    form.RunSetupDialog = [&form, headless](IniFile& config) {
+        if (headless) {
+            // No one can answer a dialog: its defaults are taken as if confirmed unchanged.
+            WriteSetupChoice(SetupChoice{}, config);
+            return config.Save();
+        }
+        std::filesystem::path logo = ResolveGamePath("gfx\\logo.png");
+        return ExecuteSetupDialog(config, *form.Engine,
+                                  SetupDialogOptions{.title = "Kelvane Game FrameWork Test",
+                                                     .picture = std::filesystem::exists(logo) ? logo : std::filesystem::path{},
+                                                     .skinFile = "gui\\sunna.axs"});
+    };
+
+    try {
+        form.FormCreate();
+        if (!script.empty()) {
+            FormScriptTarget target(form);
+            RunInputScript(script, target, commandLine.script.string());
+            return 0;
+        }
+        while (form.IsOpen()) {
+            for (const InputEvent& event : PollEvents(form.Engine.get()))
+                form.HandleEvent(event);
+            if (form.IsOpen())
+                form.RenderLoop();
+        }
+    } catch (const SetupCancelled&) {
+        return 0;
+    } catch (const ScriptError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    } catch (const LoadError& error) {
+        ShowFatalError(error.what());
+    }
+    return 0;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,40 @@
+// The level classes by number: 1 is the text adventure, 2 the adventure level "lvl\2", every
+// other number an adventure level "lvl\<n>"; a folder without "lvl.rec" is the end of the game.
+
+#include <filesystem>
+
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "game/shell/main_form.h"
+#include "game/shell/save_manager.h"
+
+namespace kelvane {
+
+namespace {
+
+// The game is over once the next level's folder holds no level definition.
+void EndGameUnlessLevelExists(const std::string& folder)
+{
+    if (std::filesystem::exists(ResolveGamePath(folder + "\\lvl.rec")))
+        return;
+    TSaveManager& manager = *Form1().SaveMgr;
+    if (!manager.DevMode)
+        ShowFatalError("Congratulations!\r\nYou seem to have beaten the game.");
+    if (manager.DevModeLevel(-1) == manager.FCurrentLevel)
+        ShowFatalError("You tried to cheat into a non-existant level. You failed.");
+    ShowFatalError("You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?");
+}
+
+}  // namespace
+
+std::unique_ptr<TLevel> CreateGameLevel(int number)
+{
+    if (number == 1)
+        return nullptr;  // the text adventure level joins with its own module
+    std::string folder = "lvl\\" + std::to_string(number);
+    if (number != 2)
+        EndGameUnlessLevelExists(folder);
+    return nullptr;  // adventure levels join with the level manager
+}
+
+}  // namespace kelvane

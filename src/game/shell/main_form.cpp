@@ -1,0 +1,382 @@
+#include "game/shell/main_form.h"
+
+#include <filesystem>
+
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/strings.h"
+#include "game/overlays/achievement_system.h"
+#include "game/overlays/message_handler.h"
+#include "game/overlays/quiz_overlay.h"
+#include "game/shell/pause_menu.h"
+#include "game/shell/save_manager.h"
+#include "platform/font.h"
+#include "platform/perf_counter.h"
+
+namespace kelvane {
+
+namespace {
+
+TForm1* gForm1 = nullptr;
+
+constexpr const char* kCaption = "Kelvane Game FrameWork Test";
+constexpr const char* kDamagedConfig =
+    "The configuration file seems to be damaged or inaccessible. Please restart the program.";
+
+// Thrown inside LoadIni's guard for a value that cannot be used.
+struct MalformedConfig {};
+
+// Windows reads booleans of an INI file as integers: anything but 0 is true.
+bool ReadFlag(const IniFile& config, std::string_view section, std::string_view key, bool fallback)
+{
+    return config.ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+int ParseResolutionPart(std::string_view text)
+{
+    auto value = ParseInt32(text);
+    if (!value)
+        throw MalformedConfig{};
+    return *value;
+}
+
+}  // namespace
+
+TForm1& Form1()
+{
+    KELVANE_ASSERT(gForm1 != nullptr);
+    return *gForm1;
+}
+
+bool HasForm1()
+{
+    return gForm1 != nullptr;
+}
+
+TForm1::TForm1(GameOptions options) : options_(std::move(options))
+{
+    KELVANE_ASSERT(gForm1 == nullptr);
+    gForm1 = this;
+}
+
+TForm1::~TForm1()
+{
+    SaveMgr.reset();
+    Quiz.reset();
+    AchievementSys.reset();
+    MsgSys.reset();
+    Menu.reset();
+    fpsFont_.reset();
+    PerfMon.reset();
+    Engine.reset();
+    gForm1 = nullptr;
+}
+
+std::filesystem::path TForm1::ConfigPath() const
+{
+    return std::filesystem::absolute(options_.gameFolder / "config.ini");
+}
+
+// -------------------------------------------------------------------------------------------------
+// Start and stop
+
+void TForm1::FormCreate()
+{
+    SetupEngine();
+    SetupVariables();
+    AchievementSys->Setup("ach\\lst.ach");
+    Engine->SetCaption(kCaption);
+    SaveMgr = std::make_unique<TSaveManager>(*this);
+    SaveMgr->ReportError = [this](const std::string& message) { ReportProblem(message); };
+    SaveMgr->Load();
+}
+
+void TForm1::SetupEngine()
+{
+    Engine = std::make_unique<Surface>(SurfaceSettings{.caption = kCaption, .headless = options_.headless});
+    PerfMon = std::make_unique<PerfCounter>();
+    LoadIni();
+    if (!Engine->Initialize())
+        ShowFatalError(Engine->LastError());
+
+    Menu = std::make_unique<PauseMenu>(PauseMenuHost{
+        .isRunning = isRunning,
+        .ShowFPS = ShowFPS,
+        .surface = *Engine,
+        .configFile = ConfigPath(),
+        .renderHallOfFame = [this](int width) { return AchievementSys->DrawList(width); },
+        .closeWindow = [this] { FormClose(); },
+    });
+    Menu->SetupGui();
+
+    MsgSys = std::make_unique<TMessageHandler>(*Engine);
+    AchievementSys = std::make_unique<TAchievementSystem>(*Engine, *MsgSys);
+    // The quiz joins here once it exists; until then the form runs without one.
+}
+
+void TForm1::SetupVariables()
+{
+    isRunning = true;
+    PlayerName.clear();
+}
+
+void TForm1::LoadIni()
+{
+    std::filesystem::path path = ConfigPath();
+    try {
+        IniFile config(path);
+        if (!config.exists()) {
+            if (!RunSetupDialog(config))
+                throw SetupCancelled{};
+            config.WriteInteger("options", "FPS", 0);
+            ShowFPS = false;
+            config.WriteInteger("options", "ShowSetup", 0);
+            if (!config.Save())
+                throw MalformedConfig{};
+            // The dialog's choice becomes the surface's settings the same way a later start
+            // reads them.
+            config = IniFile(path);
+            ApplyStoredSettings(config);
+            return;
+        }
+        if (ReadFlag(config, "options", "ShowSetup", false)) {
+            if (!RunSetupDialog(config))
+                throw SetupCancelled{};
+            config.WriteInteger("options", "ShowSetup", 0);
+            if (!config.Save())
+                throw MalformedConfig{};
+            config = IniFile(path);
+            ApplyStoredSettings(config);
+            return;
+        }
+        ApplyStoredSettings(config);
+    } catch (const MalformedConfig&) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        ShowFatalError(kDamagedConfig);
+    } catch (const std::filesystem::filesystem_error&) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        ShowFatalError(kDamagedConfig);
+    }
+}
+
+void TForm1::ApplyStoredSettings(const IniFile& config)
+{
+    SurfaceSettings& settings = Engine->Settings();
+    std::vector<std::string> parts = SplitString("x", config.ReadString("ad2dsetup", "resolution", "1024x768x32"), 0);
+    if (parts.size() != 3)
+        throw MalformedConfig{};
+    settings.width = ParseResolutionPart(parts[0]);
+    settings.height = ParseResolutionPart(parts[1]);
+    int bits = ParseResolutionPart(parts[2]);
+    if (settings.width <= 0 || settings.height <= 0)
+        throw MalformedConfig{};
+    if (bits == 16 || bits == 32)
+        settings.bits = bits;
+
+    if (ReadFlag(config, "ad2dsetup", "curres", false))
+        settings.mode = DisplayMode::DesktopFullScreen;
+    else if (ReadFlag(config, "ad2dsetup", "fullscreen", false))
+        settings.mode = DisplayMode::FullScreen;
+    else
+        settings.mode = DisplayMode::Windowed;
+    if (options_.headless)
+        settings.mode = DisplayMode::Windowed;
+
+    settings.driver = config.ReadString("ad2dsetup", "plugin", std::string(kDefaultRendererName));
+    Engine->SetProperty("vsync", ReadFlag(config, "ad2dsetup", "vsync", false));
+    // The choice made in the setup dialog is applied at every start, antialiasing included.
+    Engine->SetProperty("antialias", ReadFlag(config, "ad2dsetup", "antialias", true));
+    ShowFPS = ReadFlag(config, "options", "FPS", false);
+}
+
+void TForm1::FormClose()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    if (SaveMgr) {
+        std::string error;
+        if (!SaveMgr->Save(&error))
+            ReportProblem(error);
+    }
+}
+
+void TForm1::ReportProblem(const std::string& message)
+{
+    if (ReportMessage)
+        ReportMessage(message);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Frame loop
+
+bool TForm1::QuizVisible() const
+{
+    return Quiz && Quiz->Visible();
+}
+
+double TForm1::RenderLoop()
+{
+    if (!Engine || !Engine->CanDraw())
+        return 0;
+
+    double TimeGap;
+    PerfMon->Calculate();
+    if (options_.step)
+        TimeGap = std::min(*options_.step, PerfCounter::kMaxTimeGap / 1000.0);
+    else
+        TimeGap = PerfMon->TimeGap() / 1000.0;
+
+    Engine->Clear(Rgba{0, 0, 0, 255});
+    if (Quiz)
+        Quiz->Update(TimeGap);
+    if (isRunning) {
+        if (MsgSys)
+            MsgSys->Update(TimeGap);
+        if (!QuizVisible() && FrameUpdate)
+            FrameUpdate(TimeGap);
+    }
+    // A level that finished during its update is replaced before anything is drawn, so the
+    // new level draws in this very frame.
+    if (SaveMgr)
+        SaveMgr->ProcessPending();
+
+    Engine->BeginScene();
+    if (FrameDraw)
+        FrameDraw();
+    if (Quiz)
+        Quiz->Draw();
+    if (MsgSys)
+        MsgSys->Draw();
+    if (!isRunning && Menu) {
+        Menu->Draw(TimeGap);
+    }
+    DrawFPS();
+    Engine->EndScene();
+    Engine->Flip();
+    return TimeGap;
+}
+
+void TForm1::DrawFPS()
+{
+    if (!ShowFPS || !PerfMon)
+        return;
+    if (!fpsFont_)
+        fpsFont_ = std::make_unique<Font>(FontSpec{.family = "Calibri", .size = 12, .color = Rgba{255, 255, 255, 255}});
+    fpsFont_->TextOut(*Engine, 5, 5, "FPS: " + std::to_string(PerfMon->FPS()));
+}
+
+// -------------------------------------------------------------------------------------------------
+// Input
+
+void TForm1::SetupLevel(TLevel* Level)
+{
+    keyDown_ = Level ? Level->KeyDown : nullptr;
+    keyUp_ = Level ? Level->KeyUp : nullptr;
+    keyPress_ = Level ? Level->KeyPress : nullptr;
+    mouseDown_ = Level ? Level->MouseDown : nullptr;
+    mouseUp_ = Level ? Level->MouseUp : nullptr;
+    mouseMove_ = Level ? Level->MouseMove : nullptr;
+    mouseWheelDown_ = Level ? Level->MouseWheelDown : nullptr;
+    mouseWheelUp_ = Level ? Level->MouseWheelUp : nullptr;
+    FrameUpdate = Level ? Level->OnFrameUpdate : nullptr;
+    FrameDraw = Level ? Level->OnFrameDraw : nullptr;
+}
+
+void TForm1::HandleEvent(const InputEvent& event)
+{
+    if (event.type == InputEventType::Quit) {
+        FormClose();
+        return;
+    }
+    // The menu's GUI sees everything first; its handlers act only while the menu is open, so
+    // the event goes on to the form and the level in any case.
+    if (Menu)
+        Menu->HandleEvent(event);
+    if (!open_)
+        return;
+
+    // Handlers are copied before the call: a level that ends itself inside its handler must
+    // not have its own handler object destroyed under it.
+    switch (event.type) {
+    case InputEventType::KeyDown:
+        FormKeyDown(event.key, event.shift);
+        if (auto handler = keyDown_)
+            handler(event.key, event.shift);
+        break;
+    case InputEventType::KeyUp:
+        if (auto handler = keyUp_)
+            handler(event.key, event.shift);
+        break;
+    case InputEventType::Character:
+        FormKeyPress(event.text);
+        if (auto handler = keyPress_)
+            handler(event.text);
+        break;
+    case InputEventType::MouseDown:
+        FormMouseDown(event.button, event.shift, event.x, event.y);
+        if (auto handler = mouseDown_)
+            handler(event.button, event.shift, event.x, event.y);
+        break;
+    case InputEventType::MouseUp:
+        if (auto handler = mouseUp_)
+            handler(event.button, event.shift, event.x, event.y);
+        break;
+    case InputEventType::MouseMove:
+        FormMouseMove(event.shift, event.x, event.y);
+        if (auto handler = mouseMove_)
+            handler(event.shift, event.x, event.y);
+        break;
+    case InputEventType::MouseWheel:
+        FormMouseWheel(event.shift, event.x, event.y, event.wheelDelta);
+        if (event.wheelDelta < 0) {
+            if (auto handler = mouseWheelDown_)
+                handler(event.shift, event.x, event.y);
+        } else if (event.wheelDelta > 0) {
+            if (auto handler = mouseWheelUp_)
+                handler(event.shift, event.x, event.y);
+        }
+        break;
+    case InputEventType::Quit:
+        break;
+    }
+    if (SaveMgr)
+        SaveMgr->ProcessPending();
+}
+
+void TForm1::FormKeyDown(int key, ShiftState shift)
+{
+    if (key == key::Escape && !QuizVisible())
+        isRunning = !isRunning;
+    if (Quiz)
+        Quiz->KeyDownJack(key, shift);
+}
+
+void TForm1::FormKeyPress(const std::string& character)
+{
+    if (QuizVisible())
+        Quiz->KeyPressJack(character);
+}
+
+void TForm1::FormMouseDown(MouseButton button, ShiftState shift, int x, int y)
+{
+    if (QuizVisible())
+        Quiz->MouseDownJack(button, shift, x, y);
+}
+
+void TForm1::FormMouseMove(ShiftState shift, int x, int y)
+{
+    if (QuizVisible())
+        Quiz->MouseMoveJack(shift, x, y);
+}
+
+void TForm1::FormMouseWheel(ShiftState shift, int x, int y, int wheelDelta)
+{
+    if (QuizVisible())
+        Quiz->MouseWheelJack(shift, x, y, wheelDelta);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,199 @@
+#include "game/shell/save_manager.h"
+
+#include <filesystem>
+
+#include "common/archive.h"
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/text_encoding.h"
+#include "game/overlays/achievement_system.h"
+#include "game/overlays/quiz_overlay.h"
+#include "game/shell/main_form.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr const char* kSaveFile = "sav\\savefile.csf";
+constexpr const char* kEntryNames[] = {"main", "lvl", "ach", "q"};
+
+// No entry may be empty, so an empty list is written as one line that is neither header nor key.
+StringList NonEmpty(StringList list)
+{
+    if (list.empty())
+        list.push_back("##");
+    return list;
+}
+
+}  // namespace
+
+TSaveManager::TSaveManager(TForm1& form)
+    : CreateLevelObject(CreateGameLevel), form_(form), ini_(form.ConfigPath())
+{
+    DevMode = ini_.ReadInteger("devmode", "enabled", 0) != 0;
+}
+
+TSaveManager::~TSaveManager()
+{
+    DestroyLevel();
+}
+
+int TSaveManager::DevModeLevel(int fallback) const
+{
+    return ini_.ReadInteger("devmode", "level", fallback);
+}
+
+std::filesystem::path TSaveManager::SaveFilePath() const
+{
+    return ResolveGamePath(kSaveFile);
+}
+
+void TSaveManager::DestroyLevel()
+{
+    if (!level_)
+        return;
+    // Unbind first: the window must never hold handlers of a destroyed level.
+    form_.SetupLevel(nullptr);
+    level_.reset();
+}
+
+void TSaveManager::CreateLevel()
+{
+    level_ = CreateLevelObject ? CreateLevelObject(FCurrentLevel) : nullptr;
+    form_.SetupLevel(level_.get());
+}
+
+void TSaveManager::New()
+{
+    endRequested_ = false;
+    form_.PlayerName = "Dave";
+    FCurrentLevel = DevMode ? DevModeLevel(1) : 1;
+    DestroyLevel();
+    CreateLevel();
+    std::string error;
+    if (!Save(&error) && ReportError)
+        ReportError(error);
+}
+
+void TSaveManager::EndLevel()
+{
+    endRequested_ = true;
+}
+
+void TSaveManager::ProcessPending()
+{
+    if (!endRequested_)
+        return;
+    endRequested_ = false;
+    DestroyLevel();
+    ++FCurrentLevel;
+    CreateLevel();
+    std::string error;
+    if (!Save(&error) && ReportError)
+        ReportError(error);
+}
+
+void TSaveManager::Load()
+{
+    std::filesystem::path saveFile = SaveFilePath();
+    if (DevMode || !std::filesystem::exists(saveFile)) {
+        New();
+        return;
+    }
+
+    StringList main;
+    std::optional<int32_t> level;
+    if (LoadFromArchive(saveFile.string(), "main", main))
+        level = ParseInt32(getConfigValue(main, "main", "Level"));
+    if (!level) {
+        // A save we cannot make sense of is kept for the player (or us) to look at, never
+        // overwritten by the new game that starts instead.
+        std::error_code ignored;
+        std::filesystem::path kept = saveFile;
+        kept += ".bad";
+        std::filesystem::rename(saveFile, kept, ignored);
+        if (ReportError)
+            ReportError("The save file \"" + std::string(kSaveFile) +
+                        "\" is damaged; it was kept as \"savefile.csf.bad\" and a new game starts.");
+        New();
+        return;
+    }
+
+    DestroyLevel();
+    FCurrentLevel = *level;
+    form_.PlayerName = getConfigValue(main, "main", "PlayerName");
+    CreateLevel();
+
+    // A missing entry hands its reader an empty list.
+    StringList list;
+    if (!LoadFromArchive(saveFile.string(), "lvl", list))
+        list.clear();
+    if (level_)
+        level_->Load(list);
+    list.clear();
+    if (!LoadFromArchive(saveFile.string(), "ach", list))
+        list.clear();
+    if (form_.AchievementSys)
+        form_.AchievementSys->Load(list);
+    list.clear();
+    if (!LoadFromArchive(saveFile.string(), "q", list))
+        list.clear();
+    if (form_.Quiz)
+        form_.Quiz->Load(list);
+}
+
+SaveEntries TSaveManager::BuildEntries()
+{
+    SaveEntries entries;
+    writeConfigValue(entries.main, "main", "Level", std::to_string(FCurrentLevel));
+    writeConfigValue(entries.main, "main", "PlayerName", form_.PlayerName);
+    entries.lvl = NonEmpty(level_ ? level_->Save() : StringList{});
+    entries.ach = NonEmpty(form_.AchievementSys ? form_.AchievementSys->Save() : StringList{});
+    entries.q = form_.Quiz ? form_.Quiz->Save() : StringList{};
+    return entries;
+}
+
+bool TSaveManager::Save(std::string* error)
+{
+    if (DevMode)
+        return true;
+
+    SaveEntries entries = BuildEntries();
+    const StringList* lists[] = {&entries.main, &entries.lvl, &entries.ach, &entries.q};
+
+    std::filesystem::path saveFolder = ResolveGamePath("sav");
+    std::filesystem::path tmpFolder = saveFolder / "tmp";
+    std::error_code failure;
+    std::filesystem::create_directories(tmpFolder, failure);
+    if (failure) {
+        if (error)
+            *error = "The game could not be saved: the folder \"" + tmpFolder.string() +
+                     "\" cannot be created (" + failure.message() + ").";
+        return false;
+    }
+
+    StringList files;
+    bool written = true;
+    std::string problem;
+    for (size_t i = 0; i < std::size(kEntryNames) && written; ++i) {
+        std::filesystem::path file = tmpFolder / kEntryNames[i];
+        written = WriteTextFile(file, *lists[i], &problem);
+        files.push_back(file.string());
+    }
+    if (written)
+        written = AddToArchive(SaveFilePath().string(), files, &problem);
+
+    for (const std::string& file : files)
+        std::filesystem::remove(file, failure);
+    StringList remaining;
+    ListFiles(tmpFolder.string(), remaining, true, "");
+    if (remaining.empty())
+        std::filesystem::remove_all(tmpFolder, failure);
+
+    if (!written && error)
+        *error = "The game could not be saved, the previous save is kept: " + problem;
+    return written;
+}
+
+}  // namespace kelvane

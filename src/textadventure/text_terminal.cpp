@@ -1,0 +1,293 @@
+#include "textadventure/text_terminal.h"
+
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/strings.h"
+#include "common/utf8.h"
+#include "platform/image.h"
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace kelvane {
+
+namespace {
+
+const std::string kLineBreak = "\r\n";
+
+// Byte length of the character that starts at Pos; an invalid byte counts as one character.
+size_t CharacterLength(std::string_view text, size_t pos)
+{
+    return utf8::DecodeAt(text, pos).length;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TTerminalLines
+
+void TTerminalLines::Changed() const
+{
+    if (OnChange)
+        OnChange();
+}
+
+void TTerminalLines::Add(std::string line)
+{
+    lines_.push_back(std::move(line));
+    Changed();
+}
+
+void TTerminalLines::Put(int index, std::string line)
+{
+    lines_.at(static_cast<size_t>(index)) = std::move(line);
+    Changed();
+}
+
+void TTerminalLines::Delete(int index)
+{
+    lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(index));
+    Changed();
+}
+
+void TTerminalLines::Clear()
+{
+    lines_.clear();
+    Changed();
+}
+
+void TTerminalLines::Assign(StringList lines)
+{
+    lines_ = std::move(lines);
+    Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTextTerminal
+
+TTextTerminal::TTextTerminal(Surface& AParent) : FParent(AParent)
+{
+    FText.OnChange = [this] { TextChange(); };
+}
+
+TTextTerminal::~TTextTerminal() = default;
+
+void TTextTerminal::SetFont(const std::string& FontName)
+{
+    auto info = std::make_unique<TFontInfo>("fnt\\" + FontName + ".cfi");
+    const std::filesystem::path picture = ResolveGamePath("fnt\\" + FontName + ".bmp");
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(picture, ignored))
+        ShowFatalError("Failed to load font image " + FontName + ".bmp.");
+
+    auto image = std::make_unique<Image>(FParent, FontName);
+    Transparency transparency;
+    if (info->TransparentColor())
+        transparency = {.enabled = true, .color = *info->TransparentColor()};
+    image->LoadFromFile(picture, transparency);
+    image->SetPatternSize(info->Width(), info->Height());
+
+    FontInfo_ = std::move(info);
+    FontImage = std::move(image);
+}
+
+std::bitset<256> TTextTerminal::SupportedChars() const
+{
+    return FontInfo_ ? FontInfo_->CharSet() : std::bitset<256>{};
+}
+
+void TTextTerminal::SetLeft(int left)
+{
+    const int width = FDisplayArea.Width();
+    FDisplayArea.Left = left;
+    FDisplayArea.Right = left + width;
+}
+
+void TTextTerminal::SetTop(int top)
+{
+    const int height = FDisplayArea.Height();
+    FDisplayArea.Top = top;
+    FDisplayArea.Bottom = top + height;
+}
+
+void TTextTerminal::TextChange()
+{
+    if (!DoNotFormat)
+        Reformat();
+}
+
+void TTextTerminal::Reformat()
+{
+    const int tileWidth = FontInfo_ ? FontInfo_->Width() : 0;
+    const int tileHeight = FontInfo_ ? FontInfo_->Height() : 0;
+    const int columns = tileWidth > 0 ? FDisplayArea.Width() / tileWidth : 0;
+    FMaxLines = tileHeight > 0 ? FDisplayArea.Height() / tileHeight : 0;
+
+    FOutText.clear();
+    for (const std::string& line : FText) {
+        // An empty line splits into no pieces, so it takes no row.
+        for (std::string& row : SplitString(kLineBreak, WrapLines(line, columns), 0))
+            FOutText.push_back(std::move(row));
+    }
+}
+
+void TTextTerminal::AddLine(std::string_view Line)
+{
+    DoNotFormat = true;
+    if (CharDelay <= 0 && LineDelay <= 0) {
+        FText.Add(std::string(Line));
+        Reformat();
+    } else {
+        FWaitingText.emplace_back(Line);
+        if (!isAdding) {
+            // The line the first characters are typed into.
+            FText.Add("");
+            Reformat();
+            if (CharDelay > 0) {
+                WaitTime = CharDelay;
+            } else {
+                WaitTime = LineDelay;
+                AddingLine = true;
+            }
+            isAdding = true;
+        }
+    }
+    DoNotFormat = false;
+}
+
+void TTextTerminal::ClearText()
+{
+    FWaitingText.clear();
+    FText.Clear();
+    FOutText.clear();
+    isAdding = false;
+    AddingLine = false;
+    WaitTime = 0;
+}
+
+void TTextTerminal::CharacterStep()
+{
+    std::string& typing = FWaitingText.front();
+    const size_t length = CharacterLength(typing, 0);
+    // An owner may have cleared the text directly during the burst; the characters then start
+    // a new line instead of being lost.
+    if (FText.IsEmpty())
+        FText.Add("");
+    const int last = FText.Count() - 1;
+    FText.Put(last, FText[last] + typing.substr(0, length));
+    typing.erase(0, length);
+    if (!typing.empty()) {
+        WaitTime += CharDelay;
+    } else {
+        WaitTime += LineDelay;
+        AddingLine = true;
+    }
+}
+
+void TTextTerminal::LineStep()
+{
+    if (CharDelay == 0) {
+        FText.Add(FWaitingText.front());
+        FWaitingText.erase(FWaitingText.begin());
+        WaitTime += LineDelay;
+        return;
+    }
+    // The typed line is complete: open the line the next characters go into.
+    FText.Add("");
+    FWaitingText.erase(FWaitingText.begin());
+    if (FWaitingText.empty())
+        return;
+    if (!FWaitingText.front().empty()) {
+        AddingLine = false;
+        WaitTime += CharDelay;
+    } else {
+        // An empty line has nothing to type; it is passed with the next line step.
+        WaitTime += LineDelay;
+    }
+}
+
+bool TTextTerminal::RunTypingSteps(double TimeGap)
+{
+    KELVANE_ASSERT(std::isfinite(TimeGap));
+    if (!(CharDelay > 0 || LineDelay > 0) || !isAdding)
+        return false;
+    WaitTime -= TimeGap;
+    while (WaitTime <= 0 && isAdding) {
+        if (!FWaitingText.empty()) {
+            // A line that is empty when its characters are due is already fully typed.
+            if (!AddingLine && FWaitingText.front().empty())
+                AddingLine = true;
+            if (AddingLine)
+                LineStep();
+            else
+                CharacterStep();
+        }
+        if (FWaitingText.empty()) {
+            isAdding = false;
+            AddingLine = false;
+            WaitTime = 0;
+        }
+    }
+    return true;
+}
+
+bool TTextTerminal::NotifyFinished()
+{
+    const std::weak_ptr<int> alive = lifetime_;
+    // The handler may replace itself; the copy keeps the running one alive.
+    const TOutputFinishedEvent handler = EndBusy;
+    handler();
+    return !alive.expired();
+}
+
+void TTextTerminal::Update(double TimeGap)
+{
+    DoNotFormat = true;
+    const bool changed = RunTypingSteps(TimeGap);
+    if (changed)
+        Reformat();
+    if (!isAdding && changed && EndBusy) {
+        if (!NotifyFinished())
+            return;
+    }
+    DoNotFormat = false;
+}
+
+StringList TTextTerminal::VisibleRows() const
+{
+    const size_t first = static_cast<size_t>(std::max<ptrdiff_t>(
+        0, static_cast<ptrdiff_t>(FOutText.size()) - static_cast<ptrdiff_t>(FMaxLines)));
+    return StringList(FOutText.begin() + static_cast<ptrdiff_t>(first), FOutText.end());
+}
+
+void TTextTerminal::Draw() const
+{
+    if (FOutText.empty() || !FontImage || !FontInfo_)
+        return;
+    const int tileWidth = FontInfo_->Width();
+    const int tileHeight = FontInfo_->Height();
+    const StringList rows = VisibleRows();
+    int y = FDisplayArea.Top;
+    for (const std::string& row : rows) {
+        int x = FDisplayArea.Left;
+        for (size_t pos = 0; pos < row.size();) {
+            const utf8::Decoded character = utf8::DecodeAt(row, pos);
+            const char32_t code = character.valid ? character.codePoint : static_cast<unsigned char>(row[pos]);
+            FontImage->Draw(x, y, FontInfo_->IndexOf(code));
+            // Wrapping counts a character outside the BMP as two columns; so does drawing.
+            x += code > 0xFFFF ? 2 * tileWidth : tileWidth;
+            pos += character.length;
+        }
+        y += tileHeight;
+    }
+}
+
+StringList TTextTerminal::WaitingText() const
+{
+    return FWaitingText;
+}
+
+} // namespace kelvane

@@ -1,0 +1,274 @@
+#include "common/files.h"
+#include "common/ini_file.h"
+#include "game/shell/pause_menu.h"
+#include "platform/bitmap.h"
+#include "platform/gui.h"
+#include "platform/image.h"
+#include "platform/render_test_support.h"
+#include "platform/surface.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+using testing::TempDir;
+
+class PauseMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { Build(1024, 768); }
+
+    void Build(int width, int height)
+    {
+        SetGameFolder(testing::DataPath(""));
+        menu.reset();
+        surface = testing::MakeHeadlessSurface(width, height);
+        menu = std::make_unique<PauseMenu>(PauseMenuHost{
+            .isRunning = isRunning,
+            .ShowFPS = ShowFPS,
+            .surface = *surface,
+            .configFile = configPath,
+            .renderHallOfFame =
+                [this](int displayWidth) {
+                    requestedWidths.push_back(displayWidth);
+                    Bitmap picture(pictureSize.Width, pictureSize.Height);
+                    picture.Fill(Rgba{255, 0, 0, 255});
+                    return picture;
+                },
+            .closeWindow = [this] { ++closeRequests; },
+        });
+        menu->SetupGui();
+    }
+
+    void Send(const InputEvent& event) { menu->HandleEvent(event); }
+
+    void ClickOn(const char* name)
+    {
+        const Rect r = menu->GetGui().FindComponent(name).ScreenBounds();
+        const int x = r.Left + 6;
+        const int y = r.Top + r.Height() / 2;
+        Send({.type = InputEventType::MouseMove, .x = x, .y = y});
+        Send({.type = InputEventType::MouseDown, .x = x, .y = y});
+        Send({.type = InputEventType::MouseUp, .x = x, .y = y});
+    }
+
+    void OpenMenuAndOptions()
+    {
+        isRunning = false;
+        ClickOn("OptionBtn");
+        ASSERT_TRUE(menu->GetGui().FindForm("OptionsForm").Visible());
+    }
+
+    std::string Stored(const char* section, const char* key) const
+    {
+        return IniFile(configPath).ReadString(section, key, "(missing)");
+    }
+
+    TempDir folder;
+    std::filesystem::path configPath = folder / "config.ini";
+    bool isRunning = true;
+    bool ShowFPS = false;
+    int closeRequests = 0;
+    std::vector<int> requestedWidths;
+    Size pictureSize{150, 40};
+    std::unique_ptr<Surface> surface;
+    std::unique_ptr<PauseMenu> menu;
+};
+
+TEST_F(PauseMenuTest, FormsAreCentredWithHalvesRoundedToEven)
+{
+    // 1025 / 2 - 320 / 2 = 352.5 and 767 / 2 - 340 / 2 = 213.5.
+    Build(1025, 767);
+    const GuiForm& main = menu->GetGui().FindForm("MainForm");
+    EXPECT_EQ(main.Left(), 352);
+    EXPECT_EQ(main.Top(), 214);
+    EXPECT_TRUE(main.Visible());
+    EXPECT_FALSE(menu->GetGui().FindForm("OptionsForm").Visible());
+    EXPECT_FALSE(menu->GetGui().FindForm("AchievementForm").Visible());
+    EXPECT_FALSE(menu->GetGui().FindLabel("ResLabel").Visible());
+    EXPECT_FALSE(menu->GetGui().FindScrollBar("AchievementScrollBar").Enabled());
+}
+
+TEST_F(PauseMenuTest, CheckBoxesStartFromTheConfiguration)
+{
+    testing::WriteFile(configPath, "[ad2dsetup]\r\ncurres=1\r\nvsync=0\r\nfullscreen=1\r\n");
+    ShowFPS = true;
+    Build(1024, 768);
+    Gui& gui = menu->GetGui();
+    EXPECT_TRUE(gui.FindCheckBox("FPSCheckBox").Checked());
+    EXPECT_TRUE(gui.FindCheckBox("CurresCheckBox").Checked());
+    EXPECT_FALSE(gui.FindCheckBox("VSyncCheckBox").Checked());
+    EXPECT_TRUE(gui.FindCheckBox("FullscreenCheckBox").Checked());
+    EXPECT_TRUE(gui.FindCheckBox("AACheckBox").Checked()); // missing: on
+}
+
+TEST_F(PauseMenuTest, ClicksWhileTheGameRunsDoNothing)
+{
+    ClickOn("ExitBtn");
+    ClickOn("ResumeBtn");
+    ClickOn("ResBtn");
+    EXPECT_EQ(closeRequests, 0);
+    EXPECT_TRUE(isRunning);
+    EXPECT_FALSE(menu->GetGui().FindLabel("ResLabel").Visible());
+    EXPECT_FALSE(std::filesystem::exists(configPath));
+    // Called directly, the handlers also act only while the menu is open.
+    menu->GuiExitBtnClick();
+    menu->GuiOptionBtnClick();
+    EXPECT_EQ(closeRequests, 0);
+    EXPECT_FALSE(menu->GetGui().FindForm("OptionsForm").Visible());
+
+    isRunning = false;
+    ClickOn("ExitBtn");
+    EXPECT_EQ(closeRequests, 1);
+}
+
+TEST_F(PauseMenuTest, InputIsConsumedOnlyWhileTheMenuIsOpen)
+{
+    const Rect r = menu->GetGui().FindButton("ResumeBtn").ScreenBounds();
+    const InputEvent down{.type = InputEventType::MouseDown, .x = r.Left + 5, .y = r.Top + 5};
+    EXPECT_FALSE(menu->HandleEvent(down));
+    isRunning = false;
+    EXPECT_TRUE(menu->HandleEvent(down));
+    EXPECT_FALSE(menu->HandleEvent({.type = InputEventType::KeyDown, .key = key::Escape}));
+}
+
+TEST_F(PauseMenuTest, ResumeAndResolutionButtons)
+{
+    isRunning = false;
+    ClickOn("ResBtn");
+    EXPECT_TRUE(menu->GetGui().FindLabel("ResLabel").Visible());
+    EXPECT_EQ(Stored("options", "ShowSetup"), "1");
+    ClickOn("ResumeBtn");
+    EXPECT_TRUE(isRunning);
+}
+
+TEST_F(PauseMenuTest, FpsTickStoresTheValueAndShowsTheRateAtOnce)
+{
+    OpenMenuAndOptions();
+    ClickOn("FPSCheckBox");
+    EXPECT_EQ(Stored("options", "FPS"), "1");
+    EXPECT_TRUE(ShowFPS);
+    ClickOn("FPSCheckBox");
+    EXPECT_EQ(Stored("options", "FPS"), "0");
+    EXPECT_FALSE(ShowFPS);
+}
+
+TEST_F(PauseMenuTest, CurrentResolutionWinsOverFullScreenWhenTickedAndUntickedGivesFullScreen)
+{
+    testing::WriteFile(configPath, "[ad2dsetup]\r\nfullscreen=1\r\ncurres=0\r\n");
+    Build(1024, 768);
+    OpenMenuAndOptions();
+    ClickOn("CurresCheckBox");
+    EXPECT_EQ(Stored("ad2dsetup", "curres"), "1");
+    EXPECT_EQ(surface->Settings().mode, DisplayMode::DesktopFullScreen);
+    ClickOn("CurresCheckBox");
+    EXPECT_EQ(Stored("ad2dsetup", "curres"), "0");
+    EXPECT_EQ(surface->Settings().mode, DisplayMode::FullScreen);
+    ClickOn("FullscreenCheckBox");
+    EXPECT_EQ(Stored("ad2dsetup", "fullscreen"), "0");
+    EXPECT_EQ(surface->Settings().mode, DisplayMode::Windowed);
+}
+
+TEST_F(PauseMenuTest, VSyncTakesEffectAtOnceAndAntialiasIsOnlyStored)
+{
+    OpenMenuAndOptions();
+    ClickOn("VSyncCheckBox");
+    EXPECT_EQ(Stored("ad2dsetup", "vsync"), "1");
+    EXPECT_EQ(surface->Property("vsync"), true);
+
+    const bool antialiasBefore = *surface->Property("antialias");
+    ClickOn("AACheckBox");
+    EXPECT_EQ(Stored("ad2dsetup", "antialias"), "0");
+    EXPECT_EQ(surface->Property("antialias"), antialiasBefore);
+}
+
+TEST_F(PauseMenuTest, ACheckBoxWhoseValueCannotBeStoredShowsTheStoredState)
+{
+    std::filesystem::create_directory(configPath); // a folder cannot be written as a file
+    OpenMenuAndOptions();
+    ClickOn("FPSCheckBox");
+    EXPECT_FALSE(menu->GetGui().FindCheckBox("FPSCheckBox").Checked());
+    EXPECT_FALSE(ShowFPS);
+}
+
+// The first row of red pixels, or -1.
+int FirstRedRow(const Bitmap& shot, int x)
+{
+    for (int y = 0; y < shot.Height(); ++y) {
+        if (shot.PixelAt(x, y) == Rgba{255, 0, 0, 255})
+            return y;
+    }
+    return -1;
+}
+
+int FirstRedColumn(const Bitmap& shot, int y)
+{
+    for (int x = 0; x < shot.Width(); ++x) {
+        if (shot.PixelAt(x, y) == Rgba{255, 0, 0, 255})
+            return x;
+    }
+    return -1;
+}
+
+Bitmap DrawMenu(Surface& surface, PauseMenu& menu, const std::filesystem::path& file)
+{
+    surface.Clear(Rgba{0, 0, 0, 255});
+    surface.BeginScene();
+    menu.Draw(0.016);
+    surface.EndScene();
+    surface.Flip();
+    if (!surface.SaveScreenshot(file))
+        throw std::runtime_error(surface.LastError());
+    Bitmap shot;
+    shot.LoadFromFile(file);
+    return shot;
+}
+
+TEST_F(PauseMenuTest, HallOfFameShorterThanItsContainerIsDrawnFromTheContainerTop)
+{
+    isRunning = false;
+    ClickOn("AchievementBtn");
+    ASSERT_EQ(requestedWidths, std::vector<int>{450});
+    const GuiForm& form = menu->GetGui().FindForm("AchievementForm");
+    ASSERT_TRUE(form.Visible());
+    EXPECT_EQ(menu->AchievementList().Width(), 150);
+    EXPECT_EQ(menu->AchievementList().Height(), 40);
+
+    const Bitmap shot = DrawMenu(*surface, *menu, folder / "menu.png");
+    const Rect f = form.ScreenBounds();
+    const int left = f.Left + 4 + 225 - 75;
+    EXPECT_EQ(FirstRedColumn(shot, f.Top + 30 + 10), left);
+    EXPECT_EQ(FirstRedRow(shot, left + 20), f.Top + 30);
+    EXPECT_NE(shot.PixelAt(left + 20, f.Top + 30 + 40), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(PauseMenuTest, HallOfFameTallerThanItsContainerShowsTheWindowTheScrollBarSelects)
+{
+    pictureSize = {150, 1000};
+    isRunning = false;
+    ClickOn("AchievementBtn");
+    const GuiForm& form = menu->GetGui().FindForm("AchievementForm");
+    const Rect f = form.ScreenBounds();
+    const Bitmap shot = DrawMenu(*surface, *menu, folder / "menu.png");
+    const int x = f.Left + 4 + 225 - 75 + 20;
+    // Exactly the container's height of the picture is shown, from the form's top + 30.
+    EXPECT_EQ(FirstRedRow(shot, x), f.Top + 30);
+    EXPECT_EQ(shot.PixelAt(x, f.Top + 30 + 399), (Rgba{255, 0, 0, 255}));
+    EXPECT_NE(shot.PixelAt(x, f.Top + 30 + 400), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(PauseMenuTest, ClosedHallOfFamePageDrawsNoPicture)
+{
+    isRunning = false;
+    ClickOn("AchievementBtn");
+    menu->GetGui().FindForm("AchievementForm").Hide();
+    const Bitmap shot = DrawMenu(*surface, *menu, folder / "menu.png");
+    for (int y = 0; y < shot.Height(); y += 7)
+        ASSERT_EQ(FirstRedColumn(shot, y), -1) << "row " << y;
+}
+
+} // namespace
+} // namespace kelvane

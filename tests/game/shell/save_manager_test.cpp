@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "common/archive.h"
+#include "common/fatal_error.h"
+#include "game/shell/save_manager.h"
+#include "game/shell/shell_test_support.h"
+#include "platform/perf_counter.h"
+
+namespace kelvane {
+namespace {
+
+using testing::FormFixture;
+using testing::Log;
+using testing::RecordingLevel;
+using testing::RecordingQuiz;
+
+class SaveManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixture.StartSurface();
+        fixture.form->PerfMon = std::make_unique<PerfCounter>();
+        fixture.form->Quiz = std::make_unique<RecordingQuiz>(log);
+    }
+
+    // Level numbers map to recording levels; level 2 finishes itself in its first update.
+    void StartManager(const std::string& config = "")
+    {
+        if (!config.empty())
+            testing::WriteFile(fixture.form->ConfigPath(), config);
+        fixture.form->SaveMgr = std::make_unique<TSaveManager>(*fixture.form);
+        manager().ReportError = [this](const std::string& message) { reports.push_back(message); };
+        manager().CreateLevelObject = [this](int number) {
+            auto level = std::make_unique<RecordingLevel>(log, "level" + std::to_string(number));
+            level->saved = {"[L]", "n=" + std::to_string(number)};
+            if (number == 2)
+                level->OnFrameUpdate = [this](double) {
+                    log.push_back("level2 finishes");
+                    manager().EndLevel();
+                    log.push_back("level2 returns");
+                };
+            return level;
+        };
+    }
+
+    TSaveManager& manager() { return *fixture.form->SaveMgr; }
+    std::string SaveFile() const { return (fixture.folder.path() / "sav" / "savefile.csf").string(); }
+
+    StringList Entry(const std::string& name)
+    {
+        StringList list;
+        EXPECT_TRUE(LoadFromArchive(SaveFile(), name, list)) << name;
+        return list;
+    }
+
+    Log log;
+    FormFixture fixture;
+    std::vector<std::string> reports;
+};
+
+TEST_F(SaveManagerTest, FirstStartBeginsAtLevelOneAsDaveAndWritesTheSave)
+{
+    StartManager();
+    manager().Load();
+
+    EXPECT_EQ(manager().FCurrentLevel, 1);
+    EXPECT_EQ(fixture.form->PlayerName, "Dave");
+    EXPECT_EQ(Entry("main"), (StringList{"", "[main]", "Level=1", "PlayerName=Dave", ""}));
+    EXPECT_EQ(Entry("lvl"), (StringList{"[L]", "n=1"}));
+    // No achievement system: an empty list is written as the marker line.
+    EXPECT_EQ(Entry("ach"), (StringList{"##"}));
+    EXPECT_EQ(Entry("q"), (StringList{"[Quiz]", "Tokens=3"}));
+    EXPECT_FALSE(std::filesystem::exists(fixture.folder.path() / "sav" / "tmp"));
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(SaveManagerTest, AFinishedLevelIsReplacedAfterItsCodeReturnsAndBeforeTheFrameDraws)
+{
+    StartManager();
+    manager().Load();
+    manager().EndLevel();
+    manager().ProcessPending();
+    ASSERT_EQ(manager().FCurrentLevel, 2);
+
+    log.clear();
+    fixture.form->RenderLoop();
+    EXPECT_EQ(log, (Log{"quiz update", "level2 finishes", "level2 returns", "level2 destroyed", "level3 draw",
+                        "quiz draw"}));
+    EXPECT_EQ(manager().FCurrentLevel, 3);
+    EXPECT_EQ(getConfigValue(Entry("main"), "main", "Level"), "3");
+}
+
+TEST_F(SaveManagerTest, ResumesTheSavedLevelWithItsState)
+{
+    StartManager();
+    manager().Load();
+    fixture.form->PlayerName = "Ada";
+    manager().EndLevel();
+    manager().ProcessPending();
+    ASSERT_TRUE(manager().Save());
+
+    fixture.form->SaveMgr.reset();
+    log.clear();
+    StartManager();
+    manager().Load();
+    EXPECT_EQ(manager().FCurrentLevel, 2);
+    EXPECT_EQ(fixture.form->PlayerName, "Ada");
+    auto* level = dynamic_cast<RecordingLevel*>(manager().Level());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->loaded, (StringList{"[L]", "n=2"}));
+    EXPECT_EQ(static_cast<RecordingQuiz&>(*fixture.form->Quiz).loaded, (StringList{"[Quiz]", "Tokens=3"}));
+}
+
+TEST_F(SaveManagerTest, ADamagedSaveIsKeptAsideAndANewGameStarts)
+{
+    for (const char* main : {"[main]\nLevel=two\n", "[other]\nx=1\n"}) {
+        std::filesystem::remove_all(fixture.folder.path() / "sav");
+        std::filesystem::path entryFolder = fixture.folder.path() / "build";
+        testing::WriteFile(entryFolder / "main", main);
+        std::filesystem::create_directories(fixture.folder.path() / "sav");
+        ASSERT_TRUE(AddToArchive(SaveFile(), {(entryFolder / "main").string()}));
+        std::string damaged = testing::ReadFile(SaveFile());
+
+        reports.clear();
+        StartManager();
+        manager().Load();
+        EXPECT_EQ(manager().FCurrentLevel, 1) << main;
+        EXPECT_EQ(testing::ReadFile(SaveFile() + ".bad"), damaged) << main;
+        EXPECT_EQ(getConfigValue(Entry("main"), "main", "Level"), "1");
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("savefile.csf.bad"), std::string::npos);
+    }
+}
+
+TEST_F(SaveManagerTest, DevelopmentModeStartsAtItsLevelAndNeverTouchesTheSave)
+{
+    StartManager("[devmode]\nenabled=1\nlevel=4\n");
+    manager().Load();
+    EXPECT_EQ(manager().FCurrentLevel, 4);
+    EXPECT_TRUE(manager().Save());
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    // The state can still be looked at.
+    EXPECT_EQ(getConfigValue(manager().BuildEntries().main, "main", "Level"), "4");
+}
+
+TEST_F(SaveManagerTest, ASaveThatCannotBeWrittenKeepsTheOldOneAndSaysWhy)
+{
+    StartManager();
+    manager().Load();
+    std::string before = testing::ReadFile(SaveFile());
+    // A folder where the temporary entry should go makes its write fail.
+    std::filesystem::create_directories(fixture.folder.path() / "sav" / "tmp" / "lvl" / "x");
+    manager().EndLevel();
+    manager().ProcessPending();
+    EXPECT_EQ(testing::ReadFile(SaveFile()), before);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("previous save is kept"), std::string::npos) << reports[0];
+}
+
+TEST_F(SaveManagerTest, TheLastLevelEndsTheGameWithTheRightMessage)
+{
+    struct Case {
+        const char* config;
+        int level;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", 3, "Congratulations!\r\nYou seem to have beaten the game."},
+        {"[devmode]\nenabled=1\nlevel=7\n", 7, "You tried to cheat into a non-existant level. You failed."},
+        {"[devmode]\nenabled=1\nlevel=2\n", 3,
+         "You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?"},
+    };
+    for (const Case& c : cases) {
+        StartManager(c.config);
+        manager().FCurrentLevel = c.level;
+        try {
+            CreateGameLevel(c.level);
+            ADD_FAILURE() << "the game did not end";
+        } catch (const FatalError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    testing::WriteFile(fixture.folder.path() / "lvl" / "3" / "lvl.rec", "[main]\n");
+    StartManager();
+    manager().FCurrentLevel = 3;
+    EXPECT_NO_THROW(CreateGameLevel(3));
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,100 @@
+#pragma once
+// Stand-ins for the shell's tests: a level and a quiz that record what the form does to them,
+// and a game folder with a form whose surface runs headless.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "game/overlays/quiz_overlay.h"
+#include "game/shell/level.h"
+#include "game/shell/main_form.h"
+#include "support/test_support.h"
+
+namespace kelvane::testing {
+
+using Log = std::vector<std::string>;
+
+class RecordingLevel : public TLevel {
+public:
+    RecordingLevel(Log& log, std::string name) : log_(log), name_(std::move(name))
+    {
+        OnFrameUpdate = [this](double) { log_.push_back(name_ + " update"); };
+        OnFrameDraw = [this] { log_.push_back(name_ + " draw"); };
+        KeyDown = [this](int key, ShiftState) { log_.push_back(name_ + " key " + std::to_string(key)); };
+        KeyPress = [this](const std::string& c) { log_.push_back(name_ + " char " + c); };
+        MouseDown = [this](MouseButton, ShiftState, int, int) { log_.push_back(name_ + " mousedown"); };
+        MouseWheelUp = [this](ShiftState, int, int) { log_.push_back(name_ + " wheelup"); };
+        MouseWheelDown = [this](ShiftState, int, int) { log_.push_back(name_ + " wheeldown"); };
+    }
+    ~RecordingLevel() override { log_.push_back(name_ + " destroyed"); }
+
+    StringList Save() override { return saved; }
+    void Load(const StringList& list) override
+    {
+        loaded = list;
+        log_.push_back(name_ + " load");
+    }
+
+    StringList saved;
+    StringList loaded;
+
+private:
+    Log& log_;
+    std::string name_;
+};
+
+class RecordingQuiz : public QuizOverlay {
+public:
+    explicit RecordingQuiz(Log& log) : log_(log) {}
+    bool Visible() const override { return visible; }
+    void Update(double) override { log_.push_back("quiz update"); }
+    void Draw() override { log_.push_back("quiz draw"); }
+    void KeyDownJack(int key, ShiftState) override { log_.push_back("quiz key " + std::to_string(key)); }
+    void KeyPressJack(const std::string& c) override { log_.push_back("quiz char " + c); }
+    void MouseDownJack(MouseButton, ShiftState, int, int) override { log_.push_back("quiz mousedown"); }
+    void MouseMoveJack(ShiftState, int, int) override { log_.push_back("quiz mousemove"); }
+    void MouseWheelJack(ShiftState, int, int, int delta) override
+    {
+        log_.push_back("quiz wheel " + std::to_string(delta));
+    }
+    StringList Save() override { return {"[Quiz]", "Tokens=3"}; }
+    void Load(const StringList& list) override { loaded = list; }
+
+    bool visible = false;
+    StringList loaded;
+
+private:
+    Log& log_;
+};
+
+// A game folder in a scratch directory with a headless form on it (not started: tests add
+// what they need).
+class FormFixture {
+public:
+    FormFixture()
+    {
+        SetGameFolder(folder.path());
+        form = std::make_unique<TForm1>(GameOptions{.gameFolder = folder.path(), .headless = true, .step = 1.0 / 60});
+        form->RunSetupDialog = [this](IniFile& config) {
+            ++setupDialogRuns;
+            config.WriteString("ad2dsetup", "resolution", "640x480x32");
+            return config.Save();
+        };
+    }
+
+    // An initialised headless surface of 320 x 240.
+    void StartSurface()
+    {
+        form->Engine = std::make_unique<Surface>(SurfaceSettings{.width = 320, .height = 240, .headless = true});
+        if (!form->Engine->Initialize())
+            throw std::runtime_error(form->Engine->LastError());
+    }
+
+    TempDir folder;
+    std::unique_ptr<TForm1> form;
+    int setupDialogRuns = 0;
+};
+
+}  // namespace kelvane::testing
