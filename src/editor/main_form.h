@@ -180,6 +180,8 @@ private:
     bool MayDiscardChanges();
     // Save when there is a file name, otherwise Save as; true when the document was saved.
     bool SaveOrSaveAs();
+    // Asks for a name and saves there; true when the document was saved.
+    bool SaveAs();
 
     std::unique_ptr<UserPrompts> prompts_;
     TextAdventureDocument savedDocument_;

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "common/fatal_error.h"
 
 int main(int argc, char** argv)
 {
+    // Tests never open windows on a display or make sound, whoever runs them.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     kelvane::SetFatalErrorHandler([](const std::string& text) { throw kelvane::FatalError(text); });
     kelvane::SetAssertHandler([](const char* expression, const char* file, int line) {

@@ -35,12 +35,12 @@ static std::filesystem::path FromEnvironment(const char* variable, const char* f
 
 std::filesystem::path FixturePath(const std::string& name)
 {
-    return FromEnvironment("KELVANE_FIXTURES", "tests/fixtures") / name;
+    return FromEnvironment("KELVANE_FIXTURES", KELVANE_FIXTURES_DIR) / name;
 }
 
 std::filesystem::path DataPath(const std::string& name)
 {
-    return FromEnvironment("KELVANE_DATA", "data") / name;
+    return FromEnvironment("KELVANE_DATA", KELVANE_DATA_DIR) / name;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)
