@@ -56,6 +56,7 @@ TActionEditForm::TActionEditForm(TForm1& form) : EditDialog(form, QStringLiteral
 
     VarPanel = MakePanel(this);
     VCBox = new QComboBox(VarPanel);
+    VCBox->setMinimumWidth(150);
     Label1 = new QLabel(QStringLiteral(":="), VarPanel);
     VEdit = new QLineEdit(VarPanel);
     ArrangeTopRow(VarPanel, {VCBox, Label1, VEdit});
@@ -77,6 +78,7 @@ TActionEditForm::TActionEditForm(TForm1& form) : EditDialog(form, QStringLiteral
     InputPanel = MakePanel(this);
     Label3 = new QLabel(QStringLiteral("Save Input to Variable:"), InputPanel);
     ICBox = new QComboBox(InputPanel);
+    ICBox->setMinimumWidth(150);
     ArrangeTopRow(InputPanel, {Label3, ICBox});
 
     QPanel = MakePanel(this);
@@ -192,7 +194,8 @@ void TActionEditForm::FormShow()
         ComboBox1->setCurrentIndex(kind);
         switch (Action.Typ) {
         case TTAActionType::taSetVar:
-            VCBox->setCurrentIndex(VCBox->findText(ToQt(Action.Par[0]), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            VCBox->setCurrentIndex(
+                VCBox->findText(ToQt(Action.Par[0]), Qt::MatchExactly | Qt::MatchCaseSensitive));
             VEdit->setText(ToQt(Action.Par[1]));
             break;
         case TTAActionType::taDisplayText:
@@ -203,7 +206,8 @@ void TActionEditForm::FormShow()
             AchEdit->setText(ToQt(Action.Par[0]));
             break;
         case TTAActionType::taInput:
-            ICBox->setCurrentIndex(ICBox->findText(ToQt(Action.Par[0]), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            ICBox->setCurrentIndex(
+                ICBox->findText(ToQt(Action.Par[0]), Qt::MatchExactly | Qt::MatchCaseSensitive));
             break;
         case TTAActionType::taQuiz:
             QEdit->setText(ToQt(Action.Par[0]));

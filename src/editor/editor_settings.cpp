@@ -9,8 +9,8 @@ namespace kelvane::editor {
 
 void ApplyArchivePasswordSetting(const QSettings& settings)
 {
-    const QVariant value = settings.value(QString::fromLatin1(kArchivePasswordKey),
-                                          ToQt(DefaultArchivePassword()));
+    const QVariant value =
+        settings.value(QString::fromLatin1(kArchivePasswordKey), ToQt(DefaultArchivePassword()));
     // An empty setting falls back to the built-in password (SetArchivePassword sees to that).
     SetArchivePassword(FromQt(value.toString()));
 }

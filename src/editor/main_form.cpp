@@ -29,17 +29,33 @@ namespace {
 
 const char* const kKeywordPrompt = "Please enter a new keyword.";
 const char* const kKeywordExists = "This keyword already exists.";
-const char* const kSyntaxPrompt = "Please enter the Syntax and a short explanation. This serves only as an "
-                                  "orientation for the player  and will be displayed on the \"help\" command.";
+const char* const kSyntaxPrompt =
+    "Please enter the Syntax and a short explanation. This serves only as an "
+    "orientation for the player  and will be displayed on the \"help\" command.";
 const char* const kSyntaxDefault = "syntax: description";
 const char* const kConditionsNeedVariables = "Conditions require variables. Please set some up first.";
 const char* const kUnsavedChanges = "The text adventure has unsaved changes. Do you want to save them?";
 const char* const kProposedFileName = "NewTextAdventure.kta";
 
+bool ShowsItems(const QListWidget& list, const std::vector<std::string>& items)
+{
+    if (list.count() != static_cast<int>(items.size()))
+        return false;
+    for (int i = 0; i < list.count(); ++i) {
+        if (FromQt(list.item(i)->text()) != items[static_cast<size_t>(i)])
+            return false;
+    }
+    return true;
+}
+
 // Replaces the items of a list, keeping the selected row while it is still in range. Signals
-// are held back, so rebuilding never counts as the user's click.
+// are held back, so rebuilding never counts as the user's click. A list that already shows the
+// items is left alone: it may be the list the user is clicking, and its items must outlive the
+// click.
 void RebuildList(QListWidget& list, const std::vector<std::string>& items)
 {
+    if (ShowsItems(list, items))
+        return;
     const int selected = TForm1::SelectedIndex(list);
     const QSignalBlocker blocker(list);
     list.clear();
@@ -59,20 +75,17 @@ void SetListState(QListWidget& list, bool enabled)
     }
 }
 
-template <typename T>
-bool InRange(const std::vector<T>& items, int index)
+template <typename T> bool InRange(const std::vector<T>& items, int index)
 {
     return index >= 0 && index < static_cast<int>(items.size());
 }
 
-template <typename T>
-T* ItemAt(std::vector<T>& items, int index)
+template <typename T> T* ItemAt(std::vector<T>& items, int index)
 {
     return InRange(items, index) ? &items[static_cast<size_t>(index)] : nullptr;
 }
 
-template <typename T>
-void RemoveAt(std::vector<T>& items, int index)
+template <typename T> void RemoveAt(std::vector<T>& items, int index)
 {
     if (InRange(items, index))
         items.erase(items.begin() + index);
@@ -137,8 +150,12 @@ void TForm1::BuildControls()
 {
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    const auto button = [central](const char* caption) { return new QPushButton(QString::fromUtf8(caption), central); };
-    const auto label = [central](const char* caption) { return new QLabel(QString::fromUtf8(caption), central); };
+    const auto button = [central](const char* caption) {
+        return new QPushButton(QString::fromUtf8(caption), central);
+    };
+    const auto label = [central](const char* caption) {
+        return new QLabel(QString::fromUtf8(caption), central);
+    };
     const auto list = [central](const char* hint) {
         auto* widget = new QListWidget(central);
         if (hint != nullptr)
@@ -166,12 +183,14 @@ void TForm1::BuildControls()
     Label6 = label("Conditions:");
     AddConBtn = button("Add");
     RemConBtn = button("Remove");
-    ConList = list("These condition sets do not exclude one another. If more than one condition set is met, the "
-                   "actions of all met condition sets will be executed in the order listed here.");
+    ConList =
+        list("These condition sets do not exclude one another. If more than one condition set is met, the "
+             "actions of all met condition sets will be executed in the order listed here.");
     Label7 = label("Actions if met:");
     AddMetBtn = button("Add");
     RemMetBtn = button("Remove");
-    MetList = list("Please note that setting a variable value will influence conditions checked after this set.");
+    MetList =
+        list("Please note that setting a variable value will influence conditions checked after this set.");
     Label8 = label("Actions if none met:");
     AddNotMetBtn = button("Add");
     RemNotMetBtn = button("Remove");
@@ -179,7 +198,8 @@ void TForm1::BuildControls()
     Label5 = label("Common Error Messages:");
     AddErrorBtn = button("Add");
     RemErrorBtn = button("Remove");
-    ErrorList = list("One of these will be randomly picked and displayed when the user enters an unknown keyword");
+    ErrorList =
+        list("One of these will be randomly picked and displayed when the user enters an unknown keyword");
     Label9 = label("Variables:");
     VarList = list(nullptr);
     AddVarBtn = button("Add");
@@ -472,7 +492,8 @@ void TForm1::KeyWordListDblClick()
     const int index = SelectedIndex(*KeyWordList);
     if (!InRange(Keywords, index))
         return;
-    const std::string answer = prompts_->InputBox(this, "Edit Keyword", kKeywordPrompt, Keywords[index].KeyWord);
+    const std::string answer =
+        prompts_->InputBox(this, "Edit Keyword", kKeywordPrompt, Keywords[index].KeyWord);
     if (answer.empty())
         return;
     for (size_t i = 0; i < Keywords.size(); ++i) {
@@ -825,7 +846,8 @@ bool TForm1::SaveAs()
     const std::string name = WithKtaExtension(*chosen);
     // The dialog asked about the chosen name only; a different file is not replaced unasked.
     if (name != *chosen && std::filesystem::exists(name) &&
-        !prompts_->AskYesNo(this, "Warning", "The file " + name + " already exists. Do you want to replace it?"))
+        !prompts_->AskYesNo(this, "Warning",
+                            "The file " + name + " already exists. Do you want to replace it?"))
         return false;
     Save1->setEnabled(true);
     SaveName = name;

@@ -11,8 +11,7 @@
 
 namespace kelvane::editor {
 
-TParamEditForm::TParamEditForm(TForm1& form)
-    : EditDialog(form, QStringLiteral("Edit Parameter Alternatives"))
+TParamEditForm::TParamEditForm(TForm1& form) : EditDialog(form, QStringLiteral("Edit Parameter Alternatives"))
 {
     Label1 = new QLabel(QStringLiteral("Please enter at least one parameter:"), this);
     AltList = new QListWidget(this);
@@ -67,8 +66,8 @@ bool TParamEditForm::IsTaken(const std::string& alternative) const
 
 void TParamEditForm::AddBtnClick()
 {
-    const std::string answer = form_.Prompts().InputBox(this, "Add Parameter", "Please enter a new parameter.",
-                                                        kDefaultAlternative);
+    const std::string answer =
+        form_.Prompts().InputBox(this, "Add Parameter", "Please enter a new parameter.", kDefaultAlternative);
     // An empty answer is a real alternative: it makes the entry for the bare keyword.
     if (answer == kDefaultAlternative || IsTaken(answer))
         return;

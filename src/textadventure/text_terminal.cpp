@@ -258,8 +258,8 @@ void TTextTerminal::Update(double TimeGap)
 
 StringList TTextTerminal::VisibleRows() const
 {
-    const size_t first = static_cast<size_t>(std::max<ptrdiff_t>(
-        0, static_cast<ptrdiff_t>(FOutText.size()) - static_cast<ptrdiff_t>(FMaxLines)));
+    const size_t first = static_cast<size_t>(
+        std::max<ptrdiff_t>(0, static_cast<ptrdiff_t>(FOutText.size()) - static_cast<ptrdiff_t>(FMaxLines)));
     return StringList(FOutText.begin() + static_cast<ptrdiff_t>(first), FOutText.end());
 }
 
@@ -275,7 +275,8 @@ void TTextTerminal::Draw() const
         int x = FDisplayArea.Left;
         for (size_t pos = 0; pos < row.size();) {
             const utf8::Decoded character = utf8::DecodeAt(row, pos);
-            const char32_t code = character.valid ? character.codePoint : static_cast<unsigned char>(row[pos]);
+            const char32_t code =
+                character.valid ? character.codePoint : static_cast<unsigned char>(row[pos]);
             FontImage->Draw(x, y, FontInfo_->IndexOf(code));
             // Wrapping counts a character outside the BMP as two columns; so does drawing.
             x += code > 0xFFFF ? 2 * tileWidth : tileWidth;

@@ -28,7 +28,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -220,7 +219,8 @@ bool WriteFont(const std::filesystem::path& folder, const FontTarget& target, co
         error = std::string("cannot make the picture: ") + SDL_GetError();
         return false;
     }
-    SDL_FillRect(picture.get(), nullptr, SDL_MapRGB(picture->format, kKeyColour.r, kKeyColour.g, kKeyColour.b));
+    SDL_FillRect(picture.get(), nullptr,
+                 SDL_MapRGB(picture->format, kKeyColour.r, kKeyColour.g, kKeyColour.b));
     const Uint32 ink = SDL_MapRGB(picture->format, target.colour.r, target.colour.g, target.colour.b);
     int clipped = 0;
     for (int index = 0; index < count; ++index) {
@@ -266,9 +266,9 @@ bool WriteFont(const std::filesystem::path& folder, const FontTarget& target, co
         return false;
     }
 
-    std::cout << "Wrote " << cfi.string() << " and " << bmp.filename().string() << ": " << count << " glyphs, "
-              << cellWidth << " x " << cellHeight << " pixel cells, " << file.family << " at " << font.pixelSize
-              << " pixels";
+    std::cout << "Wrote " << cfi.string() << " and " << bmp.filename().string() << ": " << count
+              << " glyphs, " << cellWidth << " x " << cellHeight << " pixel cells, " << file.family << " at "
+              << font.pixelSize << " pixels";
     if (clipped > 0)
         std::cout << " (" << clipped << " glyphs trimmed at the cell's sides)";
     std::cout << "\n";

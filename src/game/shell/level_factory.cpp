@@ -5,8 +5,10 @@
 
 #include "common/fatal_error.h"
 #include "common/files.h"
+#include "game/adventure/adventure_levels.h"
 #include "game/shell/main_form.h"
 #include "game/shell/save_manager.h"
+#include "textadventure/level_one.h"
 
 namespace kelvane {
 
@@ -30,11 +32,12 @@ void EndGameUnlessLevelExists(const std::string& folder)
 std::unique_ptr<TLevel> CreateGameLevel(int number)
 {
     if (number == 1)
-        return nullptr;  // the text adventure level joins with its own module
+        return std::make_unique<TLV1>(*Form1().Engine);
+    if (number == 2)
+        return std::make_unique<TLV2>(*Form1().Engine);
     std::string folder = "lvl\\" + std::to_string(number);
-    if (number != 2)
-        EndGameUnlessLevelExists(folder);
-    return nullptr;  // adventure levels join with the level manager
+    EndGameUnlessLevelExists(folder);
+    return std::make_unique<TCLV>(*Form1().Engine, folder);
 }
 
 }  // namespace kelvane

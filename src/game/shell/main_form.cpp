@@ -8,6 +8,7 @@
 #include "common/strings.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/message_handler.h"
+#include "game/overlays/quiz_master.h"
 #include "game/overlays/quiz_overlay.h"
 #include "game/shell/pause_menu.h"
 #include "game/shell/save_manager.h"
@@ -31,6 +32,14 @@ struct MalformedConfig {};
 bool ReadFlag(const IniFile& config, std::string_view section, std::string_view key, bool fallback)
 {
     return config.ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+// The next start then finds no configuration and shows the setup dialog.
+[[noreturn]] void DiscardDamagedConfig(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    ShowFatalError(kDamagedConfig);
 }
 
 int ParseResolutionPart(std::string_view text)
@@ -112,7 +121,7 @@ void TForm1::SetupEngine()
 
     MsgSys = std::make_unique<TMessageHandler>(*Engine);
     AchievementSys = std::make_unique<TAchievementSystem>(*Engine, *MsgSys);
-    // The quiz joins here once it exists; until then the form runs without one.
+    Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
 }
 
 void TForm1::SetupVariables()
@@ -126,39 +135,23 @@ void TForm1::LoadIni()
     std::filesystem::path path = ConfigPath();
     try {
         IniFile config(path);
-        if (!config.exists()) {
+        const bool firstStart = !config.exists();
+        if (firstStart || ReadFlag(config, "options", "ShowSetup", false)) {
             if (!RunSetupDialog(config))
                 throw SetupCancelled{};
-            config.WriteInteger("options", "FPS", 0);
-            ShowFPS = false;
+            if (firstStart)
+                config.WriteInteger("options", "FPS", 0);
             config.WriteInteger("options", "ShowSetup", 0);
             if (!config.Save())
                 throw MalformedConfig{};
-            // The dialog's choice becomes the surface's settings the same way a later start
-            // reads them.
+            // The dialog's choice reaches the surface the same way a later start reads it.
             config = IniFile(path);
-            ApplyStoredSettings(config);
-            return;
-        }
-        if (ReadFlag(config, "options", "ShowSetup", false)) {
-            if (!RunSetupDialog(config))
-                throw SetupCancelled{};
-            config.WriteInteger("options", "ShowSetup", 0);
-            if (!config.Save())
-                throw MalformedConfig{};
-            config = IniFile(path);
-            ApplyStoredSettings(config);
-            return;
         }
         ApplyStoredSettings(config);
     } catch (const MalformedConfig&) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        ShowFatalError(kDamagedConfig);
+        DiscardDamagedConfig(path);
     } catch (const std::filesystem::filesystem_error&) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        ShowFatalError(kDamagedConfig);
+        DiscardDamagedConfig(path);
     }
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The adventure levels of the level sequence: TLV2 plays "lvl\2", TCLV any other level folder.
+// Each owns one level manager, forwards the frame and (while the game runs and the quiz is not
+// shown) the window's input to it, and stores the player's name in the level variable
+// "PlayerName".
+
+#include "game/adventure/level_manager.h"
+#include "game/shell/level.h"
+
+#include <memory>
+#include <string>
+
+namespace kelvane {
+
+class Surface;
+
+// What TLV2 and TCLV share: everything but the folder.
+class TCAdventureLevel : public TLevel {
+public:
+    StringList Save() override;
+    void Load(const StringList& Save) override;
+
+    std::unique_ptr<TCLevelManager> LevelMgr;
+
+protected:
+    // The main form must exist; AAdDraw is borrowed and outlives the level.
+    TCAdventureLevel(Surface& AAdDraw, const std::string& Folder);
+
+    Surface& FParent;
+};
+
+class TLV2 : public TCAdventureLevel {
+public:
+    explicit TLV2(Surface& AAdDraw);
+};
+
+class TCLV : public TCAdventureLevel {
+public:
+    // Path: the level folder ("lvl\<n>"); whether it exists is the caller's question.
+    TCLV(Surface& AAdDraw, const std::string& Path);
+};
+
+} // namespace kelvane

@@ -1,0 +1,83 @@
+#include "game/adventure/animation_set.h"
+
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/ini_file.h"
+#include "common/key_value.h"
+#include "common/numbers.h"
+#include "common/text_encoding.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace kelvane {
+
+namespace {
+
+int32_t RequiredInt(const StringList& list, const std::string& section, const std::string& key,
+                    const std::string& file)
+{
+    const std::string value = getConfigValue(list, section, key);
+    if (value.empty())
+        throw LoadError(file, section, key, "the required whole number is missing");
+    const std::optional<int32_t> number = ParseInt32(value);
+    if (!number)
+        throw LoadError(file, section, key, "\"" + value + "\" is not a whole number");
+    return *number;
+}
+
+} // namespace
+
+std::vector<std::string> SplitAnimationSteps(std::string_view Steps)
+{
+    std::vector<std::string> titles;
+    while (!Steps.empty()) {
+        const size_t end = Steps.find(';');
+        titles.emplace_back(Steps.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        Steps.remove_prefix(end + 1);
+    }
+    return titles;
+}
+
+TAnimationSet LoadAnimationSet(std::string_view FileName)
+{
+    const std::string file(FileName);
+    const std::filesystem::path path = ResolveDataPath(FileName, file);
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored))
+        throw LoadError(file, "", "", "the animation set file is missing");
+    StringList list;
+    if (!ReadTextFile(path, list))
+        throw LoadError(file, "", "", "the file exists but cannot be read");
+
+    TAnimationSet set;
+    for (std::string& title : SplitAnimationSteps(getConfigValue(list, "AnimMain", "Steps"))) {
+        TAnimation animation;
+        animation.StartFrame = RequiredInt(list, title, "Start", file);
+        animation.EndFrame = RequiredInt(list, title, "End", file);
+        animation.Title = std::move(title);
+        set.Animations.push_back(std::move(animation));
+    }
+    set.TileHeight = RequiredInt(list, "AnimMain", "TileHeight", file);
+    set.TileWidth = RequiredInt(list, "AnimMain", "TileWidth", file);
+    set.FrameCount = RequiredInt(list, "AnimMain", "Count", file);
+    set.Transparency = getConfigValue(list, "AnimMain", "Transparent") == "1";
+    set.TransparentColor = HTMLToColor(getConfigValue(list, "AnimMain", "Color"));
+    return set;
+}
+
+TileSet ReadTileSet(std::string_view ImageName)
+{
+    const IniFile sets(ResolveGamePath("gfx\\sets.ini"));
+    TileSet tiles;
+    if (sets.HasKey(ImageName, "C"))
+        tiles.TransparentColor = HTMLToColor(sets.ReadString(ImageName, "C"));
+    tiles.TileWidth = sets.ReadInteger(ImageName, "W", 16);
+    tiles.TileHeight = sets.ReadInteger(ImageName, "H", 16);
+    return tiles;
+}
+
+} // namespace kelvane

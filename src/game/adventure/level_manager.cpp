@@ -1,0 +1,492 @@
+#include "game/adventure/level_manager.h"
+
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/strings.h"
+#include "game/adventure/level_files.h"
+#include "game/adventure/player_sprite.h"
+#include "game/adventure/sprite_list.h"
+#include "game/adventure/uber_sprite.h"
+#include "game/shell/main_form.h"
+#include "game/shell/save_manager.h"
+#include "platform/image.h"
+#include "platform/sprite_engine.h"
+#include "platform/surface.h"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace kelvane {
+
+namespace {
+
+constexpr int kBackgroundZ = -1000000;
+// An area whose own loading keeps asking for another area change would never settle.
+constexpr int kMaxChainedAreaChanges = 64;
+const char* const kSaveSource = "save entry lvl";
+
+std::string WithBackslash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    return folder;
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(ResolveGamePath(path), ignored);
+}
+
+int32_t RequiredSaveInt(const StringList& SL, const std::string& section, const std::string& key)
+{
+    const std::string value = getConfigValue(SL, section, key);
+    const std::optional<int32_t> number = ParseInt32(value);
+    if (!number)
+        throw LoadError(kSaveSource, section, key,
+                        value.empty() ? "the required whole number is missing"
+                                      : "\"" + value + "\" is not a whole number");
+    return *number;
+}
+
+int32_t Rounded(double value)
+{
+    return RoundToInt32(value).value_or(value < 0 ? INT32_MIN : INT32_MAX);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+TCLevelManager::DeferScope::~DeferScope() noexcept(false)
+{
+    if (--manager_.FDeferDepth == 0 && std::uncaught_exceptions() == 0)
+        manager_.ApplyPendingAreaChange();
+}
+
+TCLevelManager::TCLevelManager(Surface& AParent, TAchievementSystem* AchievementHook,
+                               TMessageHandler* MessageHook, QuizOverlay* QuizHook, std::string LevelFolder)
+    : FParent(AParent), FAchSys(AchievementHook), FMsgSys(MessageHook), FQuiz(QuizHook),
+      FLevelFolder(std::move(LevelFolder))
+{
+    Engine = std::make_unique<SpriteEngine>(FParent);
+    FImageList = std::make_unique<ImageList>(FParent);
+
+    const std::string folder = WithBackslash(FLevelFolder);
+    if (FileExists(folder + "lvl.rec"))
+        Level = LoadLevelRecord(FLevelFolder);
+    else if (FileExists(folder + "lvl.arc"))
+        Level = LoadLevelRecord(LevelArchive{folder + "lvl.arc"});
+    else
+        ShowFatalError("The given folder " + FLevelFolder + " does not contain the reqiured level files.");
+
+    SpriteList = std::make_unique<TCSpriteList>(*Engine);
+    // The inventory and the puzzle would be created here, before the player.
+    Player = &Engine->Add<TPlayerSprite>();
+    Player->Load(folder + "player.rec");
+    // The dialog system would be created here, after the player it points its bubbles at.
+    if (DlgSys) {
+        const int w = FParent.Width();
+        const int h = FParent.Height();
+        DlgSys->SetDisplayRect(Rect{Rounded(w * 0.1), 0, Rounded(w * 0.9), Rounded(h * 0.15)});
+        DlgSys->SetOnFinish([] {});
+    }
+
+    BackgroundSprite = &Engine->Add<kelvane::BackgroundSprite>();
+    BackgroundSprite->Z = kBackgroundZ;
+    BackgroundSprite->Visible = false;
+
+    OnFinish = [] {
+        if (HasForm1() && Form1().SaveMgr)
+            Form1().SaveMgr->EndLevel();
+    };
+    ChangeArea(Level.DefaultArea, Level.DefaultSpawnPoint);
+}
+
+TCLevelManager::~TCLevelManager()
+{
+    // The overlays look at the player and the entities; the entities' queues look at this
+    // manager; images are drawn by the sprites. So: overlays, sprites, registry, images.
+    Inventory.reset();
+    Puzzle.reset();
+    DlgSys.reset();
+    Player = nullptr;
+    BackgroundSprite = nullptr;
+    Engine.reset();
+    SpriteList.reset();
+    FImageList.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void TCLevelManager::Update(double TimeGap)
+{
+    {
+        DeferScope defer(*this);
+        FCalculating = true;
+        Engine->Move(TimeGap);
+        SetWorldFocus(Player->X + Player->Width / 2, Player->Y + Player->Height / 2);
+        if (DlgSys)
+            DlgSys->Update(TimeGap);
+        if (Puzzle)
+            Puzzle->Update(TimeGap);
+        FCalculating = false;
+    } // the last area change requested during the update happens here
+    if (FWaitingToFinish) {
+        FWaitingToFinish = false;
+        if (OnFinish)
+            OnFinish();
+    }
+}
+
+void TCLevelManager::Draw()
+{
+    FParent.Clear(BGColor);
+    Engine->Draw();
+    if (DlgSys)
+        DlgSys->Draw();
+    if (Inventory)
+        Inventory->Draw();
+    if (Puzzle)
+        Puzzle->Draw();
+}
+
+void TCLevelManager::RequestFinish()
+{
+    FWaitingToFinish = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Areas and camera
+
+void TCLevelManager::ChangeArea(int AreaIndex, int SpawnIndex)
+{
+    if (FCalculating || FDeferDepth > 0) {
+        FTempTarget = IntPoint{AreaIndex, SpawnIndex};
+        return;
+    }
+    DeferScope defer(*this);
+    EnterArea(AreaIndex, SpawnIndex);
+}
+
+void TCLevelManager::ApplyPendingAreaChange()
+{
+    for (int chained = 0; FTempTarget.X != -1 || FTempTarget.Y != -1; ++chained) {
+        if (chained == kMaxChainedAreaChanges)
+            ShowFatalError("The level in " + FLevelFolder +
+                           " keeps changing the area while an area is entered; its scripts never settle.");
+        const IntPoint target = FTempTarget;
+        FTempTarget = IntPoint{-1, -1};
+        DeferScope defer(*this);
+        EnterArea(target.X, target.Y);
+    }
+}
+
+void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
+{
+    if (AreaIndex < 0 || AreaIndex >= static_cast<int>(Level.Areas.size()))
+        return;
+    const TCAreaRecord& area = Level.Areas[static_cast<size_t>(AreaIndex)];
+    if (SpawnIndex >= 0 && SpawnIndex < static_cast<int>(area.SpawnPoints.size())) {
+        const TCSpawnPoint& spawn = area.SpawnPoints[static_cast<size_t>(SpawnIndex)];
+        Player->X = spawn.Pos.X;
+        Player->Y = spawn.Pos.Y;
+        Player->SetDirection(spawn.Direction);
+    } else {
+        Player->X = 0;
+        Player->Y = 0;
+        Player->SetDirection(U'N');
+    }
+
+    if (AreaIndex != CurrentArea) {
+        CurrentArea = AreaIndex;
+        SpriteList->Clear();
+        const TCBackground& background = area.Background;
+        BGColor = Rgba{background.BGColor.r, background.BGColor.g, background.BGColor.b, 255};
+        if (background.UseImage) {
+            Image* image = FImageList->Find(background.Texture);
+            if (!image) {
+                Image& added = FImageList->Add(background.Texture);
+                added.LoadFromFile(ResolveDataPath("gfx\\" + background.Texture, "the area " + area.ID),
+                                   Transparency{.enabled = background.BGTransparent, .color = background.TransColor});
+                image = &added;
+            }
+            BackgroundSprite->SetImage(image);
+            BackgroundSprite->Visible = true;
+            BackgroundSprite->Center = background.BGCenter;
+            BackgroundSprite->Tiled = background.BGTile;
+            if (!background.BGTile) {
+                BackgroundSprite->XTiles = background.BGTiles.X;
+                BackgroundSprite->YTiles = background.BGTiles.Y;
+            }
+        } else {
+            BackgroundSprite->Visible = false;
+        }
+        // Copied: an entity's loading may run scripts, and nothing may pull the records away
+        // from under the loop.
+        const std::vector<TCObjectRecord> objects = area.Objects;
+        for (const TCObjectRecord& object : objects) {
+            auto& entity = Engine->Add<TCUberSprite>(*this);
+            entity.Load(object);
+        }
+    }
+    SetWorldFocus(Player->X + Player->Width / 2, Player->Y + Player->Height / 2);
+}
+
+void TCLevelManager::ChangeArea(std::string_view AreaID, std::string_view SpawnID)
+{
+    if (Level.Areas.empty())
+        return;
+    int a = Level.DefaultArea;
+    for (size_t i = 0; i < Level.Areas.size(); ++i) {
+        if (Level.Areas[i].ID == AreaID) {
+            a = static_cast<int>(i);
+            break;
+        }
+    }
+    int s = -1;
+    if (a >= 0 && a < static_cast<int>(Level.Areas.size())) {
+        const auto& spawns = Level.Areas[static_cast<size_t>(a)].SpawnPoints;
+        for (size_t i = 0; i < spawns.size(); ++i) {
+            if (spawns[i].ID == SpawnID) {
+                s = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    ChangeArea(a, s);
+}
+
+void TCLevelManager::SetWorldFocus(double X, double Y)
+{
+    Engine->X = FParent.Width() / 2.0 - X;
+    Engine->Y = FParent.Height() / 2.0 - Y;
+}
+
+IntPoint TCLevelManager::WorldToScreen(IntPoint P) const
+{
+    double x = 0;
+    double y = 0;
+    Engine->WorldToScreen(P.X, P.Y, x, y);
+    return IntPoint{Rounded(x), Rounded(y)};
+}
+
+IntPoint TCLevelManager::ScreenToWorld(IntPoint P) const
+{
+    double x = 0;
+    double y = 0;
+    Engine->ScreenToWorld(P.X, P.Y, x, y);
+    return IntPoint{Rounded(x), Rounded(y)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Variables
+
+void TCLevelManager::SetVarValue(std::string_view ValueName, std::string_view Value)
+{
+    bool matched = false;
+    for (TCValue& variable : Level.Values) {
+        if (EqualsIgnoreCase(variable.Name, ValueName)) {
+            variable.Value = std::string(Value);
+            matched = true;
+        }
+    }
+    if (!matched)
+        Level.Values.push_back(TCValue{std::string(ValueName), std::string(Value)});
+}
+
+std::string TCLevelManager::GetVarValue(std::string_view ValueName) const
+{
+    for (const TCValue& variable : Level.Values) {
+        if (EqualsIgnoreCase(variable.Name, ValueName))
+            return variable.Value;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+bool TCLevelManager::PuzzleActive() const
+{
+    return Puzzle && Puzzle->Active();
+}
+
+void TCLevelManager::KeyDownJack(int Key, ShiftState Shift)
+{
+    DeferScope defer(*this);
+    if (Player->canMove()) {
+        switch (Key) {
+        case key::Letter('W'):
+            Player->SetDirection(U'N');
+            Player->SetIsMoving(true);
+            PressedKeys.insert(Key);
+            break;
+        case key::Letter('S'):
+            Player->SetDirection(U'S');
+            Player->SetIsMoving(true);
+            PressedKeys.insert(Key);
+            break;
+        case key::Letter('A'):
+            Player->SetDirection(U'W');
+            Player->SetIsMoving(true);
+            PressedKeys.insert(Key);
+            break;
+        case key::Letter('D'):
+            Player->SetDirection(U'E');
+            Player->SetIsMoving(true);
+            PressedKeys.insert(Key);
+            break;
+        case key::Letter('F'): Player->Interact(); break;
+        default: break;
+        }
+    }
+    if (Key == key::Shift)
+        Player->SetIsRunning(true);
+    if (PuzzleActive())
+        Puzzle->KeyDownJack(Key, Shift);
+    else if (DlgSys)
+        DlgSys->KeyDownJack(Key, Shift);
+}
+
+void TCLevelManager::KeyUpJack(int Key, ShiftState Shift)
+{
+    (void)Shift;
+    DeferScope defer(*this);
+    if (Key == key::Shift)
+        Player->SetIsRunning(false);
+    if (Key == key::Letter('W') || Key == key::Letter('S') || Key == key::Letter('A') || Key == key::Letter('D'))
+        PressedKeys.erase(Key);
+    struct Held {
+        int key;
+        char32_t direction;
+    };
+    static constexpr Held order[] = {
+        {key::Letter('W'), U'N'}, {key::Letter('S'), U'S'}, {key::Letter('A'), U'W'}, {key::Letter('D'), U'E'}};
+    for (const Held& held : order) {
+        if (PressedKeys.contains(held.key)) {
+            Player->SetDirection(held.direction);
+            return;
+        }
+    }
+    Player->SetIsMoving(false);
+}
+
+void TCLevelManager::MouseMoveJack(ShiftState Shift, int X, int Y)
+{
+    DeferScope defer(*this);
+    if (PuzzleActive()) {
+        Puzzle->MouseMoveJack(Shift, X, Y);
+        return;
+    }
+    if (Inventory)
+        Inventory->MouseMoveJack(X, Y);
+    if (DlgSys)
+        DlgSys->MouseMoveJack(Shift, X, Y);
+}
+
+void TCLevelManager::MouseDownJack(MouseButton Button, ShiftState Shift, int X, int Y)
+{
+    DeferScope defer(*this);
+    if (PuzzleActive()) {
+        Puzzle->MouseDownJack(Button, Shift, X, Y);
+        return;
+    }
+    if (Inventory)
+        Inventory->MouseDownJack(X, Y, Button, Shift);
+    if (DlgSys)
+        DlgSys->MouseDownJack(Button, Shift, X, Y);
+}
+
+void TCLevelManager::MouseUpJack(MouseButton Button, ShiftState Shift, int X, int Y)
+{
+    DeferScope defer(*this);
+    if (PuzzleActive())
+        Puzzle->MouseUpJack(Button, Shift, X, Y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save and load
+
+void TCLevelManager::Save(StringList& SL)
+{
+    writeConfigInt(SL, "G-main", "Area", CurrentArea);
+    writeConfigInt(SL, "G-main", "PX", Rounded(Player->X));
+    writeConfigInt(SL, "G-main", "PY", Rounded(Player->Y));
+    writeConfigInt(SL, "G-main", "Objects", SpriteList->Count());
+    writeConfigInt(SL, "G-main", "Vars", static_cast<int64_t>(Level.Values.size()));
+    for (size_t i = 0; i < Level.Values.size(); ++i) {
+        writeConfigValue(SL, "G-Vars", "Name" + std::to_string(i), Level.Values[i].Name);
+        writeConfigValue(SL, "G-Vars", "Value" + std::to_string(i), Level.Values[i].Value);
+    }
+    for (int n = 0; n < SpriteList->Count(); ++n) {
+        kelvane::Sprite* sprite = SpriteList->Sprite(n);
+        const std::string section = "G-O" + std::to_string(n);
+        writeConfigInt(SL, section, "X", Rounded(sprite->X));
+        writeConfigInt(SL, section, "Y", Rounded(sprite->Y));
+        writeConfigBool(SL, section, "V", sprite->Visible);
+        if (auto* entity = dynamic_cast<TCUberSprite*>(sprite)) {
+            writeConfigInt(SL, section, "AStart", entity->AnimStart());
+            writeConfigInt(SL, section, "AStop", entity->AnimStop());
+            writeConfigFloat(SL, section, "AFPS", entity->AnimSpeed);
+            writeConfigBool(SL, section, "ALoop", entity->AnimLoop);
+            writeConfigBool(SL, section, "canDo", entity->canDo);
+            if (entity->QMgr)
+                entity->QMgr->Save(SL, "G-OQ" + std::to_string(n));
+        }
+    }
+    if (Inventory)
+        Inventory->Save(SL);
+    if (Puzzle)
+        Puzzle->Save(SL);
+}
+
+void TCLevelManager::Load(const StringList& SL)
+{
+    // Everything required is read before anything changes, so a damaged save leaves the level
+    // as it was.
+    const int32_t vars = RequiredSaveInt(SL, "G-main", "Vars");
+    const int32_t area = RequiredSaveInt(SL, "G-main", "Area");
+    const int32_t px = RequiredSaveInt(SL, "G-main", "PX");
+    const int32_t py = RequiredSaveInt(SL, "G-main", "PY");
+    const int32_t objects = RequiredSaveInt(SL, "G-main", "Objects");
+
+    DeferScope defer(*this);
+    for (int32_t i = 0; i < vars; ++i) {
+        SetVarValue(getConfigValue(SL, "G-Vars", "Name" + std::to_string(i)),
+                    getConfigValue(SL, "G-Vars", "Value" + std::to_string(i)));
+    }
+    // Entered directly: the deferral above is for what the restored scripts may ask.
+    EnterArea(area, 0);
+    Player->X = px;
+    Player->Y = py;
+
+    const int m = std::min(objects, SpriteList->Count());
+    for (int n = 0; n < m; ++n) {
+        kelvane::Sprite* sprite = SpriteList->Sprite(n);
+        const std::string section = "G-O" + std::to_string(n);
+        sprite->X = getConfigInt(SL, section, "X");
+        sprite->Y = getConfigInt(SL, section, "Y");
+        sprite->Visible = getConfigValue(SL, section, "V") == "1";
+        if (auto* entity = dynamic_cast<TCUberSprite*>(sprite)) {
+            entity->SetAnimStart(getConfigInt(SL, section, "AStart"));
+            entity->SetAnimStop(getConfigInt(SL, section, "AStop"));
+            entity->AnimSpeed = getConfigFloat(SL, section, "AFPS");
+            entity->AnimLoop = getConfigBool(SL, section, "ALoop");
+            entity->canDo = getConfigBool(SL, section, "canDo");
+            if (entity->QMgr)
+                entity->QMgr->Load(SL, "G-OQ" + std::to_string(n));
+        }
+    }
+    if (Inventory)
+        Inventory->Load(SL);
+    if (Puzzle)
+        Puzzle->Load(SL);
+}
+
+} // namespace kelvane

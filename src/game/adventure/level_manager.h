@@ -1,0 +1,151 @@
+#pragma once
+// TCLevelManager: runs one adventure level. It loads the level definition, owns the world (a
+// sprite engine with the background, the entities of the current area and the player), the
+// entity registry, the image cache and the level's overlays, changes areas, keeps the camera
+// on the player, holds the level variables, updates and draws in a fixed order, routes input
+// and saves and restores the level's state.
+//
+// Sections: [lifecycle] [frame] [areas and camera] [variables] [input] [save and load] [state]
+//
+// Area changes requested while level code runs (the world update, an input handler, the
+// loading of an area or of a save) are recorded and carried out when that code has returned,
+// so no entity is destroyed while its own script is executing. A requested finish is handed
+// to the save manager at the end of the next update.
+
+#include "common/key_value.h"
+#include "game/adventure/data_model.h"
+#include "game/adventure/overlay_interfaces.h"
+#include "platform/input.h"
+#include "platform/rgba.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+class BackgroundSprite;
+class ImageList;
+class QuizOverlay;
+class SpriteEngine;
+class Surface;
+class TAchievementSystem;
+class TCSpriteList;
+class TMessageHandler;
+class TPlayerSprite;
+
+class TCLevelManager {
+public:
+    // -----------------------------------------------------------------------------------------
+    // [lifecycle]
+
+    // Loads the level in LevelFolder (a game path holding "lvl.rec" or "lvl.arc", and
+    // "player.rec") and enters its default area. The surface and the three hooks (each may be
+    // null) are borrowed and must outlive the manager. A folder without level files is fatal;
+    // damaged files throw LoadError.
+    TCLevelManager(Surface& AParent, TAchievementSystem* AchievementHook, TMessageHandler* MessageHook,
+                   QuizOverlay* QuizHook, std::string LevelFolder);
+    ~TCLevelManager();
+    TCLevelManager(const TCLevelManager&) = delete;
+    TCLevelManager& operator=(const TCLevelManager&) = delete;
+
+    // -----------------------------------------------------------------------------------------
+    // [frame]
+
+    // One frame of the world; TimeGap in seconds. May end the level (see RequestFinish), after
+    // which the caller must not touch the manager again.
+    void Update(double TimeGap);
+    void Draw();
+    // Ends the level at the end of the next Update.
+    void RequestFinish();
+    // How the end is handed on; by default the main form's save manager EndLevel.
+    std::function<void()> OnFinish;
+
+    // -----------------------------------------------------------------------------------------
+    // [areas and camera]
+
+    // Enters area AreaIndex with the player at spawn point SpawnIndex. An index outside the
+    // areas changes nothing; an unknown spawn puts the player at (0, 0) facing north. The same
+    // area again only moves the player.
+    void ChangeArea(int AreaIndex, int SpawnIndex);
+    // By IDs (exact); an unknown area means the default one.
+    void ChangeArea(std::string_view AreaID, std::string_view SpawnID);
+    // Centres the camera on a world point.
+    void SetWorldFocus(double X, double Y);
+    IntPoint WorldToScreen(IntPoint P) const;
+    IntPoint ScreenToWorld(IntPoint P) const;
+
+    // -----------------------------------------------------------------------------------------
+    // [variables] Names ignore case.
+
+    void SetVarValue(std::string_view ValueName, std::string_view Value);
+    std::string GetVarValue(std::string_view ValueName) const;
+
+    // -----------------------------------------------------------------------------------------
+    // [input]
+
+    void MouseMoveJack(ShiftState Shift, int X, int Y);
+    void MouseDownJack(MouseButton Button, ShiftState Shift, int X, int Y);
+    void MouseUpJack(MouseButton Button, ShiftState Shift, int X, int Y);
+    void KeyDownJack(int Key, ShiftState Shift);
+    void KeyUpJack(int Key, ShiftState Shift);
+
+    // -----------------------------------------------------------------------------------------
+    // [save and load]
+
+    // Sections "G-main", "G-Vars", "G-O<n>", the queues' "G-OQ<n>…", then the overlays'.
+    void Save(StringList& SL);
+    // Restores what Save wrote. A missing or malformed "G-main" number throws LoadError.
+    void Load(const StringList& SL);
+
+    // -----------------------------------------------------------------------------------------
+    // [state]
+
+    Surface& FParent;
+    TAchievementSystem* FAchSys;
+    TMessageHandler* FMsgSys;
+    QuizOverlay* FQuiz;
+    std::unique_ptr<SpriteEngine> Engine;
+    std::unique_ptr<ImageList> FImageList;
+    kelvane::BackgroundSprite* BackgroundSprite = nullptr; // a sprite of Engine
+    Rgba BGColor{0, 0, 0, 255};
+    TCLevelRecord Level; // its Values are the live level variables
+    int32_t CurrentArea = -1;
+    bool FCalculating = false;
+    IntPoint FTempTarget{-1, -1}; // a recorded area change: X area, Y spawn
+    bool FWaitingToFinish = false;
+    std::set<int> PressedKeys; // W, A, S, D while held
+    std::unique_ptr<TCSpriteList> SpriteList;
+    TPlayerSprite* Player = nullptr; // a sprite of Engine
+    // The overlays; null until their implementations are plugged in (every use checks).
+    std::unique_ptr<InventoryOverlay> Inventory;
+    std::unique_ptr<PuzzleOverlay> Puzzle;
+    std::unique_ptr<DialogOverlay> DlgSys;
+
+    const std::string& LevelFolder() const { return FLevelFolder; }
+
+private:
+    // Defers area changes for as long as it lives; the outermost one carries out the last
+    // change recorded meanwhile.
+    class DeferScope {
+    public:
+        explicit DeferScope(TCLevelManager& manager) : manager_(manager) { ++manager_.FDeferDepth; }
+        ~DeferScope() noexcept(false);
+        DeferScope(const DeferScope&) = delete;
+        DeferScope& operator=(const DeferScope&) = delete;
+
+    private:
+        TCLevelManager& manager_;
+    };
+
+    void EnterArea(int AreaIndex, int SpawnIndex);
+    void ApplyPendingAreaChange();
+    bool PuzzleActive() const;
+
+    std::string FLevelFolder;
+    int FDeferDepth = 0;
+};
+
+} // namespace kelvane

@@ -1,0 +1,84 @@
+#pragma once
+// What the adventure runtime calls of the overlays a level manager owns: the inventory bar,
+// the picture puzzle and the dialogs. The overlay classes themselves (TCInventorySystem,
+// TCPuzzleGame, TCDialogSystem) implement these; the runtime's tests use stand-ins.
+//
+// Coordinates are surface pixels; TimeGap is seconds.
+
+#include "common/key_value.h"
+#include "platform/input.h"
+#include "platform/rect.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+class TCQueueManager;
+class TCUberSprite;
+
+class InventoryOverlay {
+public:
+    virtual ~InventoryOverlay() = default;
+
+    virtual void Draw() = 0;
+    virtual void MouseMoveJack(int x, int y) = 0;
+    virtual void MouseDownJack(int x, int y, MouseButton Button, ShiftState Shift) = 0;
+
+    // Gives (Has true) or takes an item by its ID.
+    virtual void SetItem(std::string_view ID, bool Has) = 0;
+    virtual bool HasItem(std::string_view ID) const = 0;
+
+    // Its own sections of the level's save list.
+    virtual void Save(StringList& SL) = 0;
+    virtual void Load(const StringList& SL) = 0;
+};
+
+class PuzzleOverlay {
+public:
+    virtual ~PuzzleOverlay() = default;
+
+    // Open: input goes to the puzzle alone.
+    virtual bool Active() const = 0;
+    // Opens puzzle TaskID for the entity whose script asked; when it closes, the puzzle calls
+    // that entity's queue ConfirmDialogFinished.
+    virtual void Activate(int TaskID, TCUberSprite& ASender) = 0;
+
+    virtual void Update(double TimeGap) = 0;
+    virtual void Draw() = 0;
+    virtual void MouseMoveJack(ShiftState Shift, int x, int y) = 0;
+    virtual void MouseDownJack(MouseButton Button, ShiftState Shift, int x, int y) = 0;
+    virtual void MouseUpJack(MouseButton Button, ShiftState Shift, int x, int y) = 0;
+    virtual void KeyDownJack(int Key, ShiftState Shift) = 0;
+
+    virtual void Save(StringList& SL) = 0;
+    virtual void Load(const StringList& SL) = 0;
+};
+
+class DialogOverlay {
+public:
+    virtual ~DialogOverlay() = default;
+
+    // Where the dialog box lies on the surface.
+    virtual void SetDisplayRect(const Rect& DisplayRect) = 0;
+    // Called when the dialog system has nothing more to show.
+    virtual void SetOnFinish(std::function<void()> OnFinish) = 0;
+
+    // Queues a line spoken by ActorName; ActorID names the entity ("$Player" for the player)
+    // the speech bubble points at.
+    virtual void Say(std::string_view Text, std::string_view ActorName, std::string_view ActorID) = 0;
+    // Queues a choice between two answers; the answer (1 or 2) goes into the level variable
+    // SaveToVarName.
+    virtual void Choose(std::string_view Alt1, std::string_view Alt2, std::string_view SaveToVarName) = 0;
+    // Sender's ConfirmDialogFinished is called once everything queued before has been shown.
+    virtual void RequestMessageOnFinish(TCQueueManager& Sender) = 0;
+
+    virtual void Update(double TimeGap) = 0;
+    virtual void Draw() = 0;
+    virtual void MouseMoveJack(ShiftState Shift, int x, int y) = 0;
+    virtual void MouseDownJack(MouseButton Button, ShiftState Shift, int x, int y) = 0;
+    virtual void KeyDownJack(int Key, ShiftState Shift) = 0;
+};
+
+} // namespace kelvane

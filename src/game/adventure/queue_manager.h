@@ -1,0 +1,89 @@
+#pragma once
+// TCQueueManager: the interpreter of one entity's scripts. Every scripted entity owns one.
+// Scripts are queued by the entity's triggers and by the queue itself (the idle script); the
+// queue evaluates their alternatives, runs the actions in order, waits where an action waits,
+// and asks other entities' queues for permission before it drives them.
+//
+// Sections: [lifecycle] [scripts] [permission protocol] [save and load] [state]
+
+#include "common/key_value.h"
+#include "game/adventure/data_model.h"
+
+#include <string_view>
+#include <vector>
+
+namespace kelvane {
+
+class TCLevelManager;
+class TCUberSprite;
+
+class TCQueueManager {
+public:
+    // -----------------------------------------------------------------------------------------
+    // [lifecycle]
+
+    // AGame and AParent are borrowed; the entity owns the queue and outlives it. The idle
+    // script starts at once.
+    TCQueueManager(TCLevelManager& AGame, TCUberSprite& AParent, TCActions OnIdle, bool LoopIdle);
+    ~TCQueueManager();
+    TCQueueManager(const TCQueueManager&) = delete;
+    TCQueueManager& operator=(const TCQueueManager&) = delete;
+
+    TCUberSprite& Parent() const { return *FParent; }
+    bool Idling() const { return FisIdling; }
+    bool Busy() const { return FisWorking; }
+
+    // -----------------------------------------------------------------------------------------
+    // [scripts]
+
+    // Queues a script (a trigger's); during the idle cycle it replaces the idle script.
+    void Queue(const TCActions& A);
+    // Once per frame from the entity's DoMove; TimeGap in seconds.
+    void Update(double TimeGap);
+    // The dialog system or the puzzle is done with what this queue handed it.
+    void ConfirmDialogFinished();
+    // Drops everything queued and every wait.
+    void ForceHalt();
+
+    // -----------------------------------------------------------------------------------------
+    // [permission protocol]
+    // One queue at a time may drive another queue's entity: the asker calls the target's
+    // Request, the target calls the asker's Grant when it is free, the asker calls the target's
+    // Release when done.
+
+    void Request(TCQueueManager& Sender);
+    void Grant();
+    void Release();
+
+    // -----------------------------------------------------------------------------------------
+    // [save and load]
+
+    // Writes section BaseMenu and the sections beginning with it into SL.
+    void Save(StringList& SL, std::string_view BaseMenu) const;
+    // Restores what Save wrote; missing required counts throw LoadError naming the section.
+    void Load(const StringList& SL, std::string_view BaseMenu);
+
+    // -----------------------------------------------------------------------------------------
+    // [state] Public for the overlays and the tests that look at a queue.
+
+    bool FisWorking = false;
+    bool FisIdling = false;
+    bool FmustWait = false;
+    bool FPermissionGranted = false;
+    std::vector<TCActions> QSets;  // queued scripts; QSets[0] is the current one
+    std::vector<TCAction> ActionQ; // actions to run; ActionQ[0] is the current one
+    int32_t ActiveSetState = 0;    // next alternative of QSets[0] to evaluate
+    bool DoElseActions = false;
+    bool IdleLoop = false;
+    TCActions IdleActions;
+    bool CanIdleThisFrame = true;
+    double ActionProgress = 0; // caWait: seconds waited; caMoveTo: fraction of the way covered
+    IntPoint OriginPos;
+    std::vector<TCQueueManager*> FRequests; // borrowed; the first holds or gets the permission
+
+private:
+    TCLevelManager* FGame;
+    TCUberSprite* FParent;
+};
+
+} // namespace kelvane

@@ -1,0 +1,70 @@
+#pragma once
+// TCUberSprite: one object of the current area in the world. It shows one of its animations
+// (or, for floor entities, one still tile), knows its solid collision rectangle and its layer,
+// keeps its draw order relative to the player, and hands its interact, activate and collide
+// scripts to its own action queue when the player triggers them.
+
+#include "game/adventure/animation_set.h"
+#include "game/adventure/data_model.h"
+#include "game/adventure/queue_manager.h"
+#include "platform/sprite_engine.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+class TCLevelManager;
+
+class TCUberSprite : public ImageSprite {
+public:
+    // Made in AGame's engine (SpriteEngine::Add passes the engine); AGame is borrowed and
+    // outlives the entity.
+    TCUberSprite(SpriteEngine& Engine, TCLevelManager& AGame);
+    ~TCUberSprite() override;
+
+    // Builds the entity from its object record: position, layer, image (shared by name in the
+    // level's image list), animation, registration in the sprite list, scripts and the queue.
+    // Bad files throw LoadError.
+    void Load(const TCObjectRecord& ObjectRecord);
+
+    // Starts animation AnimIndex (the default one when out of range) at FPS frames per second.
+    void SetAnim(int AnimIndex, double FPS, bool Loop);
+    // The first animation titled exactly AnimID; without one, the default animation looping
+    // at 20 frames per second.
+    void SetAnim(std::string_view AnimID, double FPS, bool Loop);
+
+    // The triggers: queue the script unless the queue is still busy with an earlier trigger.
+    void Interact();
+    void Collide();
+    void Activate();
+
+    // Draw order: below the player on a lower layer, above it on a higher one, and on the
+    // player's layer in front of it exactly when the entity's solid bottom is lower.
+    void UpdateDepth();
+
+    void DoMove(double ATimeGap) override;
+
+    const IntRect& CollisionRect() const { return FCollisionRect; }
+    int32_t Layer() const { return FLayer; }
+    const std::string& ID() const { return FID; }
+
+    TAnimationSet AnimSet;
+    int32_t FDefaultAnim = 0;
+    TCActions InteractActions;
+    TCActions ActivateActions;
+    TCActions CollideActions;
+    std::unique_ptr<TCQueueManager> QMgr;
+    bool canDo = true;
+
+private:
+    void Trigger(const TCActions& Script);
+
+    TCLevelManager* FGame;
+    IntRect FCollisionRect;
+    int32_t FLayer = 0;
+    std::string FID;
+};
+
+} // namespace kelvane

@@ -1,0 +1,478 @@
+#include "game/overlays/puzzle_game.h"
+
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "common/ini_file.h"
+#include "common/numbers.h"
+#include "common/random.h"
+#include "game/adventure/uber_sprite.h"
+#include "platform/image.h"
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace kelvane {
+
+namespace {
+
+constexpr Rgba kDimming{0, 0, 0, 128};
+constexpr Rgba kGridColor{255, 255, 255, 255};
+constexpr Rgba kOutlineColor{0, 0, 255, 255};
+constexpr int kBorderEdge = 3; // outline width on the picture's own border
+constexpr int kInnerEdge = 1;
+constexpr double kClosingSeconds = 5;
+constexpr int kLeaveKey = 76; // L
+constexpr int kLeavePresses = 3;
+constexpr const char* kSection = "puzzle";
+
+int Round(double value)
+{
+    return static_cast<int>(RoundHalfEven(value));
+}
+
+bool ContainsPoint(const RectF& rect, int x, int y)
+{
+    return x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;
+}
+
+// The picture file of a record when it exists; nullopt otherwise.
+std::optional<std::filesystem::path> ExistingPicture(const std::string& name, const std::string& puzzleFile)
+{
+    if (name.empty())
+        return std::nullopt;
+    std::filesystem::path file = ResolveDataPath("p\\" + name, puzzleFile);
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored))
+        return std::nullopt;
+    return file;
+}
+
+} // namespace
+
+TCPuzzleGame::TCPuzzleGame(TCPuzzleHost AHost, Surface& AParent, std::string_view AFile)
+    : Host(std::move(AHost)), FParent(AParent), FFile(AFile)
+{
+    Image = std::make_unique<kelvane::Image>(FParent, "puzzle");
+    Background = std::make_unique<kelvane::Image>(FParent, "puzzle background");
+
+    const IniFile ini(ResolveGamePath(AFile));
+    const int count = ini.ReadInteger("main", "Count", 0);
+    // Every puzzle has its own section, so a count beyond the file's sections is damage, and
+    // must not size the list before the data is there.
+    if (count < 0 || count > static_cast<int>(ini.SectionNames().size()))
+        throw LoadError(FFile, "main", "Count",
+                        "the puzzle count " + std::to_string(count) + " does not match the puzzle sections");
+    FInfo.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string section = std::to_string(i);
+        TCPuzzleRecord& record = FInfo[static_cast<size_t>(i)];
+        record.Image = ini.ReadString(section, "Image");
+        record.ImageTransCol = HTMLToColor(ini.ReadString(section, "ImageTransCol", "#FF00FF"));
+        record.ImageTrans = ini.ReadInteger(section, "ImageTrans", 0) != 0;
+        record.BGImage = ini.ReadString(section, "BGImage");
+        record.BGTransCol = HTMLToColor(ini.ReadString(section, "BGTransCol", "#FF00FF"));
+        record.BGTrans = ini.ReadInteger(section, "BGTrans", 0) != 0;
+        record.BGCenter = ini.ReadInteger(section, "BGCenter", 1) != 0;
+        record.BGStretch = ini.ReadInteger(section, "BGStretch", 0) != 0;
+        record.TH = ini.ReadInteger(section, "TH", 0);
+        record.TW = ini.ReadInteger(section, "TW", 0);
+    }
+}
+
+TCPuzzleGame::~TCPuzzleGame()
+{
+    if (Active())
+        Close(WakeSenderOnClose::No, RestorePlayer::No);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+bool TCPuzzleGame::Activate(int TaskID, std::string ASenderID)
+{
+    if (TaskID < 0 || TaskID >= static_cast<int>(FInfo.size()) || Active())
+        return false;
+    const TCPuzzleRecord& record = FInfo[static_cast<size_t>(TaskID)];
+    // A record without a tile size cannot be cut; opening it would leave a puzzle that can
+    // never be solved and a script that never goes on.
+    if (record.TW <= 0 || record.TH <= 0)
+        return false;
+    const std::optional<std::filesystem::path> pictureFile = ExistingPicture(record.Image, FFile);
+    if (!pictureFile)
+        return false;
+
+    // Everything is loaded aside first, so a picture that fails leaves the puzzle closed.
+    auto picture = std::make_unique<kelvane::Image>(FParent, "puzzle");
+    picture->LoadFromFile(*pictureFile, Transparency{.enabled = record.ImageTrans, .color = record.ImageTransCol});
+    picture->SetPatternSize(record.TW, record.TH);
+    const int columns = picture->Width() / record.TW;
+    const int rows = picture->Height() / record.TH;
+    if (columns <= 0 || rows <= 0)
+        return false;
+
+    const int W = FParent.Width();
+    const int H = FParent.Height();
+    // The picture fits into 80 % of the screen both ways.
+    double scale = 0.8 * H / picture->Height();
+    if (0.8 * W < picture->Width() * scale)
+        scale = 0.8 * W / picture->Width();
+    const int tileWidth = static_cast<int>(std::trunc(record.TW * scale));
+    const int tileHeight = static_cast<int>(std::trunc(record.TH * scale));
+    if (tileWidth <= 0 || tileHeight <= 0)
+        return false;
+
+    auto background = std::make_unique<kelvane::Image>(FParent, "puzzle background");
+    if (const auto backgroundFile = ExistingPicture(record.BGImage, FFile))
+        background->LoadFromFile(*backgroundFile,
+                                 Transparency{.enabled = record.BGTrans, .color = record.BGTransCol});
+
+    FActiveTask = TaskID;
+    Sender = std::move(ASenderID);
+    Image = std::move(picture);
+    Background = std::move(background);
+    FColumns = columns;
+    FRows = rows;
+    FScale = scale;
+    FTW = tileWidth;
+    FTH = tileHeight;
+    FXPos = Round((W - Image->Width() * scale) / 2);
+    FYPos = Round((H - Image->Height() * scale) / 2);
+
+    // The scatter draws from the game's one generator (not reseeded here), so a fixed seed
+    // gives a repeatable puzzle. X is drawn before Y, tile by tile; every tile lies fully on
+    // the screen.
+    const int tileCount = Image->PatternCount();
+    Tile.assign(static_cast<size_t>(tileCount), TCPuzzleSprite{});
+    for (int n = 0; n < tileCount; ++n) {
+        TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+        tile.FPos = TileEdges(n);
+        tile.FIndex = n;
+        tile.isInPlace = false;
+        tile.X = RandomInt(W - FTW);
+        tile.Y = RandomInt(H - FTH);
+    }
+
+    PlayerCouldMove = Host.PlayerCanMove ? Host.PlayerCanMove() : true;
+    if (Host.SetPlayerCanMove)
+        Host.SetPlayerCanMove(false);
+
+    FHeldTile = -1;
+    FFinished = false;
+    FFinishTime = 0;
+    FZoom = 1;
+    LeaveCount = 0;
+    return true;
+}
+
+void TCPuzzleGame::Activate(int TaskID, TCUberSprite& ASender)
+{
+    // The runtime has no way to hear of the failure: its script waits from now on. Waking it
+    // right here would come before it starts to wait, so the wake waits for the next frame.
+    if (!Activate(TaskID, ASender.ID()))
+        PendingWake = ASender.ID();
+}
+
+void TCPuzzleGame::Close(WakeSenderOnClose wake, RestorePlayer restore)
+{
+    FActiveTask = -1;
+    Tile.clear();
+    Image->Clear();
+    Background->Clear();
+    const std::string sender = std::exchange(Sender, std::string());
+    FHeldTile = -1;
+    FFinished = false;
+    FFinishTime = 0;
+    FZoom = 1;
+    if (restore == RestorePlayer::Yes && Host.SetPlayerCanMove)
+        Host.SetPlayerCanMove(PlayerCouldMove);
+    // Woken last, when the puzzle is fully closed and the player free again: the script may
+    // go on to open the next puzzle, which must find nothing of this one left over.
+    if (wake == WakeSenderOnClose::Yes && !sender.empty() && Host.WakeSender)
+        Host.WakeSender(sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+TCSpritePosition TCPuzzleGame::TileEdges(int n) const
+{
+    TCSpritePosition edges = 0;
+    if (n % FColumns == 0)
+        edges |= spLeft;
+    if (n % FColumns == FColumns - 1)
+        edges |= spRight;
+    if (n / FColumns == 0)
+        edges |= spTop;
+    if (n / FColumns == FRows - 1)
+        edges |= spBottom;
+    return edges;
+}
+
+Rect TCPuzzleGame::CellRect(int n) const
+{
+    if (FColumns <= 0)
+        return Rect{};
+    return Rect::FromSize(FXPos + (n % FColumns) * FTW, FYPos + (n / FColumns) * FTH, FTW, FTH);
+}
+
+RectF TCPuzzleGame::TileScreenRect(int n) const
+{
+    const TCPuzzleSprite& tile = Tile.at(static_cast<size_t>(n));
+    // The zoom scales the screen-sized view about the screen centre.
+    const double cx = FParent.Width() / 2.0;
+    const double cy = FParent.Height() / 2.0;
+    return RectF{cx + (tile.X - cx) / FZoom, cy + (tile.Y - cy) / FZoom, cx + (tile.X + FTW - cx) / FZoom,
+                 cy + (tile.Y + FTH - cy) / FZoom};
+}
+
+int TCPuzzleGame::TileAt(int X, int Y) const
+{
+    // Higher numbers lie on top.
+    for (int n = static_cast<int>(Tile.size()) - 1; n >= 0; --n)
+        if (ContainsPoint(TileScreenRect(n), X, Y))
+            return n;
+    return -1;
+}
+
+void TCPuzzleGame::CheckSolved()
+{
+    if (std::all_of(Tile.begin(), Tile.end(), [](const TCPuzzleSprite& tile) { return tile.isInPlace; }))
+        FFinished = true;
+}
+
+void TCPuzzleGame::PlaceAll()
+{
+    for (TCPuzzleSprite& tile : Tile) {
+        const Rect cell = CellRect(tile.FIndex);
+        tile.X = cell.Left;
+        tile.Y = cell.Top;
+        tile.isInPlace = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void TCPuzzleGame::Update(double TimeGap)
+{
+    if (!PendingWake.empty()) {
+        const std::string sender = std::exchange(PendingWake, std::string());
+        if (Host.WakeSender)
+            Host.WakeSender(sender);
+    }
+    if (!Active() || !FFinished)
+        return;
+    FFinishTime += TimeGap;
+    FZoom = 1 - FFinishTime * 0.25 / 4;
+    if (FFinishTime > kClosingSeconds)
+        EndTask();
+}
+
+void TCPuzzleGame::Draw()
+{
+    if (!Active())
+        return;
+    FParent.FillRect(Rect{0, 0, FParent.Width(), FParent.Height()}, kDimming);
+    DrawBackground();
+    DrawGrid();
+    DrawTiles();
+}
+
+void TCPuzzleGame::DrawBackground()
+{
+    if (Background->IsEmpty())
+        return;
+    const int W = FParent.Width();
+    const int H = FParent.Height();
+    const TCPuzzleRecord& record = FInfo[static_cast<size_t>(FActiveTask)];
+    if (!record.BGStretch) {
+        Background->DrawStretch(Rect{0, 0, W, H});
+        return;
+    }
+    const int bw = Background->Width();
+    const int bh = Background->Height();
+    int startX = 0;
+    int startY = 0;
+    if (record.BGCenter) {
+        // One copy sits in the middle of the screen; the others line up with it.
+        startX = ((W - bw) / 2) % bw;
+        startY = ((H - bh) / 2) % bh;
+        if (startX > 0)
+            startX -= bw;
+        if (startY > 0)
+            startY -= bh;
+    }
+    for (int y = startY; y < H; y += bh)
+        for (int x = startX; x < W; x += bw)
+            Background->Draw(x, y);
+}
+
+void TCPuzzleGame::DrawGrid()
+{
+    for (int n = 0; n < static_cast<int>(Tile.size()); ++n)
+        FParent.DrawRectOutline(CellRect(n), kGridColor, 1);
+}
+
+void TCPuzzleGame::DrawTiles()
+{
+    for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
+        const TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+        const RectF place = TileScreenRect(n);
+        Image->DrawStretch(place, n);
+        if (tile.isInPlace)
+            continue;
+        // The picture's own border is drawn thick, so the player can tell edge pieces.
+        const Rect r{Round(place.Left), Round(place.Top), Round(place.Right), Round(place.Bottom)};
+        const auto width = [&](TCSpriteEdge edge) { return (tile.FPos & edge) ? kBorderEdge : kInnerEdge; };
+        FParent.FillRect(Rect{r.Left, r.Top, r.Left + width(spLeft), r.Bottom}, kOutlineColor);
+        FParent.FillRect(Rect{r.Left, r.Top, r.Right, r.Top + width(spTop)}, kOutlineColor);
+        FParent.FillRect(Rect{r.Right - width(spRight), r.Top, r.Right, r.Bottom}, kOutlineColor);
+        FParent.FillRect(Rect{r.Left, r.Bottom - width(spBottom), r.Right, r.Bottom}, kOutlineColor);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+void TCPuzzleGame::MouseMoveJack(ShiftState /*Shift*/, int X, int Y)
+{
+    if (!Active() || FHeldTile < 0)
+        return;
+    TCPuzzleSprite& tile = Tile[static_cast<size_t>(FHeldTile)];
+    tile.X = X;
+    tile.Y = Y;
+}
+
+void TCPuzzleGame::MouseDownJack(MouseButton /*Button*/, ShiftState /*Shift*/, int /*X*/, int /*Y*/)
+{
+    // The puzzle reacts to releases only.
+}
+
+void TCPuzzleGame::MouseUpJack(MouseButton /*Button*/, ShiftState /*Shift*/, int X, int Y)
+{
+    if (!Active())
+        return;
+    if (FHeldTile < 0) {
+        if (FFinished)
+            return;
+        const int n = TileAt(X, Y);
+        if (n < 0)
+            return;
+        FHeldTile = n;
+        TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+        tile.X = X;
+        tile.Y = Y;
+        tile.isInPlace = false;
+        return;
+    }
+
+    TCPuzzleSprite& tile = Tile[static_cast<size_t>(FHeldTile)];
+    FHeldTile = -1;
+    // The carried tile's corner is where the pointer is released, whether or not a move event
+    // reported that point before.
+    tile.X = X;
+    tile.Y = Y;
+    // Placed only with the corner inside its own cell: up to one tile to the right of and
+    // below the exact spot, never to the left or above.
+    const Rect own = CellRect(tile.FIndex);
+    if (own.Contains(tile.X, tile.Y)) {
+        tile.X = own.Left;
+        tile.Y = own.Top;
+        tile.isInPlace = true;
+        CheckSolved();
+        return;
+    }
+    for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
+        const Rect cell = CellRect(n);
+        if (cell.Contains(tile.X, tile.Y)) {
+            tile.X = cell.Left;
+            tile.Y = cell.Top;
+            return;
+        }
+    }
+}
+
+void TCPuzzleGame::KeyDownJack(int Key, ShiftState Shift)
+{
+    if (!Active())
+        return;
+    if (Key == kLeaveKey && Shift.ctrl && LeaveCount < kLeavePresses)
+        ++LeaveCount;
+    if (LeaveCount >= kLeavePresses) {
+        PlaceAll();
+        // A tile still carried would otherwise follow the pointer out of the finished picture.
+        FHeldTile = -1;
+        FFinished = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TCPuzzleGame::Save(StringList& SL)
+{
+    writeConfigValue(SL, kSection, "Active", std::to_string(FActiveTask));
+    writeConfigValue(SL, kSection, "CouldMove", PlayerCouldMove ? "1" : "0");
+    if (!Active())
+        return;
+    if (!Sender.empty())
+        writeConfigValue(SL, kSection, "Sender", Sender);
+    for (size_t n = 0; n < Tile.size(); ++n) {
+        writeConfigValue(SL, kSection, "x" + std::to_string(n), std::to_string(Tile[n].X));
+        writeConfigValue(SL, kSection, "y" + std::to_string(n), std::to_string(Tile[n].Y));
+    }
+}
+
+namespace {
+
+int ReadSavedNumber(const StringList& SL, const std::string& key)
+{
+    const std::string text = getConfigValue(SL, kSection, key);
+    const std::optional<double> value = ParseDecimal(text);
+    const std::optional<int32_t> number = value ? RoundToInt32(std::trunc(*value)) : std::nullopt;
+    if (!number)
+        throw LoadError("save data", kSection, key, "\"" + text + "\" is not a number");
+    return *number;
+}
+
+} // namespace
+
+void TCPuzzleGame::Load(const StringList& SL)
+{
+    if (Active())
+        Close(WakeSenderOnClose::No, RestorePlayer::Yes);
+
+    const std::string sender = getConfigValue(SL, kSection, "Sender");
+    // Data without the section holds no open puzzle; reading the missing key as 0 would open
+    // the first puzzle of the level.
+    const std::string activeText = getConfigValue(SL, kSection, "Active");
+    const int active = activeText.empty() ? -1 : ReadSavedNumber(SL, "Active");
+
+    if (active >= 0) {
+        if (Activate(active, sender)) {
+            try {
+                for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
+                    const int x = ReadSavedNumber(SL, "x" + std::to_string(n));
+                    const int y = ReadSavedNumber(SL, "y" + std::to_string(n));
+                    Tile[static_cast<size_t>(n)].X = x;
+                    Tile[static_cast<size_t>(n)].Y = y;
+                }
+            } catch (...) {
+                Close(WakeSenderOnClose::No, RestorePlayer::Yes);
+                throw;
+            }
+        } else if (!sender.empty() && Host.WakeSender) {
+            // The puzzle cannot open any more (its picture is gone, say): the script that
+            // waits for it must not wait for ever.
+            Host.WakeSender(sender);
+        }
+    }
+    PlayerCouldMove = getConfigValue(SL, kSection, "CouldMove") == "1";
+}
+
+} // namespace kelvane

@@ -1,0 +1,203 @@
+#pragma once
+// The picture puzzle of an adventure level. A picture is cut into a grid of equal tiles that lie
+// scattered over the screen around an empty grid of cell outlines; the player picks a tile up
+// with a click (a release of any button), carries it and puts it down with another. A tile put
+// down with its top-left corner inside its own cell snaps there and counts as placed. When all
+// are placed the picture grows about the screen centre for five seconds, the puzzle closes and
+// the script that opened it is woken.
+//
+// Sections:
+//   [Definitions]  TCPuzzleRecord, the file "p\p.p"
+//   [Tiles]        TCSpritePosition, TCPuzzleSprite
+//   [Host]         what the puzzle needs of the level that owns it
+//   [Puzzle]       open, update, draw, input, save and load
+//
+// Opening contract: Activate(TaskID, SenderID) returns false when the puzzle cannot open
+// (number out of range, a puzzle already open, the picture missing, tiles of no size). Nothing
+// changes then and nobody will be woken, so the script that asked must go on at once instead of
+// waiting. When it returns true, the host's WakeSender is called exactly once, when that puzzle
+// closes. The level runtime's Activate(TaskID, TCUberSprite&) cannot report failure, so a puzzle
+// that cannot open wakes that sender at the next Update instead: its script waits one frame.
+
+#include "common/key_value.h"
+#include "game/adventure/overlay_interfaces.h"
+#include "platform/input.h"
+#include "platform/rect.h"
+#include "platform/rgba.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvane {
+
+class Image;
+class Surface;
+
+// ---------------------------------------------------------------------------------------------
+// [Definitions]
+
+struct TCPuzzleRecord {
+    std::string Image; // picture file under "p\"
+    bool ImageTrans = false;
+    TColor ImageTransCol = kMagenta;
+    std::string BGImage; // background picture under "p\"; optional
+    bool BGTrans = false;
+    TColor BGTransCol = kMagenta;
+    bool BGCenter = true; // a tiled background's pattern is centred on the screen
+    // Tiles the background at its own size when set; stretches one copy over the screen when not.
+    bool BGStretch = false;
+    int TH = 0; // tile height in picture pixels
+    int TW = 0; // tile width in picture pixels
+};
+
+// ---------------------------------------------------------------------------------------------
+// [Tiles]
+
+// The edges of the whole picture on which a tile lies, as bits.
+enum TCSpriteEdge : unsigned {
+    spLeft = 1,
+    spTop = 2,
+    spRight = 4,
+    spBottom = 8,
+};
+using TCSpritePosition = unsigned;
+
+struct TCPuzzleSprite {
+    TCSpritePosition FPos = 0;
+    int FIndex = 0; // its pattern in the picture and its target cell
+    bool isInPlace = false;
+    int X = 0; // top-left corner, surface pixels before the zoom
+    int Y = 0;
+
+    TCSpritePosition Position() const { return FPos; }
+    int PosIndex() const { return FIndex; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// [Host]
+
+// What the puzzle needs of the level that owns it. Every member may be left empty: the player
+// then counts as free to move and nobody is woken.
+struct TCPuzzleHost {
+    // The player's movement permission: read and withdrawn when a puzzle opens, given back
+    // when it closes.
+    std::function<bool()> PlayerCanMove;
+    std::function<void(bool)> SetPlayerCanMove;
+    // Wakes the script of the entity with this ID that waits for the puzzle to close (its queue
+    // manager's ConfirmDialogFinished). Looked up when called, so an entity that has gone in the
+    // meantime is simply not found. May open another puzzle.
+    std::function<void(const std::string& SenderID)> WakeSender;
+};
+
+// ---------------------------------------------------------------------------------------------
+// [Puzzle]
+
+class TCPuzzleGame : public PuzzleOverlay {
+public:
+    // Reads the puzzle file (a path relative to the game folder, normally "p\p.p"); a missing
+    // file gives no puzzles. A file whose count exceeds its sections throws LoadError. Parent
+    // must outlive the puzzle.
+    TCPuzzleGame(TCPuzzleHost AHost, Surface& AParent, std::string_view AFile);
+    // Closes an open puzzle without waking anyone or touching the player: the level is going.
+    ~TCPuzzleGame() override;
+    TCPuzzleGame(const TCPuzzleGame&) = delete;
+    TCPuzzleGame& operator=(const TCPuzzleGame&) = delete;
+
+    // Opens puzzle TaskID for the entity ASenderID ("" when the opener is no scripted entity):
+    // scatters the tiles at random (the game's one generator) and freezes the player. See the
+    // opening contract above. A picture that exists but cannot be read, or a picture name that
+    // leaves the game folder, throws LoadError.
+    bool Activate(int TaskID, std::string ASenderID);
+    // The same for the level runtime: a puzzle that cannot open wakes ASender at the next
+    // Update, so the script that waits for it goes on.
+    void Activate(int TaskID, TCUberSprite& ASender) override;
+
+    bool Active() const override { return FActiveTask >= 0; }
+    int ActiveTask() const { return FActiveTask; }
+    const std::string& SenderID() const { return Sender; }
+
+    // Seconds. Runs the closing animation of a solved puzzle, and wakes a sender whose puzzle
+    // could not open.
+    void Update(double TimeGap) override;
+    // Draws the open puzzle over everything else; nothing while closed.
+    void Draw() override;
+
+    // Input while Active, positions in surface pixels. Only releases matter: a release picks a
+    // tile up or puts the carried one down.
+    void MouseMoveJack(ShiftState Shift, int X, int Y) override;
+    void MouseDownJack(MouseButton Button, ShiftState Shift, int X, int Y) override;
+    void MouseUpJack(MouseButton Button, ShiftState Shift, int X, int Y) override;
+    // Ctrl+L pressed a third time solves the puzzle (a way out for a stuck player).
+    void KeyDownJack(int Key, ShiftState Shift) override;
+
+    // Section "puzzle": "Active", "CouldMove", "Sender" and the tile positions "x0", "y0", ...
+    void Save(StringList& SL) override;
+    // Closes an open puzzle silently and reopens the saved one with its tile positions (placed
+    // flags are not stored). A saved puzzle that can no longer open wakes its sender at once,
+    // so the waiting script goes on. Malformed numbers throw LoadError.
+    void Load(const StringList& SL) override;
+
+    // Inspection, for the level and for tests.
+    const std::vector<TCPuzzleRecord>& Info() const { return FInfo; }
+    const std::vector<TCPuzzleSprite>& Tiles() const { return Tile; }
+    // Index of the carried tile, -1 when none.
+    int HeldTile() const { return FHeldTile; }
+    bool Finished() const { return FFinished; }
+    double FinishTime() const { return FFinishTime; }
+    // The zoom of the tiles: 1 shows them at their size, below 1 magnifies about the centre.
+    double Zoom() const { return FZoom; }
+    double Scale() const { return FScale; }
+    int XPos() const { return FXPos; }
+    int YPos() const { return FYPos; }
+    int TileWidth() const { return FTW; }  // displayed, pixels
+    int TileHeight() const { return FTH; } // displayed, pixels
+    int Columns() const { return FColumns; }
+    int Rows() const { return FRows; }
+    // Screen cell of tile n; right and bottom excluded.
+    Rect CellRect(int n) const;
+    // Where tile n is drawn now, the zoom applied.
+    RectF TileScreenRect(int n) const;
+
+private:
+    enum class WakeSenderOnClose { No, Yes };
+    enum class RestorePlayer { No, Yes };
+    void Close(WakeSenderOnClose wake, RestorePlayer restore);
+    void EndTask() { Close(WakeSenderOnClose::Yes, RestorePlayer::Yes); }
+    void DrawBackground();
+    void DrawGrid();
+    void DrawTiles();
+    TCSpritePosition TileEdges(int n) const;
+    int TileAt(int X, int Y) const;
+    void CheckSolved();
+    void PlaceAll();
+
+    TCPuzzleHost Host;
+    Surface& FParent;
+    std::string FFile;
+    std::vector<TCPuzzleRecord> FInfo;
+    std::unique_ptr<kelvane::Image> Image;
+    std::unique_ptr<kelvane::Image> Background;
+    std::vector<TCPuzzleSprite> Tile;
+    int FActiveTask = -1;
+    std::string Sender;
+    // A sender whose puzzle could not open, woken by the next Update.
+    std::string PendingWake;
+    int FHeldTile = -1;
+    bool FFinished = false;
+    double FFinishTime = 0;
+    double FZoom = 1;
+    bool PlayerCouldMove = true;
+    int LeaveCount = 0;
+    double FScale = 0;
+    int FXPos = 0;
+    int FYPos = 0;
+    int FTH = 0;
+    int FTW = 0;
+    int FColumns = 0;
+    int FRows = 0;
+};
+
+} // namespace kelvane

@@ -1,0 +1,244 @@
+#include "platform/sprite_engine.h"
+
+#include "platform/image.h"
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvane {
+
+// ---------------------------------------------------------------------------------------------
+// Sprite
+
+void Sprite::Collision()
+{
+    engine_->CollisionPass(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SpriteEngine
+
+SpriteEngine::~SpriteEngine()
+{
+    // Sprites may look at the engine while they are destroyed; keep it whole until they are gone.
+    while (!sprites_.empty())
+        sprites_.pop_back();
+}
+
+SpriteEngine::PassScope::~PassScope()
+{
+    if (--engine_.passDepth_ == 0)
+        engine_.RemoveDead();
+}
+
+RectF SpriteEngine::WorldToScreen(const RectF& world) const
+{
+    RectF screen;
+    WorldToScreen(world.Left, world.Top, screen.Left, screen.Top);
+    WorldToScreen(world.Right, world.Bottom, screen.Right, screen.Bottom);
+    return screen;
+}
+
+void SpriteEngine::WorldToScreen(double worldX, double worldY, double& screenX, double& screenY) const
+{
+    const double centreX = surface_.Width() / 2.0;
+    const double centreY = surface_.Height() / 2.0;
+    screenX = (worldX + X - centreX) * Zoom + centreX;
+    screenY = (worldY + Y - centreY) * Zoom + centreY;
+}
+
+void SpriteEngine::ScreenToWorld(double screenX, double screenY, double& worldX, double& worldY) const
+{
+    const double centreX = surface_.Width() / 2.0;
+    const double centreY = surface_.Height() / 2.0;
+    worldX = (screenX - centreX) / Zoom + centreX - X;
+    worldY = (screenY - centreY) / Zoom + centreY - Y;
+}
+
+std::vector<Sprite*> SpriteEngine::Ordered() const
+{
+    std::vector<Sprite*> order;
+    order.reserve(sprites_.size());
+    for (const auto& sprite : sprites_) {
+        if (!sprite->IsDead())
+            order.push_back(sprite.get());
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Sprite* a, const Sprite* b) { return a->Z < b->Z; });
+    return order;
+}
+
+std::size_t SpriteEngine::Count() const
+{
+    return static_cast<std::size_t>(std::count_if(sprites_.begin(), sprites_.end(),
+                                                  [](const auto& sprite) { return !sprite->IsDead(); }));
+}
+
+void SpriteEngine::Move(double TimeGap)
+{
+    PassScope pass(*this);
+    // A sprite added during the pass is not moved before the next one.
+    for (Sprite* sprite : Ordered()) {
+        if (!sprite->IsDead())
+            sprite->DoMove(TimeGap);
+    }
+}
+
+void SpriteEngine::Draw()
+{
+    PassScope pass(*this);
+    for (Sprite* sprite : Ordered()) {
+        if (!sprite->IsDead() && sprite->Visible)
+            sprite->DoDraw();
+    }
+}
+
+void SpriteEngine::CollisionPass(Sprite& sprite)
+{
+    PassScope pass(*this);
+    bool done = false;
+    for (Sprite* other : Ordered()) {
+        if (done || sprite.IsDead())
+            break;
+        if (other == &sprite || other->IsDead() || !other->CanCollide)
+            continue;
+        const RectF a = sprite.WorldRect();
+        const RectF b = other->WorldRect();
+        if (a.Left < b.Right && a.Right > b.Left && a.Top < b.Bottom && a.Bottom > b.Top)
+            sprite.DoCollision(*other, done);
+    }
+}
+
+std::vector<Sprite*> SpriteEngine::SpritesAt(double screenX, double screenY) const
+{
+    std::vector<Sprite*> found;
+    for (Sprite* sprite : Ordered()) {
+        if (!sprite->CanCollide)
+            continue;
+        const RectF drawn = WorldToScreen(sprite->WorldRect());
+        if (screenX >= drawn.Left && screenX <= drawn.Right && screenY >= drawn.Top && screenY <= drawn.Bottom)
+            found.push_back(sprite);
+    }
+    return found;
+}
+
+void SpriteEngine::RemoveDead()
+{
+    if (passDepth_ > 0)
+        return;
+    // Taken out of the list before they are destroyed, so a destructor that looks at the engine
+    // never meets a half-destroyed sprite.
+    std::vector<std::unique_ptr<Sprite>> dead;
+    for (auto& sprite : sprites_) {
+        if (sprite->IsDead())
+            dead.push_back(std::move(sprite));
+    }
+    std::erase_if(sprites_, [](const auto& sprite) { return sprite == nullptr; });
+    dead.clear();
+}
+
+void SpriteEngine::Clear()
+{
+    for (auto& sprite : sprites_)
+        sprite->Kill();
+    RemoveDead();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ImageSprite
+
+void ImageSprite::SetImage(const Image* image)
+{
+    image_ = image;
+    if (image_) {
+        Width = image_->PatternWidth();
+        Height = image_->PatternHeight();
+    }
+}
+
+int ImageSprite::LimitFrame(int frame) const
+{
+    if (image_ && image_->PatternCount() > 0)
+        return std::min(frame, image_->PatternCount() - 1);
+    return frame;
+}
+
+void ImageSprite::SetAnimStart(int frame)
+{
+    animStart_ = LimitFrame(frame);
+}
+
+void ImageSprite::SetAnimStop(int frame)
+{
+    animStop_ = LimitFrame(frame);
+}
+
+int ImageSprite::Frame() const
+{
+    return static_cast<int>(std::floor(AnimPos));
+}
+
+void ImageSprite::DoMove(double TimeGap)
+{
+    if (!AnimActive)
+        return;
+    AnimPos += AnimSpeed * TimeGap;
+    if (Frame() > animStop_) {
+        if (AnimLoop) {
+            AnimPos = animStart_;
+        } else {
+            AnimPos = animStop_;
+            AnimActive = false;
+        }
+    }
+}
+
+void ImageSprite::DoDraw()
+{
+    if (image_)
+        image_->DrawStretch(Engine().WorldToScreen(WorldRect()), Frame());
+}
+
+// ---------------------------------------------------------------------------------------------
+// BackgroundSprite
+
+void BackgroundSprite::DoDraw()
+{
+    if (!image_ || image_->IsEmpty())
+        return;
+    const SpriteEngine& engine = Engine();
+    const double tileWidth = image_->Width() * engine.Zoom;
+    const double tileHeight = image_->Height() * engine.Zoom;
+    if (tileWidth <= 0 || tileHeight <= 0)
+        return;
+    double anchorX = X;
+    double anchorY = Y;
+    if (Center) {
+        anchorX -= image_->Width() / 2.0;
+        anchorY -= image_->Height() / 2.0;
+    }
+    double left = 0;
+    double top = 0;
+    engine.WorldToScreen(anchorX, anchorY, left, top);
+
+    auto drawAt = [&](double x, double y) {
+        image_->DrawStretch(RectF{x, y, x + tileWidth, y + tileHeight}, 0);
+    };
+    if (Tiled) {
+        const double screenWidth = engine.Parent().Width();
+        const double screenHeight = engine.Parent().Height();
+        const double startX = left - std::ceil(left / tileWidth) * tileWidth;
+        const double startY = top - std::ceil(top / tileHeight) * tileHeight;
+        for (double y = startY; y < screenHeight; y += tileHeight) {
+            for (double x = startX; x < screenWidth; x += tileWidth)
+                drawAt(x, y);
+        }
+        return;
+    }
+    for (int row = 0; row < YTiles; ++row) {
+        for (int column = 0; column < XTiles; ++column)
+            drawAt(left + column * tileWidth, top + row * tileHeight);
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,57 @@
+#pragma once
+// TLV1: level 1 of the game, a typed text adventure. A full-screen input terminal shows the
+// adventure "lvl\1\Intro.kta"; the keyboard feeds the terminal and the interpreter. When the
+// adventure finishes, the player's name goes to the main form and the level ends.
+//
+// Input is taken only while the game runs (not paused), the quiz is hidden and no text is
+// being typed out; anything else is dropped, never queued.
+
+#include "game/shell/level.h"
+
+#include <memory>
+#include <string>
+
+namespace kelvane {
+
+class Surface;
+class TInputTerminal;
+class TTAInterpreter;
+
+class TLV1 : public TLevel {
+public:
+    // AAdDraw is the main form's initialised surface and outlives the level. Needs the main
+    // form (its achievements, quiz, save manager), "fnt\Lucida Console" and the adventure file;
+    // a missing file ends the program with the game's message. Starts typing the welcome text.
+    explicit TLV1(Surface& AAdDraw);
+    // Frees the banned words, the terminal and the interpreter, in this order.
+    ~TLV1() override;
+    TLV1(const TLV1&) = delete;
+    TLV1& operator=(const TLV1&) = delete;
+
+    // The interpreter's sections "TA-main", "TA-IL", "TA-A" + i and "TA-Vars".
+    StringList Save() override;
+    void Load(const StringList& Save) override;
+
+    // The game's surface (borrowed).
+    Surface& FParent;
+    std::unique_ptr<TInputTerminal> Terminal;
+    std::unique_ptr<TTAInterpreter> Adventure;
+    // Emptied once one of them has been entered: the achievement is given once per level.
+    StringList BadList;
+
+    static constexpr const char* kAdventureFile = "lvl\\1\\Intro.kta";
+    static constexpr const char* kFontName = "Lucida Console";
+    static constexpr const char* kBadWordAchievement = "This is not Xbox Live";
+
+private:
+    void TLV1KeyDown(int Key, ShiftState Shift);
+    void TLV1KeyPress(const std::string& Key);
+    void TLV1FrameUpdate(double TimeGap);
+    void TLV1FrameDraw();
+    // The game runs and the quiz is hidden.
+    bool AcceptsKeys() const;
+    void CheckBadWords(const std::string& Line);
+    void AdventureFinished();
+};
+
+} // namespace kelvane

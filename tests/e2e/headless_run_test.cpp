@@ -1,0 +1,107 @@
+// Runs the game program as a level author would: headless, on a copy of the demo game, driven
+// by an input script.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "common/archive.h"
+#include "platform/bitmap.h"
+#include "support/test_support.h"
+
+namespace kelvane {
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(testing::DataPath(""), game.path(), std::filesystem::copy_options::recursive);
+    }
+
+    RunResult Run(const std::string& script, const std::string& extra = "")
+    {
+        testing::WriteFile(game / "test.script", script);
+        std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --seed 7 --game-dir '" +
+                              game.path().string() + "' --script '" + (game / "test.script").string() + "' " + extra +
+                              " 2>&1";
+        RunResult result;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        size_t read;
+        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.output.append(buffer, read);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    testing::TempDir game;
+};
+
+TEST_F(HeadlessRun, TakesAScreenshotAndWritesTheSaveOnClose)
+{
+    RunResult result = Run("frames 5\nshot shot.png\nstate state.txt\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    Bitmap shot;
+    shot.LoadFromFile(game / "shot.png");
+    EXPECT_EQ(shot.Width(), 1024);
+    EXPECT_EQ(shot.Height(), 768);
+
+    std::string state = testing::ReadFile(game / "state.txt");
+    EXPECT_EQ(state.rfind("== main\n\n[main]\nLevel=1\nPlayerName=Dave\n", 0), 0u) << state;
+    for (const char* entry : {"\n== lvl\n", "\n== ach\n", "\n== q\n"})
+        EXPECT_NE(state.find(entry), std::string::npos) << entry;
+
+    // The implied close wrote the save file, and a headless first start stored the defaults.
+    StringList main;
+    ASSERT_TRUE(LoadFromArchive((game / "sav" / "savefile.csf").string(), "main", main));
+    EXPECT_EQ(getConfigValue(main, "main", "Level"), "1");
+    EXPECT_TRUE(std::filesystem::exists(game / "config.ini"));
+}
+
+TEST_F(HeadlessRun, EscapeOpensThePauseMenuOverTheFrozenGame)
+{
+    RunResult result = Run("frames 2\nshot before.png\npress Escape\nframes 2\nshot menu.png\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Bitmap before;
+    before.LoadFromFile(game / "before.png");
+    Bitmap menu;
+    menu.LoadFromFile(game / "menu.png");
+    // The menu's main form sits in the middle of the screen.
+    EXPECT_NE(before.PixelAt(512, 384), menu.PixelAt(512, 384));
+}
+
+TEST_F(HeadlessRun, ABadScriptNamesItsLine)
+{
+    RunResult result = Run("frames 1\nfly away\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("line 2: unknown command \"fly\""), std::string::npos) << result.output;
+}
+
+TEST_F(HeadlessRun, MissingGameDataEndsWithAPlainMessage)
+{
+    std::filesystem::remove_all(game / "ach");
+    RunResult result = Run("frames 1\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.output.find("achievement list"), std::string::npos) << result.output;
+}
+
+TEST_F(HeadlessRun, ADamagedConfigurationIsDeletedAndExplained)
+{
+    testing::WriteFile(game / "config.ini", "[ad2dsetup]\nresolution=800X600X32\n");
+    RunResult result = Run("frames 1\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.output.find("The configuration file seems to be damaged"), std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(game / "config.ini"));
+}
+
+}  // namespace
+}  // namespace kelvane

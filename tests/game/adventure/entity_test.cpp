@@ -1,0 +1,366 @@
+#include "adventure_fixture.h"
+#include "common/fatal_error.h"
+#include "game/adventure/animation_set.h"
+#include "game/adventure/player_sprite.h"
+#include "game/adventure/sprite_list.h"
+#include "game/adventure/uber_sprite.h"
+#include "platform/image.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kelvane {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::AdventureFixture;
+using testing::FixtureArea;
+using testing::FixtureObject;
+using testing::Floor;
+using testing::SetScript;
+
+// A headless surface, the fixture assets and one level "lvl\9" made of the given area.
+struct World {
+    testing::TempDir dir;
+    std::unique_ptr<Surface> surface = testing::MakeHeadlessSurface(320, 240);
+    AdventureFixture fixture{dir.path()};
+
+    std::unique_ptr<TCLevelManager> Load(const std::vector<FixtureArea>& areas,
+                                         const std::vector<std::string>& values = {})
+    {
+        fixture.WriteLevel("lvl\\9", areas, values);
+        return std::make_unique<TCLevelManager>(*surface, nullptr, nullptr, nullptr, "lvl\\9");
+    }
+};
+
+TCUberSprite& Entity(TCLevelManager& manager, const std::string& id)
+{
+    auto* entity = dynamic_cast<TCUberSprite*>(manager.SpriteList->Sprite(id));
+    if (!entity)
+        throw std::runtime_error("no entity " + id);
+    return *entity;
+}
+
+FixtureObject Box(std::string id, double x, double y, int layer = 1)
+{
+    FixtureObject box;
+    box.id = std::move(id);
+    box.x = x;
+    box.y = y;
+    box.layer = layer;
+    return box;
+}
+
+// A big floor and the player at (100, 100) facing the given direction.
+FixtureArea Room(std::vector<FixtureObject> objects, char direction = 'S')
+{
+    FixtureArea area{.id = "room", .spawns = {{"start", 100, 100, direction}}};
+    area.objects.push_back(Floor("floor", 0, 0, 400, 300));
+    for (auto& object : objects)
+        area.objects.push_back(std::move(object));
+    return area;
+}
+
+TEST(AnimationSetTest, StepsSplitAtSemicolonsWithoutATrailingTitle)
+{
+    struct Case {
+        const char* steps;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"Idle;Open;", {"Idle", "Open"}},
+        {"Idle;Open", {"Idle", "Open"}},
+        {"a;;b", {"a", "", "b"}},
+        {"", {}},
+        {";", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitAnimationSteps(c.steps), c.titles) << c.steps;
+}
+
+TEST(AnimationSetTest, MissingFileOrRequiredKeyIsALoadErrorNamingTheFile)
+{
+    World world;
+    testing::WriteFile(world.dir / "ani" / "broken.can", testing::CrLf({"[AnimMain]", "Steps=A", "TileHeight=8",
+                                                                        "TileWidth=8", "Count=1", "[A]", "Start=0"}));
+    for (const char* name : {"ani\\none.can", "ani\\broken.can"}) {
+        try {
+            LoadAnimationSet(name);
+            ADD_FAILURE() << name;
+        } catch (const LoadError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(name));
+        }
+    }
+}
+
+TEST(EntityTest, LoadPicksDefaultAnimationTileAndSharesImagesByName)
+{
+    World world;
+    FixtureObject door = Box("door", 150, 40);
+    door.defAnim = 7; // beyond the two animations of box.can
+    FixtureObject wide = Box("wide", 200, 40);
+    wide.anims = "wide.can"; // same picture, cut 16 x 8
+    auto manager = world.Load({Room({door, wide})});
+
+    TCUberSprite& floor = Entity(*manager, "floor");
+    EXPECT_EQ(floor.FDefaultAnim, 5);
+    EXPECT_EQ(floor.Frame(), 5);
+    EXPECT_FALSE(floor.AnimActive);
+    EXPECT_EQ(floor.GetImage()->PatternWidth(), 16);
+
+    TCUberSprite& found = Entity(*manager, "DOOR"); // names ignore case
+    EXPECT_EQ(found.ID(), "door");
+    EXPECT_EQ(found.FDefaultAnim, 0);
+    EXPECT_EQ(found.AnimStart(), 0);
+    EXPECT_FALSE(found.AnimActive); // Idle starts and ends on frame 0
+
+    TCUberSprite& shared = Entity(*manager, "wide");
+    EXPECT_EQ(shared.GetImage(), found.GetImage());
+    EXPECT_EQ(shared.GetImage()->PatternWidth(), 8);
+    EXPECT_EQ(manager->SpriteList->Count(), 3);
+}
+
+TEST(EntityTest, SetAnimByTitleFallsBackToTheLoopingDefaultAt20Fps)
+{
+    World world;
+    auto manager = world.Load({Room({Box("door", 150, 40)})});
+    TCUberSprite& door = Entity(*manager, "door");
+
+    door.SetAnim("Open", 8, false);
+    EXPECT_EQ(door.AnimStart(), 0);
+    EXPECT_EQ(door.AnimStop(), 1);
+    EXPECT_TRUE(door.AnimActive);
+    EXPECT_FALSE(door.AnimLoop);
+    EXPECT_EQ(door.AnimSpeed, 8);
+
+    door.SetAnim("open", 8, false); // titles are case-sensitive
+    EXPECT_EQ(door.AnimStop(), 0);
+    EXPECT_TRUE(door.AnimLoop);
+    EXPECT_EQ(door.AnimSpeed, 20);
+
+    // A non-looping animation stops on its last frame.
+    door.SetAnim("Open", 10, false);
+    for (int i = 0; i < 5; ++i)
+        manager->Update(0.05);
+    EXPECT_EQ(door.Frame(), 1);
+    EXPECT_FALSE(door.AnimActive);
+}
+
+TEST(EntityTest, DepthFollowsLayersAndTheBottomEdgeOnThePlayersLayer)
+{
+    World world;
+    auto manager = world.Load({Room({Box("low", 300, 20, 0), Box("high", 300, 200, 2), Box("same", 100, 80)})});
+    TPlayerSprite& player = *manager->Player;
+    TCUberSprite& low = Entity(*manager, "low");
+    TCUberSprite& high = Entity(*manager, "high");
+    TCUberSprite& same = Entity(*manager, "same");
+    // The player stands at y 100 (bottom 148); "same" ends at 112: behind the player.
+    manager->Update(0.01);
+    EXPECT_LT(low.Z, player.Z);
+    EXPECT_GT(high.Z, player.Z);
+    EXPECT_LT(same.Z, player.Z);
+
+    player.Y = 40; // player's bottom 88 is now above the box's 112
+    manager->Update(0.01);
+    EXPECT_GT(same.Z, player.Z);
+    EXPECT_LT(low.Z, player.Z);
+    EXPECT_GT(high.Z, player.Z);
+}
+
+TEST(EntityTest, MissingAnimationSetStopsTheLevelLoad)
+{
+    World world;
+    FixtureObject broken = Box("broken", 10, 10);
+    broken.anims = "none.can";
+    try {
+        world.Load({Room({broken})});
+        FAIL() << "expected a load error";
+    } catch (const LoadError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("none.can"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player
+
+TEST(PlayerTest, WalksAndRunsOnTheFloorAndNeverLeavesIt)
+{
+    struct Case {
+        const char* name;
+        bool run;
+        double floorWidth;
+        double expectedX;
+    };
+    const Case cases[] = {
+        {"walk", false, 400, 150},
+        {"run", true, 400, 200},
+        // After 0.5 s the collision rectangle (x 150 ... 182) would lie beyond a floor ending at 150.
+        {"off the floor", false, 150, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        FixtureArea area{.id = "room", .spawns = {{"start", 100, 100, 'E'}}};
+        area.objects.push_back(Floor("floor", 0, 0, static_cast<int>(c.floorWidth), 300));
+        auto manager = world.Load({area});
+        if (c.run)
+            manager->KeyDownJack(key::Shift, {});
+        manager->KeyDownJack(key::Letter('D'), {});
+        manager->Update(0.5);
+        EXPECT_DOUBLE_EQ(manager->Player->X, c.expectedX);
+        EXPECT_DOUBLE_EQ(manager->Player->Y, 100);
+    }
+}
+
+TEST(PlayerTest, AnimationFollowsDirectionMovingAndRunning)
+{
+    World world;
+    auto manager = world.Load({Room({})});
+    TPlayerSprite& player = *manager->Player;
+    EXPECT_EQ(player.AnimStart(), 2); // StopS at the spawn point
+
+    struct Case {
+        int key;
+        int walkStart;
+        int stopFrame;
+    };
+    const Case cases[] = {
+        {key::Letter('W'), 4, 0},
+        {key::Letter('D'), 6, 1},
+        {key::Letter('S'), 8, 2},
+        {key::Letter('A'), 10, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        manager->KeyDownJack(c.key, {});
+        EXPECT_EQ(player.AnimStart(), c.walkStart);
+        EXPECT_EQ(player.AnimStop(), c.walkStart + 1);
+        EXPECT_EQ(player.AnimSpeed, 10);
+        manager->KeyUpJack(c.key, {});
+        EXPECT_EQ(player.AnimStart(), c.stopFrame);
+        EXPECT_FALSE(player.isMoving());
+    }
+
+    // Running while standing changes nothing visible; walking then runs at 20 fps and 200 px/s.
+    manager->KeyDownJack(key::Shift, {});
+    EXPECT_EQ(player.AnimStart(), 3);
+    EXPECT_EQ(player.AnimSpeed, 10);
+    manager->KeyDownJack(key::Letter('S'), {});
+    EXPECT_EQ(player.AnimStart(), 8);
+    EXPECT_EQ(player.AnimSpeed, 20);
+    EXPECT_EQ(player.MovementSpeed, 200);
+
+    // Freezing a walking player stops it and shows its standing frame.
+    manager->Update(0.1);
+    EXPECT_GT(player.AnimPos, 8);
+    player.SetCanMove(false);
+    EXPECT_FALSE(player.isMoving());
+    EXPECT_EQ(player.AnimStart(), 2);
+    EXPECT_EQ(player.AnimPos, 2);
+}
+
+TEST(PlayerTest, PushOutResolvesTiesDownThenRightThenLeftAndUpOnlyWhenStrictlySmallest)
+{
+    // The player's rectangle is (100, 100) to (132, 148); each box is solid over its whole size.
+    struct Case {
+        const char* name;
+        double x, y;
+        int w, h;
+        double expectedX, expectedY;
+    };
+    const Case cases[] = {
+        {"3 below the top, 10 sideways: down", 122, 71, 32, 32, 100, 104},
+        {"down equals right: down", 73, 73, 32, 32, 100, 106},
+        {"up equals left: left", 127, 143, 32, 32, 94, 100},
+        {"up strictly smallest: up", 110, 143, 10, 32, 100, 94},
+        {"right smallest", 70, 110, 34, 20, 105, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        FixtureObject block = Box("block", c.x, c.y);
+        block.w = c.w;
+        block.h = c.h;
+        block.onCollide = SetScript("hit", "1");
+        auto manager = world.Load({Room({block})});
+        TPlayerSprite& player = *manager->Player;
+        TCUberSprite& entity = Entity(*manager, "block");
+        player.X = 100;
+        player.Y = 100;
+        bool done = false;
+        player.DoCollision(entity, done);
+        EXPECT_DOUBLE_EQ(player.X, c.expectedX);
+        EXPECT_DOUBLE_EQ(player.Y, c.expectedY);
+        EXPECT_TRUE(player.hasCollided);
+        EXPECT_EQ(entity.QMgr->QSets.size(), 1u);
+        EXPECT_FALSE(entity.canDo);
+    }
+}
+
+TEST(PlayerTest, TriggersQueueOncePerIdleQueueAndOnlyNonEmptyScripts)
+{
+    World world;
+    FixtureObject rug = Box("rug", 90, 120, 0);
+    rug.onActivate = SetScript("stood", "1");
+    rug.onInteract = SetScript("never", "1");
+    FixtureObject mat = Box("mat", 110, 120, 0); // nothing to activate
+    auto manager = world.Load({Room({rug, mat})});
+    TCUberSprite& rugEntity = Entity(*manager, "rug");
+    TCUberSprite& matEntity = Entity(*manager, "mat");
+
+    manager->Update(0.01);
+    ASSERT_EQ(rugEntity.QMgr->QSets.size(), 1u);
+    EXPECT_EQ(rugEntity.QMgr->QSets[0], rugEntity.ActivateActions);
+    EXPECT_TRUE(matEntity.QMgr->QSets.empty());
+    EXPECT_TRUE(matEntity.canDo);
+
+    // A second collision pass in the same frame does not queue again.
+    manager->Player->Collision();
+    EXPECT_EQ(rugEntity.QMgr->QSets.size(), 1u);
+
+    // While the queue works, standing on the rug queues nothing more.
+    rugEntity.QMgr->FisWorking = true;
+    for (int i = 0; i < 3; ++i)
+        manager->Update(0.01);
+    EXPECT_EQ(rugEntity.QMgr->QSets.size(), 1u);
+    // Idle again: the next frame queues the script once more.
+    rugEntity.QMgr->FisWorking = false;
+    manager->Update(0.01);
+    EXPECT_EQ(rugEntity.QMgr->QSets.size(), 2u);
+
+    // A layer-0 object in front of the player is never interacted with.
+    manager->Player->SetDirection(U'S');
+    manager->KeyDownJack(key::Letter('F'), {});
+    EXPECT_EQ(std::count(rugEntity.QMgr->QSets.begin(), rugEntity.QMgr->QSets.end(), rugEntity.InteractActions),
+              0);
+}
+
+TEST(PlayerTest, InteractionReachesTheFirstEntityOfItsLayerWithinRange)
+{
+    // Facing north, the probe starts one pixel above the player's top (y 100).
+    struct Case {
+        const char* name;
+        double boxY; // the 32-pixel box ends at boxY + 32
+        bool reached;
+    };
+    const Case cases[] = {
+        {"bottom 64 above", 4, true},
+        {"bottom 65 above", 3, false},
+        {"right in front", 68, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        FixtureObject chest = Box("chest", 100, c.boxY);
+        chest.onInteract = SetScript("opened", "1");
+        FixtureObject far = Box("far", 100, -40);
+        far.onInteract = SetScript("far", "1");
+        auto manager = world.Load({Room({chest, far}, 'N')});
+        manager->KeyDownJack(key::Letter('F'), {});
+        EXPECT_EQ(Entity(*manager, "chest").QMgr->QSets.size(), c.reached ? 1u : 0u);
+        EXPECT_TRUE(Entity(*manager, "far").QMgr->QSets.empty());
+    }
+}
+
+} // namespace
+} // namespace kelvane
