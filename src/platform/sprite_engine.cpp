@@ -64,7 +64,8 @@ std::vector<Sprite*> SpriteEngine::Ordered() const
         if (!sprite->IsDead())
             order.push_back(sprite.get());
     }
-    std::stable_sort(order.begin(), order.end(), [](const Sprite* a, const Sprite* b) { return a->Z < b->Z; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Sprite* a, const Sprite* b) { return a->Z < b->Z; });
     return order;
 }
 
@@ -116,7 +117,8 @@ std::vector<Sprite*> SpriteEngine::SpritesAt(double screenX, double screenY) con
         if (!sprite->CanCollide)
             continue;
         const RectF drawn = WorldToScreen(sprite->WorldRect());
-        if (screenX >= drawn.Left && screenX <= drawn.Right && screenY >= drawn.Top && screenY <= drawn.Bottom)
+        if (screenX >= drawn.Left && screenX <= drawn.Right && screenY >= drawn.Top &&
+            screenY <= drawn.Bottom)
             found.push_back(sprite);
     }
     return found;

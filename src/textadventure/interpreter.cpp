@@ -216,7 +216,7 @@ std::string TTAInterpreter::ParameterText(std::string_view Input, size_t PrefixB
         return "";
     size_t start = PrefixBytes;
     // Spaces are skipped only while more characters follow, so "keyword " keeps one space.
-    while (start < Input.size() && Input[start] == ' ')
+    while (start + 1 < Input.size() && Input[start] == ' ')
         ++start;
     return std::string(Input.substr(start));
 }
@@ -392,8 +392,7 @@ void TTAInterpreter::TerminalFinished()
         if (ProcessQueue("") == Alive::No)
             return;
     }
-    if (FFinished) {
-        FinishRaised = false;
+    if (FFinished && !FinishRaised) {
         SleepFor(kAfterTypingPause);
         RaiseFinish();
     }
@@ -451,6 +450,7 @@ void TTAInterpreter::Save(StringList& SL) const
                     screen.emplace_back();
                 screen.back() += waiting.front();
                 screen.insert(screen.end(), waiting.begin() + 1, waiting.end());
+                screen.emplace_back();
             } else {
                 // Line typing adds whole lines, so none of them is partly shown.
                 screen.insert(screen.end(), waiting.begin(), waiting.end());
@@ -505,7 +505,8 @@ void TTAInterpreter::Load(const StringList& SL)
         TTAAction action{.Typ = static_cast<TTAActionType>(*ordinal),
                          .Par = {getConfigValue(SL, section, "Par0"), getConfigValue(SL, section, "Par1")}};
         if (!IsPlayableQuizAction(action))
-            throw LoadError(kSavedStateName, section, "Par0", "\"" + action.Par[0] + "\" is not a question number");
+            throw LoadError(kSavedStateName, section, "Par0",
+                            "\"" + action.Par[0] + "\" is not a question number");
         actions.push_back(std::move(action));
     }
     std::vector<TTAValue> vars;

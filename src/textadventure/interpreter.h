@@ -54,10 +54,10 @@ public:
     // problem as a sentence.
     static std::string CheckPlayable(const TextAdventureDocument& Document);
 
-    // Stores the terminal (borrowed; it must outlive this interpreter or be disconnected by
-    // destroying both together) and takes over its end-of-output notification; then starts
-    // the adventure: the welcome text is printed and the initial actions run. The hooks may
-    // be empty; their actions then do nothing.
+    // Stores the terminal (borrowed) and takes over its end-of-output notification, which then
+    // calls into this interpreter: the owner destroys the terminal first, or both together.
+    // Then starts the adventure: the welcome text is printed and the initial actions run. The
+    // hooks may be empty; their actions then do nothing.
     void Connect(TTextTerminal* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook);
 
     // Raised once when the adventure has finished: at once when a finish action runs on an

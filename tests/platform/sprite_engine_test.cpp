@@ -80,11 +80,10 @@ TEST(SpriteEngineTest, ZoomKeepsTheScreenCentreAndOffsetShiftsTheWorld)
         double zoom, worldX, worldY, screenX, screenY;
     };
     const Case cases[] = {
-        {1, 0, 0, 30, -10},
-        {1, 70, 60, 100, 50},  // maps onto the centre
-        {2, 70, 60, 100, 50},  // the centre stays put under zoom
-        {2, 80, 60, 120, 50},  // ten world pixels right of it are twenty screen pixels
-        {0.5, 50, 20, 90, 30}, // (50 + 30 - 100) * 0.5 + 100, (20 - 10 - 50) * 0.5 + 50
+        {1, 0, 0, 30, -10},    {1, 70, 60, 100, 50}, // maps onto the centre
+        {2, 70, 60, 100, 50},                        // the centre stays put under zoom
+        {2, 80, 60, 120, 50},                        // ten world pixels right of it are twenty screen pixels
+        {0.5, 50, 20, 90, 30},                       // (50 + 30 - 100) * 0.5 + 100, (20 - 10 - 50) * 0.5 + 50
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
@@ -143,7 +142,8 @@ TEST(SpriteEngineTest, SpriteKilledDuringAPassIsSkippedAndDestroyedWhenThePassEn
         log.push_back("killer continues");
     };
     engine.Move(0.1);
-    EXPECT_EQ(log, (std::vector<std::string>{"killer move", "killer continues", "other move", "victim destroyed"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"killer move", "killer continues", "other move", "victim destroyed"}));
     EXPECT_EQ(engine.Count(), 2u);
 
     // Outside a pass the destruction is immediate.

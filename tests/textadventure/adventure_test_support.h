@@ -48,9 +48,10 @@ inline TTAParameters Reply(std::vector<std::string> alternatives, std::string re
 inline TTAKeyword Keyword(std::string word, std::string description, std::vector<TTAParameters> entries,
                           StringList errorMsg = {})
 {
-    return TTAKeyword{.KeyWord = std::move(word),
-                      .Syntaxes = {TTASyntax{.Description = std::move(description), .Parameters = std::move(entries)}},
-                      .ErrorMsg = std::move(errorMsg)};
+    return TTAKeyword{
+        .KeyWord = std::move(word),
+        .Syntaxes = {TTASyntax{.Description = std::move(description), .Parameters = std::move(entries)}},
+        .ErrorMsg = std::move(errorMsg)};
 }
 
 // Copies the game's terminal font ("fnt\Lucida Console") into a game folder.

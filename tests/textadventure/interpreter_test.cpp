@@ -1,5 +1,3 @@
-#include "textadventure/interpreter.h"
-
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/random.h"
@@ -8,6 +6,7 @@
 #include "textadventure/adventure_test_support.h"
 #include "textadventure/format/kta_file.h"
 #include "textadventure/input_terminal.h"
+#include "textadventure/interpreter.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -116,11 +115,13 @@ TextAdventureDocument CommandsDocument()
 {
     TextAdventureDocument document;
     document.Keywords = {
-        Keyword("look", "look X: examine X",
-                {Reply({"door"}, "look:door"), Reply({"red door"}, "look:red door"), Reply({""}, "look:around")},
-                {"Look at what?"}),
+        Keyword(
+            "look", "look X: examine X",
+            {Reply({"door"}, "look:door"), Reply({"red door"}, "look:red door"), Reply({""}, "look:around")},
+            {"Look at what?"}),
         Keyword("look at", "look at X: stare at X",
-                {Reply({"door"}, "look at:door"), Reply({"red door"}, "look at:red door"), Reply({"gate"}, "look at:gate")},
+                {Reply({"door"}, "look at:door"), Reply({"red door"}, "look at:red door"),
+                 Reply({"gate"}, "look at:gate")},
                 {"Stare at what?"}),
         Keyword("go", "go DIR: walk", {Reply({"north"}, "go:north"), Reply({"n", "North"}, "go:north 2")},
                 {"Go where?"}),
@@ -132,7 +133,8 @@ TextAdventureDocument CommandsDocument()
 TEST_F(InterpreterTest, CommandsSelectTheLongestKeywordAndTheBestParameterEntry)
 {
     Start(CommandsDocument());
-    const StringList help = {"look - look X: examine X", "look at - look at X: stare at X", "go - go DIR: walk"};
+    const StringList help = {"look - look X: examine X", "look at - look at X: stare at X",
+                             "go - go DIR: walk"};
     const StringList notUnderstood = {"I do not understand."};
     struct Case {
         std::string input;
@@ -191,7 +193,8 @@ TEST_F(InterpreterTest, UnknownCommandsGetACommonErrorMessageFromTheSeededGenera
     const std::vector<StringList> first = answers();
     SeedRandom(7);
     EXPECT_EQ(answers(), first);
-    for (const StringList& message : {StringList{"What?"}, StringList{"Pardon?", "Say again."}, StringList{"Hm."}})
+    for (const StringList& message :
+         {StringList{"What?"}, StringList{"Pardon?", "Say again."}, StringList{"Hm."}})
         EXPECT_NE(std::find(first.begin(), first.end(), message), first.end()) << message[0];
 
     // Without common error messages an unknown command prints nothing.
@@ -203,17 +206,19 @@ TEST_F(InterpreterTest, ConditionSetsAreTestedOneAfterAnotherAgainstTheCurrentVa
 {
     TextAdventureDocument document;
     document.Vars = {{"Light", "off"}};
-    TTAParameters button{.Alternatives = {"button"},
-                         .Conditions = {{.Conditions = {{"light", "OFF"}},
-                                         .Actions = {Show("Click."), SetVariable("LIGHT", "on")}},
-                                        {.Conditions = {{"Light", "on"}}, .Actions = {Show("The light is on.")}},
-                                        {.Conditions = {{"Light", "broken"}}, .Actions = {Show("Sparks.")}},
-                                        {.Conditions = {}, .Actions = {}}},
-                         .ElseActions = {Show("Nothing happens.")}};
-    TTAParameters lamp{.Alternatives = {"lamp"},
-                       .Conditions = {{.Conditions = {{"Light", "off"}}, .Actions = {Show("Dark.")}},
-                                      {.Conditions = {{"Ghost", ""}, {"Light", "on"}}, .Actions = {Show("Bright.")}}},
-                       .ElseActions = {Show("Nothing happens.")}};
+    TTAParameters button{
+        .Alternatives = {"button"},
+        .Conditions = {{.Conditions = {{"light", "OFF"}},
+                        .Actions = {Show("Click."), SetVariable("LIGHT", "on")}},
+                       {.Conditions = {{"Light", "on"}}, .Actions = {Show("The light is on.")}},
+                       {.Conditions = {{"Light", "broken"}}, .Actions = {Show("Sparks.")}},
+                       {.Conditions = {}, .Actions = {}}},
+        .ElseActions = {Show("Nothing happens.")}};
+    TTAParameters lamp{
+        .Alternatives = {"lamp"},
+        .Conditions = {{.Conditions = {{"Light", "off"}}, .Actions = {Show("Dark.")}},
+                       {.Conditions = {{"Ghost", ""}, {"Light", "on"}}, .Actions = {Show("Bright.")}}},
+        .ElseActions = {Show("Nothing happens.")}};
     document.Keywords = {Keyword("push", "", {button}), Keyword("look", "", {lamp})};
     Start(std::move(document));
 
@@ -228,10 +233,11 @@ TEST_F(InterpreterTest, ConditionSetsAreTestedOneAfterAnotherAgainstTheCurrentVa
 TEST_F(InterpreterTest, ElseActionsRunWhenNoConditionSetHolds)
 {
     TextAdventureDocument document;
-    document.Keywords = {Keyword("open", "",
-                                 {TTAParameters{.Alternatives = {"box"},
-                                                .Conditions = {{.Conditions = {{"Key", "yes"}}, .Actions = {Show("Open.")}}},
-                                                .ElseActions = {Show("Locked."), SetVariable("Tried", "1")}}})};
+    document.Keywords = {
+        Keyword("open", "",
+                {TTAParameters{.Alternatives = {"box"},
+                               .Conditions = {{.Conditions = {{"Key", "yes"}}, .Actions = {Show("Open.")}}},
+                               .ElseActions = {Show("Locked."), SetVariable("Tried", "1")}}})};
     Start(std::move(document));
 
     EXPECT_EQ(Answer("open box"), StringList{"Locked."});
@@ -258,7 +264,8 @@ TEST_F(InterpreterTest, AnInputActionStoresTheNextNonEmptyLineAndThenTheQueueGoe
     EXPECT_FALSE(interpreter->WaitingForInput());
     EXPECT_TRUE(interpreter->ActionQueue().empty());
     // An existing variable keeps its spelling; a new one is named as the action wrote it.
-    EXPECT_EQ(interpreter->Vars(), (std::vector<TTAValue>{{"PlayerName", "look door"}, {"Quest", "the sea"}}));
+    EXPECT_EQ(interpreter->Vars(),
+              (std::vector<TTAValue>{{"PlayerName", "look door"}, {"Quest", "the sea"}}));
     EXPECT_EQ(Answer("look door"), StringList{"look:door"});
 }
 
@@ -266,7 +273,8 @@ TEST_F(InterpreterTest, AchievementAndQuizActionsGoToTheirHooksAndUnknownKindsDo
 {
     TextAdventureDocument document;
     document.InitialActions = {testing::Action(TTAActionType::taUnlockAchievement, "First steps"),
-                               testing::Action(TTAActionType::taQuiz, "3"), testing::Action(static_cast<TTAActionType>(9)),
+                               testing::Action(TTAActionType::taQuiz, "3"),
+                               testing::Action(static_cast<TTAActionType>(9)),
                                testing::Action(TTAActionType::taQuiz, "0")};
     Start(std::move(document));
 
@@ -277,8 +285,10 @@ TEST_F(InterpreterTest, AchievementAndQuizActionsGoToTheirHooksAndUnknownKindsDo
 TEST_F(InterpreterTest, AQuizActionWithoutAQuestionNumberIsRefused)
 {
     TextAdventureDocument document;
-    document.Keywords = {Keyword("ask", "", {TTAParameters{.Alternatives = {""},
-                                                           .ElseActions = {testing::Action(TTAActionType::taQuiz, "two")}}})};
+    document.Keywords = {
+        Keyword("ask", "",
+                {TTAParameters{.Alternatives = {""},
+                               .ElseActions = {testing::Action(TTAActionType::taQuiz, "two")}}})};
     EXPECT_THROW(TTAInterpreter{document}, LoadError);
 }
 
@@ -380,12 +390,35 @@ TEST_F(InterpreterTest, SavingWhileALineIsHalfTypedSavesItWholeAndLoadingShowsIt
 
     StringList saved;
     interpreter->Save(saved);
-    const StringList expected = {
-        "",          "[TA-main]",   "InitialLines=3", "ActionQ=2",   "Vars=1", "",        "",
-        "[TA-IL]",   "0=Welcome",   "1=What is your name?",         "2=",     "",        "",
-        "[TA-A0]",   "Type=4",      "Par0=PlayerName", "Par1=",     "",       "",        "[TA-A1]",
-        "Type=1",    "Par0=Hi %PlayerName%.",          "Par1=",     "",       "",        "[TA-Vars]",
-        "Name0=PlayerName",         "Value0=Dave",     ""};
+    const StringList expected = {"",
+                                 "[TA-main]",
+                                 "InitialLines=3",
+                                 "ActionQ=2",
+                                 "Vars=1",
+                                 "",
+                                 "",
+                                 "[TA-IL]",
+                                 "0=Welcome",
+                                 "1=What is your name?",
+                                 "2=",
+                                 "",
+                                 "",
+                                 "[TA-A0]",
+                                 "Type=4",
+                                 "Par0=PlayerName",
+                                 "Par1=",
+                                 "",
+                                 "",
+                                 "[TA-A1]",
+                                 "Type=1",
+                                 "Par0=Hi %PlayerName%.",
+                                 "Par1=",
+                                 "",
+                                 "",
+                                 "[TA-Vars]",
+                                 "Name0=PlayerName",
+                                 "Value0=Dave",
+                                 ""};
     EXPECT_EQ(saved, expected);
 
     // A fresh level: the adventure starts from the beginning, then the save replaces it.
@@ -435,7 +468,8 @@ TEST_F(InterpreterTest, LoadingNothingKeepsTheGameAndAMalformedStateIsAnError)
     EXPECT_EQ(ScreenText(), "Fresh start");
 
     const StringList badCount = {"[TA-main]", "InitialLines=two", "ActionQ=0", "Vars=0"};
-    const StringList badType = {"[TA-main]", "InitialLines=0", "ActionQ=1", "Vars=0", "[TA-A0]", "Type=", "Par0=x"};
+    const StringList badType = {"[TA-main]", "InitialLines=0", "ActionQ=1", "Vars=0",
+                                "[TA-A0]",   "Type=",          "Par0=x"};
     for (const StringList& state : {badCount, badType}) {
         SCOPED_TRACE(state[1]);
         EXPECT_THROW(interpreter->Load(state), LoadError);

@@ -1,5 +1,3 @@
-#include "textadventure/level_one.h"
-
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/message_handler.h"
 #include "game/shell/save_manager.h"
@@ -10,6 +8,7 @@
 #include "textadventure/format/kta_file.h"
 #include "textadventure/input_terminal.h"
 #include "textadventure/interpreter.h"
+#include "textadventure/level_one.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -33,8 +32,9 @@ TextAdventureDocument IntroDocument()
     document.Vars = {{"PlayerName", "Dave"}};
     document.InitialText = {"Welcome."};
     document.InitialActions = {Show("Your name?"), AskFor("PlayerName"), Show("Hi %PlayerName%.")};
-    document.Keywords = {Keyword("quit", "quit: end the game",
-                                 {TTAParameters{.Alternatives = {""}, .ElseActions = {Show("Bye."), Finish()}}})};
+    document.Keywords = {
+        Keyword("quit", "quit: end the game",
+                {TTAParameters{.Alternatives = {""}, .ElseActions = {Show("Bye."), Finish()}}})};
     return document;
 }
 
@@ -48,12 +48,16 @@ protected:
         const std::filesystem::path& folder = fixture.folder.path();
         testing::CopyTerminalFont(folder);
 
-        testing::WriteFile(folder / "ach" / "lst.ach",
-                           "[main]\r\nCount=2\r\n\r\n[1]\r\nTitle=First steps\r\nDesc=Did it.\r\nPosX=0\r\nPosY=0\r\n"
-                           "\r\n[2]\r\nTitle=" +
-                               std::string(kBadWordTitle) + "\r\nDesc=Swore.\r\nPosX=0\r\nPosY=0\r\n");
+        testing::WriteFile(
+            folder / "ach" / "lst.ach",
+            "[main]\r\nCount=2\r\n\r\n[1]\r\nTitle=First steps\r\nDesc=Did it.\r\nPosX=0\r\nPosY=0\r\n"
+            "\r\n[2]\r\nTitle=" +
+                std::string(kBadWordTitle) + "\r\nDesc=Swore.\r\nPosX=0\r\nPosY=0\r\n");
         testing::WritePicture(
-            folder / "ach" / "lst.bmp", 64, 64, [](int, int) { return Rgba{10, 20, 30, 255}; },
+            folder / "ach" / "lst.bmp", 64, 64,
+            [](int, int) {
+                return Rgba{10, 20, 30, 255};
+            },
             testing::PictureFormat::Bmp);
         form.MsgSys = std::make_unique<TMessageHandler>(*form.Engine);
         form.AchievementSys = std::make_unique<TAchievementSystem>(*form.Engine, *form.MsgSys);
@@ -95,7 +99,8 @@ protected:
     {
         for (char c : text) {
             const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            Send({.type = InputEventType::KeyDown, .key = std::isalpha(static_cast<unsigned char>(c)) ? key::Letter(upper) : 0});
+            Send({.type = InputEventType::KeyDown,
+                  .key = std::isalpha(static_cast<unsigned char>(c)) ? key::Letter(upper) : 0});
             Send({.type = InputEventType::Character, .text = std::string(1, c)});
         }
     }

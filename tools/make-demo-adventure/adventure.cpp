@@ -104,6 +104,19 @@ TTAConditionSet Always(std::vector<TTAAction> actions)
     return When({}, std::move(actions));
 }
 
+template <typename T>
+void Append(std::vector<T>& to, const std::vector<T>& more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+template <typename T>
+std::vector<T> Joined(std::vector<T> first, const std::vector<T>& second)
+{
+    Append(first, second);
+    return first;
+}
+
 // A parameter entry with condition sets, and what happens when none holds.
 TTAParameters Entry(StringList alternatives, std::vector<TTAConditionSet> sets,
                     std::vector<TTAAction> otherwise = {})
@@ -143,8 +156,8 @@ const StringList kKeyWords = {"key", "iron key"};
 const StringList kStoreroomWords = {"door",      "storeroom door", "storeroom", "store room",
                                     "back door", "narrow door",    "cupboard"};
 const StringList kFrontDoorWords = {"front door", "outside", "out"};
-const StringList kWindowWords = {"window", "lighthouse", "tower", "lamp", "storm", "sea", "rain", "ship", "ships"};
-const StringList kPaintingWords = {"painting", "picture", "frame", "plate", "wall", "curlew"};
+const StringList kWindowWords = {"window", "lighthouse", "tower", "lamp", "storm", "sea", "rain", "ships"};
+const StringList kPaintingWords = {"painting", "picture", "frame", "plate", "wall", "ship", "curlew"};
 const StringList kLanternWords = {"lantern", "storm lantern"};
 const StringList kOilWords = {"oil", "lamp oil", "oil can", "can", "can of oil"};
 const StringList kMatchesWords = {"matches", "match", "tin of matches", "matchbox"};
@@ -171,30 +184,20 @@ std::vector<TTAConditionSet> StoreroomContents()
     };
 }
 
-std::vector<TTAConditionSet> Concat(std::vector<TTAConditionSet> first, const std::vector<TTAConditionSet>& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 TTAParameters LookRoom()
 {
-    return Entry(kRoomWords, Concat(
-                                 {
-                                     Always({Say({"You are in the keeper's cottage: one low room that smells of tar, peat "
-                                                  "smoke and wet wool. A fire is dying in the hearth, and a ginger cat "
-                                                  "lies curled up in front of it. An open logbook lies on the table, and a "
-                                                  "painting of a ship hangs on the wall. The keeper's heavy sea coat hangs "
-                                                  "on a hook by the front door. Through the small window you can make out "
-                                                  "the lighthouse against the clouds."})}),
-                                     When({Is(kDoorOpen, kNo)},
-                                          {Say({"In the back wall there is a narrow door to the storeroom. It is shut."})}),
-                                     When({Is(kDoorOpen, kYes)},
-                                          {Say({"The storeroom door in the back wall stands open."})}),
-                                 },
-                                 Concat(StoreroomContents(),
-                                        {When({Is(kLanternLit, kYes)},
-                                              {Say({"Your lantern throws a warm, steady light around the room."})})})));
+    std::vector<TTAConditionSet> sets = {
+        Always({Say({"You are in the keeper's cottage: one low room that smells of tar, peat smoke and wet wool. A "
+                     "fire is dying in the hearth, and a ginger cat lies curled up in front of it. An open logbook "
+                     "lies on the table, and a painting of a ship hangs on the wall. The keeper's heavy sea coat "
+                     "hangs on a hook by the front door. Through the small window you can make out the lighthouse "
+                     "against the clouds."})}),
+        When({Is(kDoorOpen, kNo)}, {Say({"In the back wall there is a narrow door to the storeroom. It is shut."})}),
+        When({Is(kDoorOpen, kYes)}, {Say({"The storeroom door in the back wall stands open."})}),
+    };
+    Append(sets, StoreroomContents());
+    sets.push_back(When({Is(kLanternLit, kYes)}, {Say({"Your lantern throws a warm, steady light around the room."})}));
+    return Entry(kRoomWords, std::move(sets));
 }
 
 TTAParameters LookHearth()
@@ -279,24 +282,23 @@ TTAParameters LookKey()
 
 TTAParameters LookStoreroom()
 {
-    return Entry(kStoreroomWords,
-                 Concat(
-                     {
-                         When({Is(kDoorOpen, kNo)},
-                              {Say({"A narrow, solid door in the back wall, with a big keyhole. It is locked."})}),
-                         When({Is(kDoorOpen, kYes)},
-                              {Say({"The storeroom door stands open. Shelves of rope, paint tins and tools fill the "
-                                    "tiny room behind it."})}),
-                     },
-                     StoreroomContents()));
+    std::vector<TTAConditionSet> sets = {
+        When({Is(kDoorOpen, kNo)}, {Say({"A narrow, solid door in the back wall, with a big keyhole. It is locked."})}),
+        When({Is(kDoorOpen, kYes)},
+             {Say({"The storeroom door stands open. Shelves of rope, paint tins and tools fill the tiny room "
+                   "behind it."})}),
+    };
+    Append(sets, StoreroomContents());
+    return Entry(kStoreroomWords, std::move(sets));
 }
 
 TTAParameters LookShelves()
 {
-    return Entry(kShelfWords,
-                 Concat({When({Is(kDoorOpen, kYes)}, {Say({"Rope, paint tins, a box of tools. Nothing you need tonight."})})},
-                        StoreroomContents()),
-                 {Say({"The shelves are behind the locked storeroom door."})});
+    std::vector<TTAConditionSet> sets = {
+        When({Is(kDoorOpen, kYes)}, {Say({"Rope, paint tins, a box of tools. Nothing you need tonight."})}),
+    };
+    Append(sets, StoreroomContents());
+    return Entry(kShelfWords, std::move(sets), {Say({"The shelves are behind the locked storeroom door."})});
 }
 
 TTAParameters LookLantern()
@@ -436,17 +438,11 @@ TTAParameters LightLantern(StringList alternatives)
                  });
 }
 
-StringList Join(StringList first, const StringList& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 std::vector<TTAParameters> OpenEntries()
 {
     return {
         Reply({""}, {"Open what?"}),
-        OpenStoreroom(Join(kStoreroomWords, {"lock", "keyhole"})),
+        OpenStoreroom(Joined(kStoreroomWords, {"lock", "keyhole"})),
         Reply(kFrontDoorWords, {"You open the front door a crack. Wind and rain burst in and the fire hisses. You shove "
                                 "it shut again. If you want to go out there, say where you want to go."}),
         Reply(kLogbookWords, {"The logbook already lies open on the table."}),
@@ -459,8 +455,8 @@ std::vector<TTAParameters> UseEntries()
 {
     return {
         Reply({""}, {"Use what?"}),
-        OpenStoreroom(Join(kKeyWords, kStoreroomWords)),
-        LightLantern(Join(kLanternWords, kMatchesWords)),
+        OpenStoreroom(Joined(kKeyWords, kStoreroomWords)),
+        LightLantern(Joined(kLanternWords, kMatchesWords)),
         Reply(kOilWords, {"The oil is for the great lamp up in the lighthouse. Your lantern is already full."}),
     };
 }
@@ -469,7 +465,7 @@ std::vector<TTAParameters> LightEntries()
 {
     return {
         Reply({""}, {"Light what?"}),
-        LightLantern(Join(kLanternWords, Join({"wick"}, kMatchesWords))),
+        LightLantern(Joined(Joined(kLanternWords, {"wick"}), kMatchesWords)),
         Reply({"lamp", "great lamp", "lighthouse", "tower", "beacon"},
               {"The great lamp is up in the lighthouse. You will have to go there first."}),
         Reply(kHearthWords, {"The fire still glows. It does not need your help."}),
@@ -485,7 +481,7 @@ TTAParameters GoOutside(bool bareLeaves)
 {
     StringList words = {"lighthouse", "outside", "out", "tower", "cliff", "path", "front door", "lamp", "lamp room"};
     if (bareLeaves)
-        words = Join({"", "cottage", "house", "room"}, words);
+        words = Joined(StringList{"", "cottage", "house", "room"}, words);
     return Entry(
         std::move(words),
         {
@@ -509,12 +505,12 @@ TTAParameters GoOutside(bool bareLeaves)
 
 TTAParameters GoStoreroom()
 {
-    return Entry(kStoreroomWords,
-                 Concat({When({Is(kDoorOpen, kYes)},
-                              {Say({"You squeeze into the narrow storeroom. Rope, paint tins and tools crowd the "
-                                    "shelves."})})},
-                        StoreroomContents()),
-                 {Say({"The storeroom door is locked."})});
+    std::vector<TTAConditionSet> sets = {
+        When({Is(kDoorOpen, kYes)},
+             {Say({"You squeeze into the narrow storeroom. Rope, paint tins and tools crowd the shelves."})}),
+    };
+    Append(sets, StoreroomContents());
+    return Entry(kStoreroomWords, std::move(sets), {Say({"The storeroom door is locked."})});
 }
 
 std::vector<TTAParameters> GoEntries()

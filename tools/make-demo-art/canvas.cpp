@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -116,7 +115,9 @@ void Canvas::Blend(int x, int y, Colour colour, float coverage)
     const float outAlpha = sourceAlpha + below.a * (1.0f - sourceAlpha);
     if (outAlpha <= 0.0f)
         return;
-    auto channel = [&](float s, float d) { return (s * sourceAlpha + d * below.a * (1.0f - sourceAlpha)) / outAlpha; };
+    auto channel = [&](float s, float d) {
+        return (s * sourceAlpha + d * below.a * (1.0f - sourceAlpha)) / outAlpha;
+    };
     below = {channel(colour.r, below.r), channel(colour.g, below.g), channel(colour.b, below.b), outAlpha};
 }
 
@@ -128,8 +129,8 @@ void Canvas::Fill(const Shape& shape, const std::function<Colour(float x, float 
             const float py = static_cast<float>(y) + 0.5f;
             const float distance = shape(px, py);
             // Within half a pixel of the edge the distance is a good measure of the covered share.
-            const float coverage =
-                edge == Edge::Hard ? (distance < 0.0f ? 1.0f : 0.0f) : std::clamp(0.5f - distance, 0.0f, 1.0f);
+            const float coverage = edge == Edge::Hard ? (distance < 0.0f ? 1.0f : 0.0f)
+                                                      : std::clamp(0.5f - distance, 0.0f, 1.0f);
             if (coverage > 0.0f)
                 Blend(x, y, colour(px, py), coverage);
         }
@@ -138,10 +139,12 @@ void Canvas::Fill(const Shape& shape, const std::function<Colour(float x, float 
 
 void Canvas::Fill(const Shape& shape, Colour colour, Edge edge)
 {
-    Fill(shape, [colour](float, float) { return colour; }, edge);
+    Fill(
+        shape, [colour](float, float) { return colour; }, edge);
 }
 
-void Canvas::FillMask(const Mask& mask, int left, int top, const std::function<Colour(float x, float y)>& colour)
+void Canvas::FillMask(const Mask& mask, int left, int top,
+                      const std::function<Colour(float x, float y)>& colour)
 {
     for (int y = 0; y < mask.height; ++y) {
         for (int x = 0; x < mask.width; ++x) {
@@ -213,7 +216,8 @@ void Canvas::SaveKeyedBmp(const std::filesystem::path& file) const
             const Colour c = At(x, y);
             const uint8_t alpha = Byte(c.a);
             if (alpha != 0 && alpha != 255)
-                throw std::runtime_error(file.string() + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                throw std::runtime_error(file.string() + ": pixel (" + std::to_string(x) + ", " +
+                                         std::to_string(y) +
                                          ") is partly transparent, which a colour-keyed bitmap cannot hold");
             uint8_t* out = static_cast<uint8_t*>(raster->pixels) + y * raster->pitch + x * 3;
             // BGR24 lies in memory as blue, green, red.
@@ -240,7 +244,8 @@ Shape RoundedRect(float left, float top, float right, float bottom, float radius
     return [=](float x, float y) {
         const float cx = std::clamp(x, left + radius, right - radius);
         const float cy = std::clamp(y, top + radius, bottom - radius);
-        const bool inCorner = (x < left + radius || x > right - radius) && (y < top + radius || y > bottom - radius);
+        const bool inCorner =
+            (x < left + radius || x > right - radius) && (y < top + radius || y > bottom - radius);
         if (inCorner)
             return std::hypot(x - cx, y - cy) - radius;
         return std::max({left - x, x - right, top - y, y - bottom});
@@ -327,7 +332,8 @@ Shape Scale(Shape shape, float cx, float cy, float factor)
 
 Mask TextMask(std::string_view text, const TextStyle& style)
 {
-    const kelvane::FontFile file = kelvane::FontFileForFamily(style.family, kelvane::FontStyle{.bold = style.bold});
+    const kelvane::FontFile file =
+        kelvane::FontFileForFamily(style.family, kelvane::FontStyle{.bold = style.bold});
     FontPtr font(TTF_OpenFontIndex(file.file.string().c_str(), style.pixelSize * kTextScale, file.index));
     if (!font)
         throw std::runtime_error("cannot open " + file.file.string() + ": " + TTF_GetError());
@@ -352,11 +358,12 @@ Mask TextMask(std::string_view text, const TextStyle& style)
         int advance = 0;
         int minX = 0;
         TTF_SetFontOutline(font.get(), 0);
-        if (TTF_GlyphMetrics32(font.get(), static_cast<unsigned char>(character), &minX, nullptr, nullptr, nullptr,
-                               &advance) != 0)
+        if (TTF_GlyphMetrics32(font.get(), static_cast<unsigned char>(character), &minX, nullptr, nullptr,
+                               nullptr, &advance) != 0)
             throw std::runtime_error(std::string("the font lacks a letter: ") + TTF_GetError());
         TTF_SetFontOutline(font.get(), outline);
-        SurfacePtr rendered(TTF_RenderUTF8_Blended(font.get(), letter.c_str(), SDL_Color{255, 255, 255, 255}));
+        SurfacePtr rendered(
+            TTF_RenderUTF8_Blended(font.get(), letter.c_str(), SDL_Color{255, 255, 255, 255}));
         if (!rendered)
             throw std::runtime_error(std::string("cannot render text: ") + TTF_GetError());
         SurfacePtr glyph(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));

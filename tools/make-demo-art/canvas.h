@@ -59,7 +59,8 @@ public:
     // Paints colour over the pixel with the given share of the pixel covered.
     void Blend(int x, int y, Colour colour, float coverage);
     // Paints every pixel with colour(x, y), with the coverage of shape.
-    void Fill(const Shape& shape, const std::function<Colour(float x, float y)>& colour, Edge edge = Edge::Smooth);
+    void Fill(const Shape& shape, const std::function<Colour(float x, float y)>& colour,
+              Edge edge = Edge::Smooth);
     void Fill(const Shape& shape, Colour colour, Edge edge = Edge::Smooth);
     // The mask's coverage, its top-left corner at (left, top).
     void FillMask(const Mask& mask, int left, int top, const std::function<Colour(float x, float y)>& colour);

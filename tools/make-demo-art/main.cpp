@@ -29,7 +29,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -77,15 +76,17 @@ int Fail(const std::string& reason)
 std::string ListText()
 {
     const std::string eol = "\r\n";
-    std::string text = "; The demo game's achievements, written by tools/make-demo-art: change the tool, not this "
-                       "file." +
-                       eol + "[main]" + eol + "Count=" + std::to_string(kAchievements.size()) + eol;
+    std::string text =
+        "; The demo game's achievements, written by tools/make-demo-art: change the tool, not this "
+        "file." +
+        eol + "[main]" + eol + "Count=" + std::to_string(kAchievements.size()) + eol;
     for (size_t i = 0; i < kAchievements.size(); ++i) {
         const Achievement& entry = kAchievements[i];
         for (const char* field : {entry.title, entry.description})
             for (const char* c = field; *c != '\0'; ++c)
                 if (static_cast<unsigned char>(*c) >= 0x80 || *c == '\r' || *c == '\n')
-                    throw std::runtime_error(std::string("achievement text is not one line of ASCII: ") + field);
+                    throw std::runtime_error(std::string("achievement text is not one line of ASCII: ") +
+                                             field);
         const int column = static_cast<int>(i) % kIconsPerRow;
         const int row = static_cast<int>(i) / kIconsPerRow;
         text += eol + "[" + std::to_string(i + 1) + "]" + eol;

@@ -11,11 +11,11 @@ namespace {
 
 // -- Palette ---------------------------------------------------------------------------------
 
-const Colour kNight = Hex(0x0A1A2F);      // outlines, the darkest sky
-const Colour kDeepSea = Hex(0x123A63);    // frames and medallion grounds
+const Colour kNight = Hex(0x0A1A2F);   // outlines, the darkest sky
+const Colour kDeepSea = Hex(0x123A63); // frames and medallion grounds
 const Colour kSea = Hex(0x1E5A8A);
 const Colour kSeaLight = Hex(0x3C7DB0);
-const Colour kLantern = Hex(0xF4B942);    // the warm accent
+const Colour kLantern = Hex(0xF4B942); // the warm accent
 const Colour kLanternLight = Hex(0xFFDC85);
 const Colour kLanternDeep = Hex(0xCB8A1E);
 const Colour kOffWhite = Hex(0xF6F0E1);   // text grounds and pictograms
@@ -91,7 +91,8 @@ Shape Chevron(Direction direction, float width, float top, float bottom, float i
     const float middle = (top + bottom) / 2;
     const float tipX = direction == Direction::Right ? width - inset : inset;
     const float tailX = direction == Direction::Right ? inset : width - inset;
-    return Union(Capsule(tailX, top, tipX, middle, halfWidth), Capsule(tipX, middle, tailX, bottom, halfWidth));
+    return Union(Capsule(tailX, top, tipX, middle, halfWidth),
+                 Capsule(tipX, middle, tailX, bottom, halfWidth));
 }
 
 // The bounding box of the mask's visible pixels.
@@ -170,8 +171,9 @@ void DrawLighthouse(Canvas& canvas, const LighthouseParts& parts, Lamp lamp, Col
 void DrawBeam(Canvas& canvas, const Shape& clip, float lampX, float lampY, float reachX, float spreadTop,
               float spreadBottom, float strength)
 {
-    const Shape beam = Intersect(clip, Polygon({{lampX, lampY - 1.5f}, {reachX, spreadTop}, {reachX, spreadBottom},
-                                                {lampX, lampY + 1.5f}}));
+    const Shape beam = Intersect(
+        clip,
+        Polygon({{lampX, lampY - 1.5f}, {reachX, spreadTop}, {reachX, spreadBottom}, {lampX, lampY + 1.5f}}));
     const float length = std::abs(reachX - lampX);
     canvas.Fill(beam, [=](float x, float) {
         return WithAlpha(kLanternLight, strength * (1.0f - std::abs(x - lampX) / length));
@@ -221,7 +223,8 @@ void DrawKey(Canvas& canvas)
 {
     const Shape bow = Subtract(Circle(19, 32, 8), Circle(19, 32, 3.6f));
     const Shape shaft = RoundedRect(25.5f, 29.6f, 48, 34.4f, 1.5f);
-    const Shape teeth = Union(RoundedRect(38.5f, 32, 42.5f, 40.5f, 0.8f), RoundedRect(44, 32, 47.5f, 38.5f, 0.8f));
+    const Shape teeth =
+        Union(RoundedRect(38.5f, 32, 42.5f, 40.5f, 0.8f), RoundedRect(44, 32, 47.5f, 38.5f, 0.8f));
     const Shape key = Rotate(Union(Union(bow, shaft), teeth), kCentre, kCentre, -35);
     Emboss(canvas, key, Vertical(kLanternLight, kLanternDeep, 12, 52));
 }
@@ -270,7 +273,8 @@ void DrawGrawlix(Canvas& canvas)
 {
     const Shape bubble = Union(RoundedRect(11, 15, 53, 41, 9), Polygon({{19, 38}, {29, 38}, {17, 50}}));
     Emboss(canvas, bubble, Solid(kOffWhite));
-    const Mask curse = TextMask("#@!", {.family = "Liberation Sans", .bold = true, .pixelSize = 16, .tracking = 1});
+    const Mask curse =
+        TextMask("#@!", {.family = "Liberation Sans", .bold = true, .pixelSize = 16, .tracking = 1});
     int left = 0;
     int top = 0;
     PlaceCentred(curse, kCentre, 28, left, top);
@@ -282,8 +286,8 @@ void DrawLitLighthouse(Canvas& canvas)
     const Shape disc = Disc();
     DrawBeam(canvas, disc, 32, 22.75f, 58, 8, 34, 0.55f);
     DrawBeam(canvas, disc, 32, 22.75f, 6, 8, 34, 0.55f);
-    canvas.Fill(Intersect(disc, Circle(32, 22.75f, 9)), Radial(WithAlpha(kLanternLight, 0.6f),
-                                                               WithAlpha(kLanternLight, 0), 32, 22.75f, 9));
+    canvas.Fill(Intersect(disc, Circle(32, 22.75f, 9)),
+                Radial(WithAlpha(kLanternLight, 0.6f), WithAlpha(kLanternLight, 0), 32, 22.75f, 9));
     canvas.Fill(Intersect(disc, Below(50, 1.2f, 2.2f, 0)), WithAlpha(kSeaLight, 0.7f));
     DrawLighthouse(canvas, Lighthouse(32, 32, 1), Lamp::Lit, kOffWhite);
     canvas.Fill(Intersect(disc, Below(53, 1.0f, 1.8f, 1.5f)), WithAlpha(kSeaLight, 0.9f));
@@ -322,7 +326,8 @@ Canvas DialogFrame()
 Canvas SpeechBubble()
 {
     Canvas canvas(36, 32);
-    const Shape bubble = Union(RoundedRect(1.5f, 1.5f, 34.5f, 23.5f, 8), Polygon({{9, 19}, {25, 19}, {12.5f, 31.5f}}));
+    const Shape bubble =
+        Union(RoundedRect(1.5f, 1.5f, 34.5f, 23.5f, 8), Polygon({{9, 19}, {25, 19}, {12.5f, 31.5f}}));
     canvas.Fill(bubble, kNight);
     canvas.Fill(Grow(bubble, -1.6f), kOffWhite);
     for (const float x : {11.0f, 18.0f, 25.0f})
@@ -382,8 +387,8 @@ Canvas Logo()
     const float lampY = 30;
     DrawBeam(canvas, banner, lampX, lampY, kWidth, 2, 58, 0.30f);
     DrawBeam(canvas, banner, lampX, lampY, 0, 12, 44, 0.30f);
-    canvas.Fill(Circle(lampX, lampY, 16), Radial(WithAlpha(kLanternLight, 0.55f), WithAlpha(kLanternLight, 0), lampX,
-                                                 lampY, 16));
+    canvas.Fill(Circle(lampX, lampY, 16),
+                Radial(WithAlpha(kLanternLight, 0.55f), WithAlpha(kLanternLight, 0), lampX, lampY, 16));
     canvas.Fill(Intersect(banner, Below(78, 2.5f, 13, 0)), WithAlpha(kSea, 0.75f));
     // The lamp lies 9.25 units above the middle of the lighthouse's 64-unit frame.
     constexpr float kLighthouseScale = 2.0f;
@@ -409,8 +414,9 @@ Canvas Logo()
                     Vertical(kLanternLight, kLanternDeep, static_cast<float>(top + ink.top),
                              static_cast<float>(top + ink.bottom)));
 
-    const Mask tagline = TextMask("A LIGHTHOUSE ADVENTURE",
-                                  {.family = "Liberation Sans", .bold = true, .pixelSize = 11, .tracking = 3});
+    const Mask tagline =
+        TextMask("A LIGHTHOUSE ADVENTURE",
+                 {.family = "Liberation Sans", .bold = true, .pixelSize = 11, .tracking = 3});
     PlaceCentred(tagline, 282, 69, left, top);
     canvas.FillMask(tagline, left, top, Solid(WithAlpha(kOffWhite, 0.9f)));
     return canvas;

@@ -65,8 +65,12 @@ void TCAdventureLevel::Load(const StringList& Save)
         LevelMgr->Load(Save);
 }
 
-TLV2::TLV2(Surface& AAdDraw) : TCAdventureLevel(AAdDraw, "lvl\\2") {}
+TLV2::TLV2(Surface& AAdDraw) : TCAdventureLevel(AAdDraw, "lvl\\2")
+{
+}
 
-TCLV::TCLV(Surface& AAdDraw, const std::string& Path) : TCAdventureLevel(AAdDraw, Path) {}
+TCLV::TCLV(Surface& AAdDraw, const std::string& Path) : TCAdventureLevel(AAdDraw, Path)
+{
+}
 
 } // namespace kelvane

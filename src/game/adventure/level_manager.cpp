@@ -212,8 +212,9 @@ void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
             Image* image = FImageList->Find(background.Texture);
             if (!image) {
                 Image& added = FImageList->Add(background.Texture);
-                added.LoadFromFile(ResolveDataPath("gfx\\" + background.Texture, "the area " + area.ID),
-                                   Transparency{.enabled = background.BGTransparent, .color = background.TransColor});
+                added.LoadFromFile(
+                    ResolveDataPath("gfx\\" + background.Texture, "the area " + area.ID),
+                    Transparency{.enabled = background.BGTransparent, .color = background.TransColor});
                 image = &added;
             }
             BackgroundSprite->SetImage(image);
@@ -342,8 +343,11 @@ void TCLevelManager::KeyDownJack(int Key, ShiftState Shift)
             Player->SetIsMoving(true);
             PressedKeys.insert(Key);
             break;
-        case key::Letter('F'): Player->Interact(); break;
-        default: break;
+        case key::Letter('F'):
+            Player->Interact();
+            break;
+        default:
+            break;
         }
     }
     if (Key == key::Shift)
@@ -360,14 +364,17 @@ void TCLevelManager::KeyUpJack(int Key, ShiftState Shift)
     DeferScope defer(*this);
     if (Key == key::Shift)
         Player->SetIsRunning(false);
-    if (Key == key::Letter('W') || Key == key::Letter('S') || Key == key::Letter('A') || Key == key::Letter('D'))
+    if (Key == key::Letter('W') || Key == key::Letter('S') || Key == key::Letter('A') ||
+        Key == key::Letter('D'))
         PressedKeys.erase(Key);
     struct Held {
         int key;
         char32_t direction;
     };
-    static constexpr Held order[] = {
-        {key::Letter('W'), U'N'}, {key::Letter('S'), U'S'}, {key::Letter('A'), U'W'}, {key::Letter('D'), U'E'}};
+    static constexpr Held order[] = {{key::Letter('W'), U'N'},
+                                     {key::Letter('S'), U'S'},
+                                     {key::Letter('A'), U'W'},
+                                     {key::Letter('D'), U'E'}};
     for (const Held& held : order) {
         if (PressedKeys.contains(held.key)) {
             Player->SetDirection(held.direction);

@@ -145,11 +145,20 @@ void TPlayerSprite::DoMove(double Timegap)
     if (isMoving() && canMove()) {
         const double d = Timegap * MovementSpeed;
         switch (FDirection) {
-        case U'E': X += d; break;
-        case U'W': X -= d; break;
-        case U'N': Y -= d; break;
-        case U'S': Y += d; break;
-        default: break;
+        case U'E':
+            X += d;
+            break;
+        case U'W':
+            X -= d;
+            break;
+        case U'N':
+            Y -= d;
+            break;
+        case U'S':
+            Y += d;
+            break;
+        default:
+            break;
         }
     }
     hasCollided = false;
@@ -244,7 +253,8 @@ void TPlayerSprite::Interact()
             px = Rnd(X + (c.Left + c.Right) / 2.0);
             py = Rnd(Y + c.Bottom + i);
             break;
-        default: break;
+        default:
+            break;
         }
         double sx = 0;
         double sy = 0;

@@ -53,7 +53,9 @@ void TCQueueManager::Update(double TimeGap)
     CanIdleThisFrame = true;
 }
 
-void TCQueueManager::ConfirmDialogFinished() {}
+void TCQueueManager::ConfirmDialogFinished()
+{
+}
 
 void TCQueueManager::ForceHalt()
 {
@@ -74,9 +76,13 @@ void TCQueueManager::Request(TCQueueManager& Sender)
     FRequests.push_back(&Sender);
 }
 
-void TCQueueManager::Grant() {}
+void TCQueueManager::Grant()
+{
+}
 
-void TCQueueManager::Release() {}
+void TCQueueManager::Release()
+{
+}
 
 void TCQueueManager::Save(StringList& SL, std::string_view BaseMenu) const
 {
@@ -158,7 +164,8 @@ void TCQueueManager::Load(const StringList& SL, std::string_view BaseMenu)
             const int32_t altActions = RequiredCount(SL, alt, "Actions");
             TCConditionSet alternative;
             for (int32_t k = 0; k < conditions; ++k)
-                alternative.Conditions.push_back(ReadCondition(SL, alt + "c" + std::to_string(k), kSaveSource));
+                alternative.Conditions.push_back(
+                    ReadCondition(SL, alt + "c" + std::to_string(k), kSaveSource));
             for (int32_t k = 0; k < altActions; ++k)
                 alternative.Actions.push_back(ReadAction(SL, alt + "a" + std::to_string(k), kSaveSource));
             set.Alts.push_back(std::move(alternative));

@@ -10,7 +10,9 @@
 
 namespace kelvane {
 
-TCUberSprite::TCUberSprite(SpriteEngine& Engine, TCLevelManager& AGame) : ImageSprite(Engine), FGame(&AGame) {}
+TCUberSprite::TCUberSprite(SpriteEngine& Engine, TCLevelManager& AGame) : ImageSprite(Engine), FGame(&AGame)
+{
+}
 
 // The queue goes before the rest of the entity: it may still look at its owner while it ends.
 TCUberSprite::~TCUberSprite()
@@ -38,8 +40,9 @@ void TCUberSprite::Load(const TCObjectRecord& R)
         Image* image = images.Find(R.Texture);
         if (!image) {
             Image& added = images.Add(R.Texture);
-            added.LoadFromFile(ResolveDataPath("gfx\\" + R.Texture, source),
-                               Transparency{.enabled = AnimSet.Transparency, .color = AnimSet.TransparentColor});
+            added.LoadFromFile(
+                ResolveDataPath("gfx\\" + R.Texture, source),
+                Transparency{.enabled = AnimSet.Transparency, .color = AnimSet.TransparentColor});
             added.SetPatternSize(AnimSet.TileWidth, AnimSet.TileHeight);
             image = &added;
         }
@@ -124,7 +127,8 @@ void TCUberSprite::UpdateDepth()
     } else if (player->Z < FLayer) {
         Z = height + FLayer;
     } else {
-        const double depth = FCollisionRect.Bottom + Y + player->Z - (player->CollisionRect().Bottom + player->Y);
+        const double depth =
+            FCollisionRect.Bottom + Y + player->Z - (player->CollisionRect().Bottom + player->Y);
         Z = RoundToInt32(depth).value_or(depth < 0 ? INT32_MIN : INT32_MAX);
     }
 }

@@ -179,7 +179,9 @@ void TCInventorySystem::Draw()
 {
     const int H = FParent.Height();
     // Elements not under the mouse are centred vertically in the band at their own size.
-    const auto centredTop = [&](const Image& picture) { return FOffsetY + (H - FOffsetY - picture.Height()) / 2; };
+    const auto centredTop = [&](const Image& picture) {
+        return FOffsetY + (H - FOffsetY - picture.Height()) / 2;
+    };
 
     int x = FOffsetX;
     if (FSlotHighlight == kLeftArrow)

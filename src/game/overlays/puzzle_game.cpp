@@ -108,7 +108,8 @@ bool TCPuzzleGame::Activate(int TaskID, std::string ASenderID)
 
     // Everything is loaded aside first, so a picture that fails leaves the puzzle closed.
     auto picture = std::make_unique<kelvane::Image>(FParent, "puzzle");
-    picture->LoadFromFile(*pictureFile, Transparency{.enabled = record.ImageTrans, .color = record.ImageTransCol});
+    picture->LoadFromFile(*pictureFile,
+                          Transparency{.enabled = record.ImageTrans, .color = record.ImageTransCol});
     picture->SetPatternSize(record.TW, record.TH);
     const int columns = picture->Width() / record.TW;
     const int rows = picture->Height() / record.TH;
@@ -169,12 +170,18 @@ bool TCPuzzleGame::Activate(int TaskID, std::string ASenderID)
     return true;
 }
 
+void TCPuzzleGame::ActivateForWaitingScript(int TaskID, std::string ASenderID)
+{
+    // The caller has no way to hear of the failure: its script waits from now on. Waking it
+    // right here would come before it starts to wait, so the wake waits for the next frame.
+    std::string sender = ASenderID;
+    if (!Activate(TaskID, std::move(ASenderID)))
+        PendingWake = std::move(sender);
+}
+
 void TCPuzzleGame::Activate(int TaskID, TCUberSprite& ASender)
 {
-    // The runtime has no way to hear of the failure: its script waits from now on. Waking it
-    // right here would come before it starts to wait, so the wake waits for the next frame.
-    if (!Activate(TaskID, ASender.ID()))
-        PendingWake = ASender.ID();
+    ActivateForWaitingScript(TaskID, ASender.ID());
 }
 
 void TCPuzzleGame::Close(WakeSenderOnClose wake, RestorePlayer restore)
@@ -322,12 +329,14 @@ void TCPuzzleGame::DrawTiles()
 {
     for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
         const TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+        // Whole pixels: neighbouring tiles share their rounded edges, so the zoomed picture
+        // shows no seams.
         const RectF place = TileScreenRect(n);
-        Image->DrawStretch(place, n);
+        const Rect r{Round(place.Left), Round(place.Top), Round(place.Right), Round(place.Bottom)};
+        Image->DrawStretch(r, n);
         if (tile.isInPlace)
             continue;
         // The picture's own border is drawn thick, so the player can tell edge pieces.
-        const Rect r{Round(place.Left), Round(place.Top), Round(place.Right), Round(place.Bottom)};
         const auto width = [&](TCSpriteEdge edge) { return (tile.FPos & edge) ? kBorderEdge : kInnerEdge; };
         FParent.FillRect(Rect{r.Left, r.Top, r.Left + width(spLeft), r.Bottom}, kOutlineColor);
         FParent.FillRect(Rect{r.Left, r.Top, r.Right, r.Top + width(spTop)}, kOutlineColor);
@@ -444,6 +453,8 @@ int ReadSavedNumber(const StringList& SL, const std::string& key)
 
 void TCPuzzleGame::Load(const StringList& SL)
 {
+    // The queues are restored from the same data, so nothing of the running game is woken.
+    PendingWake.clear();
     if (Active())
         Close(WakeSenderOnClose::No, RestorePlayer::Yes);
 

@@ -111,8 +111,10 @@ public:
     // opening contract above. A picture that exists but cannot be read, or a picture name that
     // leaves the game folder, throws LoadError.
     bool Activate(int TaskID, std::string ASenderID);
-    // The same for the level runtime: a puzzle that cannot open wakes ASender at the next
-    // Update, so the script that waits for it goes on.
+    // For a script that waits from now on whatever happens: a puzzle that cannot open wakes
+    // the sender at the next Update, so the script goes on after one frame.
+    void ActivateForWaitingScript(int TaskID, std::string ASenderID);
+    // The level runtime's form of ActivateForWaitingScript, for the entity ASender.
     void Activate(int TaskID, TCUberSprite& ASender) override;
 
     bool Active() const override { return FActiveTask >= 0; }

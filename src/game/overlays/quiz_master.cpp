@@ -228,15 +228,15 @@ double TCQuizMaster::Completion() const
     // condition above 0 unmet rather than dividing by zero.
     if (FQs.empty())
         return 0;
-    const auto answered = std::count_if(FQs.begin(), FQs.end(), [](const TCQuestion& q) { return q.State.Answered; });
+    const auto answered =
+        std::count_if(FQs.begin(), FQs.end(), [](const TCQuestion& q) { return q.State.Answered; });
     return static_cast<double>(answered) / static_cast<double>(FQs.size());
 }
 
 int TCQuizMaster::OpenQuestionCount() const
 {
-    return static_cast<int>(std::count_if(FQs.begin(), FQs.end(), [](const TCQuestion& q) {
-        return q.State.Active && !q.State.Answered;
-    }));
+    return static_cast<int>(std::count_if(
+        FQs.begin(), FQs.end(), [](const TCQuestion& q) { return q.State.Active && !q.State.Answered; }));
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -358,7 +358,8 @@ void TCQuizMaster::BuildQuestionBox()
     Bitmap box(std::max(W - 20, 1), std::max(boxHeight, 1));
     PaintNineSlice(box, *FrameBMP);
     const int textLeft = Round(box.Width() / 2.0 - text.Width / 2.0);
-    box.DrawWrappedText(*FQuestionFont, question.Q, Rect::FromSize(textLeft, 6, text.Width, th), TextAlign::Center);
+    box.DrawWrappedText(*FQuestionFont, question.Q, Rect::FromSize(textLeft, 6, text.Width, th),
+                        TextAlign::Center);
     box.SetTransparentColor(kMagenta);
     box.UploadTo(*BGImage);
 }
@@ -403,8 +404,8 @@ void TCQuizMaster::Attempt(Outcome result, uint8_t Picked)
     switch (n) {
     case 0:
         Notice(state.Attempts == kFreeTypedAttempts ? kFreeGuessesUsed : kWrong,
-               state.Attempts == kFreeTypedAttempts ? 200 : 100, state.Attempts == kFreeTypedAttempts ? 50 : 30,
-               mpCenter);
+               state.Attempts == kFreeTypedAttempts ? 200 : 100,
+               state.Attempts == kFreeTypedAttempts ? 50 : 30, mpCenter);
         break;
     case 4:
         Notice(kFreeGuess, 200, 50, mpCenter);
@@ -483,8 +484,8 @@ void TCQuizMaster::Draw()
 
         const std::string tokens = "You have " + std::to_string(FPills) + " help token(s).";
         FSmallFont->SetColor(kDarkGrey);
-        FSmallFont->TextOut(FParent, W - FSmallFont->TextWidth(tokens) - 16, H - FSmallFont->TextHeight(tokens) - 16,
-                            tokens);
+        FSmallFont->TextOut(FParent, W - FSmallFont->TextWidth(tokens) - 16,
+                            H - FSmallFont->TextHeight(tokens) - 16, tokens);
 
         const int n = SelectableCount();
         const std::string caption = HelpCaption();

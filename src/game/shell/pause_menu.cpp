@@ -198,6 +198,10 @@ void PauseMenu::GuiAchievementScrollBarChange()
     // Nothing to do: DrawAchievementList places the picture from the bar's position every frame.
 }
 
+namespace {
+constexpr Rgba kHallOfFamePage{246, 240, 225, 255};
+}  // namespace
+
 void PauseMenu::DrawAchievementList()
 {
     if (!gui_)
@@ -225,7 +229,11 @@ void PauseMenu::DrawAchievementList()
         const int left = RoundToInt(fx + kPictureOffsetX + container.Width() / 2.0 - iw / 2.0);
         const int top = ch < ih ? static_cast<int>(fy) + kPictureOffsetY
                                 : RoundToInt((ch - ih) * p + fy + kPictureOffsetY);
-        achievementList_->DrawPart(source, Rect::FromSize(left, top, source.Width(), source.Height()), 255);
+        const Rect dest = Rect::FromSize(left, top, source.Width(), source.Height());
+        // The cards are dark text whose white ground is transparent: they need a light page
+        // under them to be read on the menu's dark form.
+        host_.surface.FillRect(dest, kHallOfFamePage);
+        achievementList_->DrawPart(source, dest, 255);
     }
     gui_->DrawCursor();
 }

@@ -107,16 +107,7 @@ void TSaveManager::Load()
     if (LoadFromArchive(saveFile.string(), "main", main))
         level = ParseInt32(getConfigValue(main, "main", "Level"));
     if (!level) {
-        // A save we cannot make sense of is kept for the player (or us) to look at, never
-        // overwritten by the new game that starts instead.
-        std::error_code ignored;
-        std::filesystem::path kept = saveFile;
-        kept += ".bad";
-        std::filesystem::rename(saveFile, kept, ignored);
-        if (ReportError)
-            ReportError("The save file \"" + std::string(kSaveFile) +
-                        "\" is damaged; it was kept as \"savefile.csf.bad\" and a new game starts.");
-        New();
+        KeepDamagedSave();
         return;
     }
 
@@ -126,21 +117,38 @@ void TSaveManager::Load()
     CreateLevel();
 
     // A missing entry hands its reader an empty list.
-    StringList list;
-    if (!LoadFromArchive(saveFile.string(), "lvl", list))
-        list.clear();
-    if (level_)
-        level_->Load(list);
-    list.clear();
-    if (!LoadFromArchive(saveFile.string(), "ach", list))
-        list.clear();
-    if (form_.AchievementSys)
-        form_.AchievementSys->Load(list);
-    list.clear();
-    if (!LoadFromArchive(saveFile.string(), "q", list))
-        list.clear();
-    if (form_.Quiz)
-        form_.Quiz->Load(list);
+    auto entry = [&](const char* name) {
+        StringList list;
+        if (!LoadFromArchive(saveFile.string(), name, list))
+            list.clear();
+        return list;
+    };
+    try {
+        if (level_)
+            level_->Load(entry("lvl"));
+        if (form_.AchievementSys)
+            form_.AchievementSys->Load(entry("ach"));
+        if (form_.Quiz)
+            form_.Quiz->Load(entry("q"));
+    } catch (const LoadError& error) {
+        KeepDamagedSave(error.what());
+    }
+}
+
+void TSaveManager::KeepDamagedSave(const std::string& reason)
+{
+    // A save we cannot make sense of is kept for the player (or us) to look at, never
+    // overwritten by the new game that starts instead.
+    std::filesystem::path saveFile = SaveFilePath();
+    std::filesystem::path kept = saveFile;
+    kept += ".bad";
+    std::error_code ignored;
+    std::filesystem::rename(saveFile, kept, ignored);
+    if (ReportError)
+        ReportError("The save file \"" + std::string(kSaveFile) + "\" is damaged" +
+                    (reason.empty() ? "" : " (" + reason + ")") +
+                    "; it was kept as \"savefile.csf.bad\" and a new game starts.");
+    New();
 }
 
 SaveEntries TSaveManager::BuildEntries()

@@ -68,6 +68,8 @@ public:
 private:
     void CreateLevel();
     void DestroyLevel();
+    // Renames the save to "savefile.csf.bad", says why and starts a new game.
+    void KeepDamagedSave(const std::string& reason = "");
 
     TForm1& form_;
     IniFile ini_;

@@ -94,23 +94,36 @@ public:
         SetGameFolder(root_);
         std::filesystem::create_directories(root_ / "gfx");
         std::filesystem::create_directories(root_ / "ani");
-        WritePicture(root_ / "gfx" / "hero.bmp", 16 * 12, 16,
-                     [](int x, int) { return HeroFrameColour(x / 16); }, PictureFormat::Bmp);
+        WritePicture(
+            root_ / "gfx" / "hero.bmp", 16 * 12, 16, [](int x, int) { return HeroFrameColour(x / 16); },
+            PictureFormat::Bmp);
         WriteFile(root_ / "ani" / "hero.can",
-                  CrLf({"[AnimMain]", "Steps=StopN;StopE;StopS;StopW;WalkN;WalkE;WalkS;WalkW;", "TileHeight=16",
-                        "TileWidth=16", "Count=12", "Transparent=0", "Color=#FF00FF", "[StopN]", "Start=0",
-                        "End=0", "[StopE]", "Start=1", "End=1", "[StopS]", "Start=2", "End=2", "[StopW]",
-                        "Start=3", "End=3", "[WalkN]", "Start=4", "End=5", "[WalkE]", "Start=6", "End=7",
-                        "[WalkS]", "Start=8", "End=9", "[WalkW]", "Start=10", "End=11"}));
+                  CrLf({"[AnimMain]",    "Steps=StopN;StopE;StopS;StopW;WalkN;WalkE;WalkS;WalkW;",
+                        "TileHeight=16", "TileWidth=16",
+                        "Count=12",      "Transparent=0",
+                        "Color=#FF00FF", "[StopN]",
+                        "Start=0",       "End=0",
+                        "[StopE]",       "Start=1",
+                        "End=1",         "[StopS]",
+                        "Start=2",       "End=2",
+                        "[StopW]",       "Start=3",
+                        "End=3",         "[WalkN]",
+                        "Start=4",       "End=5",
+                        "[WalkE]",       "Start=6",
+                        "End=7",         "[WalkS]",
+                        "Start=8",       "End=9",
+                        "[WalkW]",       "Start=10",
+                        "End=11"}));
         // Box: two 8 x 8 frames on a magenta key.
         WritePicture(root_ / "gfx" / "box.png", 16, 8, [](int x, int y) {
             if (y == 0)
                 return Rgba{255, 0, 255, 255};
             return x < 8 ? kBoxIdle : kBoxOpen;
         });
-        WriteFile(root_ / "ani" / "box.can",
-                  CrLf({"[AnimMain]", "Steps=Idle;Open", "TileHeight=8", "TileWidth=8", "Count=2", "Transparent=1",
-                        "Color=#FF00FF", "[Idle]", "Start=0", "End=0", "[Open]", "Start=0", "End=1"}));
+        WriteFile(
+            root_ / "ani" / "box.can",
+            CrLf({"[AnimMain]", "Steps=Idle;Open", "TileHeight=8", "TileWidth=8", "Count=2", "Transparent=1",
+                  "Color=#FF00FF", "[Idle]", "Start=0", "End=0", "[Open]", "Start=0", "End=1"}));
         // A second set cutting the same picture differently (images are shared by name).
         WriteFile(root_ / "ani" / "wide.can",
                   CrLf({"[AnimMain]", "Steps=All", "TileHeight=8", "TileWidth=16", "Count=1", "Transparent=0",
@@ -136,16 +149,17 @@ public:
             const FixtureArea& area = areas[a];
             const std::filesystem::path areaDir = dir / ("A" + std::to_string(a));
             std::filesystem::create_directories(areaDir);
-            std::string text = CrLf({"[main]", "ID=" + area.id, "Objects=" + std::to_string(area.objects.size()),
-                                     "Spawns=" + std::to_string(area.spawns.size())});
+            std::string text =
+                CrLf({"[main]", "ID=" + area.id, "Objects=" + std::to_string(area.objects.size()),
+                      "Spawns=" + std::to_string(area.spawns.size())});
             for (size_t s = 0; s < area.spawns.size(); ++s) {
                 const FixtureSpawn& spawn = area.spawns[s];
                 text += CrLf({"[s" + std::to_string(s) + "]", "ID=" + spawn.id, "X=" + Number(spawn.x),
                               "Y=" + Number(spawn.y), "Z=1", std::string("D=") + spawn.direction});
             }
-            text += CrLf({"[BG]", "Tex=floor.png", "ColR=" + std::to_string(area.r), "ColG=" + std::to_string(area.g),
-                          "ColB=" + std::to_string(area.b), std::string("UseImage=") + (area.useImage ? "true" : "0"),
-                          "TilesX=1", "TilesY=1"});
+            text += CrLf({"[BG]", "Tex=floor.png", "ColR=" + std::to_string(area.r),
+                          "ColG=" + std::to_string(area.g), "ColB=" + std::to_string(area.b),
+                          std::string("UseImage=") + (area.useImage ? "true" : "0"), "TilesX=1", "TilesY=1"});
             WriteFile(areaDir / "a.rec", text);
             for (const char* name : {"OC.act", "OA.act", "OI.act", "IA.act"})
                 WriteFile(areaDir / name, kEmptyScript);
@@ -153,12 +167,11 @@ public:
                 const FixtureObject& object = area.objects[o];
                 const std::filesystem::path objectDir = areaDir / ("o" + std::to_string(o));
                 std::filesystem::create_directories(objectDir);
-                std::string rec = CrLf({"[main]", "ID=" + object.id, "W=" + std::to_string(object.w),
-                                        "H=" + std::to_string(object.h), "PX=" + Number(object.x),
-                                        "PY=" + Number(object.y), "PZ=" + std::to_string(object.layer),
-                                        "Tex=" + object.tex, "Anims=" + object.anims,
-                                        "DefAnim=" + std::to_string(object.defAnim),
-                                        "Type=" + std::to_string(object.type)});
+                std::string rec = CrLf(
+                    {"[main]", "ID=" + object.id, "W=" + std::to_string(object.w),
+                     "H=" + std::to_string(object.h), "PX=" + Number(object.x), "PY=" + Number(object.y),
+                     "PZ=" + std::to_string(object.layer), "Tex=" + object.tex, "Anims=" + object.anims,
+                     "DefAnim=" + std::to_string(object.defAnim), "Type=" + std::to_string(object.type)});
                 for (const std::string& line : object.extra)
                     rec += line + "\r\n";
                 WriteFile(objectDir / "o.rec", rec);

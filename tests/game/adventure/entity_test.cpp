@@ -12,11 +12,11 @@
 namespace kelvane {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::AdventureFixture;
 using testing::FixtureArea;
 using testing::FixtureObject;
 using testing::Floor;
+using ::testing::HasSubstr;
 using testing::SetScript;
 
 // A headless surface, the fixture assets and one level "lvl\9" made of the given area.
@@ -81,8 +81,9 @@ TEST(AnimationSetTest, StepsSplitAtSemicolonsWithoutATrailingTitle)
 TEST(AnimationSetTest, MissingFileOrRequiredKeyIsALoadErrorNamingTheFile)
 {
     World world;
-    testing::WriteFile(world.dir / "ani" / "broken.can", testing::CrLf({"[AnimMain]", "Steps=A", "TileHeight=8",
-                                                                        "TileWidth=8", "Count=1", "[A]", "Start=0"}));
+    testing::WriteFile(
+        world.dir / "ani" / "broken.can",
+        testing::CrLf({"[AnimMain]", "Steps=A", "TileHeight=8", "TileWidth=8", "Count=1", "[A]", "Start=0"}));
     for (const char* name : {"ani\\none.can", "ani\\broken.can"}) {
         try {
             LoadAnimationSet(name);
@@ -149,7 +150,8 @@ TEST(EntityTest, SetAnimByTitleFallsBackToTheLoopingDefaultAt20Fps)
 TEST(EntityTest, DepthFollowsLayersAndTheBottomEdgeOnThePlayersLayer)
 {
     World world;
-    auto manager = world.Load({Room({Box("low", 300, 20, 0), Box("high", 300, 200, 2), Box("same", 100, 80)})});
+    auto manager =
+        world.Load({Room({Box("low", 300, 20, 0), Box("high", 300, 200, 2), Box("same", 100, 80)})});
     TPlayerSprite& player = *manager->Player;
     TCUberSprite& low = Entity(*manager, "low");
     TCUberSprite& high = Entity(*manager, "high");
@@ -251,8 +253,8 @@ TEST(PlayerTest, AnimationFollowsDirectionMovingAndRunning)
     EXPECT_EQ(player.MovementSpeed, 200);
 
     // Freezing a walking player stops it and shows its standing frame.
-    manager->Update(0.1);
-    EXPECT_GT(player.AnimPos, 8);
+    manager->Update(0.03);
+    EXPECT_DOUBLE_EQ(player.AnimPos, 8.6);
     player.SetCanMove(false);
     EXPECT_FALSE(player.isMoving());
     EXPECT_EQ(player.AnimStart(), 2);
@@ -331,8 +333,8 @@ TEST(PlayerTest, TriggersQueueOncePerIdleQueueAndOnlyNonEmptyScripts)
     // A layer-0 object in front of the player is never interacted with.
     manager->Player->SetDirection(U'S');
     manager->KeyDownJack(key::Letter('F'), {});
-    EXPECT_EQ(std::count(rugEntity.QMgr->QSets.begin(), rugEntity.QMgr->QSets.end(), rugEntity.InteractActions),
-              0);
+    EXPECT_EQ(
+        std::count(rugEntity.QMgr->QSets.begin(), rugEntity.QMgr->QSets.end(), rugEntity.InteractActions), 0);
 }
 
 TEST(PlayerTest, InteractionReachesTheFirstEntityOfItsLayerWithinRange)

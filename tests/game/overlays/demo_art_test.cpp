@@ -68,7 +68,8 @@ protected:
     void SavePreview(const std::string& name)
     {
         if (const char* folder = std::getenv("KELVANE_ART_PREVIEW")) {
-            ASSERT_TRUE(surface->SaveScreenshot(std::filesystem::path(folder) / name)) << surface->LastError();
+            ASSERT_TRUE(surface->SaveScreenshot(std::filesystem::path(folder) / name))
+                << surface->LastError();
         }
     }
 
@@ -80,10 +81,17 @@ protected:
 TEST_F(DemoArtTest, EveryPictureTheOverlaysReadIsThereAndLoads)
 {
     const char* pictures[] = {
-        "gfx\\logo.png",           "gfx\\misc\\msg.bmp",       "gfx\\misc\\dlg.bmp",
-        "gfx\\misc\\spbbl.png",    "gfx\\misc\\left_arrow.png", "gfx\\misc\\right_arrow.png",
-        "gfx\\misc\\inv_left.png", "gfx\\misc\\inv_right.png", "gfx\\misc\\inv_slot.png",
-        "ach\\lst.bmp",            "ach\\default.png",
+        "gfx\\logo.png",
+        "gfx\\misc\\msg.bmp",
+        "gfx\\misc\\dlg.bmp",
+        "gfx\\misc\\spbbl.png",
+        "gfx\\misc\\left_arrow.png",
+        "gfx\\misc\\right_arrow.png",
+        "gfx\\misc\\inv_left.png",
+        "gfx\\misc\\inv_right.png",
+        "gfx\\misc\\inv_slot.png",
+        "ach\\lst.bmp",
+        "ach\\default.png",
     };
     for (const char* name : pictures) {
         Bitmap picture;
@@ -113,7 +121,8 @@ TEST_F(DemoArtTest, FramesAreNineSlicesWithMagentaCorners)
         // The edges are the same all along their length, so stretching them shows no seams.
         for (int x = frame.border; x < w - frame.border; ++x)
             for (int y = 0; y < frame.border; ++y)
-                ASSERT_EQ(picture.PixelAt(x, y), picture.PixelAt(frame.border, y)) << frame.file << " x " << x;
+                ASSERT_EQ(picture.PixelAt(x, y), picture.PixelAt(frame.border, y))
+                    << frame.file << " x " << x;
     }
 }
 

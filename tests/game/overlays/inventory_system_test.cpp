@@ -39,7 +39,8 @@ std::string ItemFile()
     std::string text = "[main]\r\ncount=15\r\nslot=slot.png\r\nleft=left.png\r\nright=right.png\r\n"
                        "icons=icons.png\r\nW=48\r\nH=48\r\n";
     for (int i = 0; i < 13; ++i)
-        text += "[" + std::to_string(i) + "]\r\nID=item" + std::to_string(i) + "\r\nI=" + std::to_string(i) + "\r\n";
+        text += "[" + std::to_string(i) + "]\r\nID=item" + std::to_string(i) + "\r\nI=" + std::to_string(i) +
+                "\r\n";
     text += "[13]\r\nID=key\r\nI=13\r\n[14]\r\nID=KEY\r\nI=14\r\n";
     return text;
 }
@@ -56,7 +57,8 @@ protected:
         WritePicture(dir / "gfx/left.png", 32, 48, Solid(kArrowColor));
         WritePicture(dir / "gfx/right.png", 32, 48, Solid(kArrowColor));
         WritePicture(dir / "gfx/slot.png", 64, 64, Solid(kSlotColor));
-        WritePicture(dir / "gfx/icons.png", 192, 192, [](int x, int y) { return IconColor((y / 48) * 4 + x / 48); });
+        WritePicture(dir / "gfx/icons.png", 192, 192,
+                     [](int x, int y) { return IconColor((y / 48) * 4 + x / 48); });
         testing::WriteFile(dir / "lvl/3/Inv.rec", ItemFile());
         popups = std::make_unique<TMessageHandler>(*surface);
         inventory = std::make_unique<TCInventorySystem>(*surface, *popups, "lvl\\3\\Inv.rec");
@@ -160,7 +162,8 @@ TEST(InventoryLayoutTest, TheBarIsCentredAlongTheBottomEdge)
                   (Rect{rightLeft, c.offsetY, c.screenWidth - c.offsetX, 600}));
         if (c.slotCount > 0) {
             const int firstLeft = c.offsetX + c.arrowWidth;
-            EXPECT_EQ(inventory.SlotRect(0), (Rect{firstLeft, c.slotTop, firstLeft + c.slotWidth, c.slotTop + 64}));
+            EXPECT_EQ(inventory.SlotRect(0),
+                      (Rect{firstLeft, c.slotTop, firstLeft + c.slotWidth, c.slotTop + 64}));
             const int lastLeft = firstLeft + (c.slotCount - 1) * c.slotWidth;
             EXPECT_EQ(inventory.SlotRect(c.slotCount - 1),
                       (Rect{lastLeft, c.slotTop, lastLeft + c.slotWidth, c.slotTop + 64}));
@@ -176,11 +179,16 @@ TEST_F(InventorySystemTest, SlotAtFindsArrowsAndSlotsAtTheirEdges)
         int x, y, expected;
     };
     const std::vector<Case> cases = {
-        {16, 599, TCInventorySystem::kLeftArrow}, {47, 536, TCInventorySystem::kLeftArrow},
-        {48, 536, 0},                             {111, 599, 0},
-        {112, 550, 1},                            {751, 550, 10},
-        {752, 550, TCInventorySystem::kRightArrow}, {783, 599, TCInventorySystem::kRightArrow},
-        {784, 550, TCInventorySystem::kNothing},  {15, 550, TCInventorySystem::kNothing},
+        {16, 599, TCInventorySystem::kLeftArrow},
+        {47, 536, TCInventorySystem::kLeftArrow},
+        {48, 536, 0},
+        {111, 599, 0},
+        {112, 550, 1},
+        {751, 550, 10},
+        {752, 550, TCInventorySystem::kRightArrow},
+        {783, 599, TCInventorySystem::kRightArrow},
+        {784, 550, TCInventorySystem::kNothing},
+        {15, 550, TCInventorySystem::kNothing},
         {400, 535, TCInventorySystem::kNothing},
     };
     for (const Case& c : cases) {
@@ -200,8 +208,8 @@ TEST_F(InventorySystemTest, TheArrowsPageOneItemAtATimeAndStopAtTheEnds)
     const int left = 30;
     const int right = 770;
     HoldFirst(13);
-    const std::vector<Step> steps = {{'L', 0}, {'R', -1}, {'R', -2}, {'R', -2}, {'r', -2},
-                                     {'L', -1}, {'L', 0},  {'L', 0}};
+    const std::vector<Step> steps = {{'L', 0},  {'R', -1}, {'R', -2}, {'R', -2},
+                                     {'r', -2}, {'L', -1}, {'L', 0},  {'L', 0}};
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
         if (steps[i].arrow == 'L')
@@ -264,7 +272,8 @@ TEST_F(InventorySystemTest, EveryChangeAndOnlyAChangeShowsAPopup)
     EXPECT_FALSE(inventory->HasItem("lamp"));
     inventory->SetItem("item3", false);
     inventory->SetItem("item3", false);
-    EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"You got an item:\r\nitem3", "You lost an item:\r\nitem3"}));
+    EXPECT_EQ(PopupTexts(),
+              (std::vector<std::string>{"You got an item:\r\nitem3", "You lost an item:\r\nitem3"}));
     // The popup's inner size is 200 x 40 (its frame adds 18 each way), at the left centre.
     const TMessageRecord& first = popups->MsgList(mpLeftCenter).front();
     EXPECT_EQ(first.Width, 218);
@@ -335,10 +344,10 @@ TEST_F(InventorySystemTest, TheMouseOverASlotShowsTheItemsNameAboveTheBar)
     EXPECT_EQ(surface->PixelAt(112 + 10, 536 + 10), IconColor(1));
     EXPECT_EQ(surface->PixelAt(48 + 55, 536 + 55), kSlotColor);
 
-    FontSpec spec;
-    spec.family = "Calibri";
-    spec.size = 12;
-    Font font(spec);
+    FontSpec labelFont;
+    labelFont.family = "Calibri";
+    labelFont.size = 12;
+    Font font(labelFont);
     const int tw = font.TextWidth("item1");
     const int th = font.TextHeight("item1");
     const int labelLeft = static_cast<int>(std::nearbyint(144 - tw / 2.0)) - 2;

@@ -91,7 +91,8 @@ protected:
             for (int x = tile.X; x < tile.X + tw; x += 4) {
                 bool covered = false;
                 for (size_t m = static_cast<size_t>(n) + 1; m < tiles.size() && !covered; ++m)
-                    covered = x >= tiles[m].X && x < tiles[m].X + tw && y >= tiles[m].Y && y < tiles[m].Y + th;
+                    covered =
+                        x >= tiles[m].X && x < tiles[m].X + tw && y >= tiles[m].Y && y < tiles[m].Y + th;
                 if (!covered)
                     return Point{x, y};
             }
@@ -165,8 +166,8 @@ TEST_F(PuzzleGameTest, OpeningFitsThePictureIntoEightyPercentAndScattersTheTiles
 
     ASSERT_EQ(puzzle->Tiles().size(), 12u);
     const std::vector<TCSpritePosition> edges = {
-        spLeft | spTop,    spTop,    spTop,    spTop | spRight,    spLeft,   0u,
-        0u,                spRight,  spLeft | spBottom, spBottom, spBottom, spRight | spBottom};
+        spLeft | spTop,    spTop,    spTop,    spTop | spRight,   spLeft, 0u, 0u, spRight,
+        spLeft | spBottom, spBottom, spBottom, spRight | spBottom};
     for (int n = 0; n < 12; ++n) {
         SCOPED_TRACE(n);
         const TCPuzzleSprite& tile = TileNo(n);
@@ -210,6 +211,22 @@ TEST_F(PuzzleGameTest, APuzzleThatCannotOpenReportsFailureAndChangesNothing)
     EXPECT_TRUE(woken.empty());
 }
 
+TEST_F(PuzzleGameTest, AWaitingScriptWhosePuzzleCannotOpenIsWokenAtTheNextUpdate)
+{
+    puzzle->ActivateForWaitingScript(2, "chest"); // the picture is missing
+    EXPECT_FALSE(puzzle->Active());
+    EXPECT_TRUE(woken.empty()) << "not before the script has started to wait";
+    puzzle->Update(0.02);
+    EXPECT_EQ(woken, std::vector<std::string>{"chest"});
+    puzzle->Update(0.02);
+    EXPECT_EQ(woken.size(), 1u);
+
+    puzzle->ActivateForWaitingScript(1, "chest");
+    EXPECT_TRUE(puzzle->Active());
+    puzzle->Update(0.02);
+    EXPECT_EQ(woken.size(), 1u) << "an open puzzle wakes its script when it closes";
+}
+
 TEST_F(PuzzleGameTest, APictureNameLeavingTheGameFolderIsALoadError)
 {
     EXPECT_THROW(puzzle->Activate(5, "chest"), LoadError);
@@ -230,13 +247,13 @@ TEST_F(PuzzleGameTest, AMissingPuzzleFileGivesNoPuzzles)
 TEST_F(PuzzleGameTest, ATileCountsAsPlacedOnlyWithItsCornerInsideItsOwnCell)
 {
     struct Case {
-        int dx, dy;     // drop point relative to the own cell's corner
-        bool placed;    // counts as placed
-        int snapsTo;    // cell it ends on, -1 when it stays at the drop point
+        int dx, dy;  // drop point relative to the own cell's corner
+        bool placed; // counts as placed
+        int snapsTo; // cell it ends on, -1 when it stays at the drop point
     };
     const std::vector<Case> cases = {
-        {0, 0, true, 5},       {159, 159, true, 5},  {159, 0, true, 5},    {0, 159, true, 5},
-        {-1, 0, false, 4},     {0, -1, false, 1},    {160, 0, false, 6},   {0, 160, false, 9},
+        {0, 0, true, 5},         {159, 159, true, 5}, {159, 0, true, 5},  {0, 159, true, 5},
+        {-1, 0, false, 4},       {0, -1, false, 1},   {160, 0, false, 6}, {0, 160, false, 9},
         {-161, -161, false, -1}, // left of the grid, above it: stays where it was put
         {500, 0, false, -1},     // right of the grid
     };
@@ -347,7 +364,7 @@ TEST_F(PuzzleGameTest, TheZoomMagnifiesTheTilesAboutTheScreenCentre)
     ASSERT_TRUE(puzzle->Activate(0, "chest"));
     for (int n = 0; n < 12; ++n)
         Place(n);
-    puzzle->Update(3.2); // zoom 0.8
+    puzzle->Update(3.2);                           // zoom 0.8
     const RectF first = puzzle->TileScreenRect(0); // world (80, 60) - (240, 220)
     EXPECT_NEAR(first.Left, 0, 1e-9);
     EXPECT_NEAR(first.Top, 0, 1e-9);

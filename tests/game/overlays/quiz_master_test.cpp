@@ -1,9 +1,8 @@
-#include "game/overlays/quiz_master.h"
-
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/random.h"
 #include "game/overlays/message_handler.h"
+#include "game/overlays/quiz_master.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/render_test_support.h"
@@ -11,12 +10,11 @@
 #include "support/test_support.h"
 #include "textadventure/input_terminal.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +152,10 @@ protected:
         ClickCentre(quiz->ChoiceRects()[static_cast<size_t>(position)]);
     }
 
-    const TCQuestionState& State(int index) const { return quiz->Questions()[static_cast<size_t>(index)].State; }
+    const TCQuestionState& State(int index) const
+    {
+        return quiz->Questions()[static_cast<size_t>(index)].State;
+    }
 
     size_t NoticeCount(TMsgPosition position) const { return messages->MsgList(position).size(); }
     std::string LastNotice(TMsgPosition position) const
@@ -195,7 +196,8 @@ protected:
 
 TEST_F(QuizTest, ReadsQuestionsInFileOrderWithMissingKeysEmpty)
 {
-    MakeQuiz("[main]\r\nCount=2\r\n[1]\r\nQ=Second\r\nA1=Two\r\n[0]\r\nQ=First\r\nA1=One\r\nA2=x\r\nA3=y\r\nA4=z\r\n");
+    MakeQuiz("[main]\r\nCount=2\r\n[1]\r\nQ=Second\r\nA1=Two\r\n[0]\r\nQ=First\r\nA1=One\r\nA2=x\r\nA3="
+             "y\r\nA4=z\r\n");
     ASSERT_EQ(quiz->Questions().size(), 2u);
     EXPECT_EQ(quiz->Questions()[0].Q, "First");
     EXPECT_EQ(quiz->Questions()[0].D3, "z");
@@ -300,21 +302,23 @@ TEST_F(QuizTest, ActivateAnnouncesNewQuestionsOnlyOnce)
 {
     MakeQuiz();
     quiz->Activate(0);
-    EXPECT_EQ(LastNotice(mpLeftCenter),
-              "There's a new question waiting for you, press [Ctrl]+[Q] to see it.\r\n(1 unanswered in total)");
+    EXPECT_EQ(
+        LastNotice(mpLeftCenter),
+        "There's a new question waiting for you, press [Ctrl]+[Q] to see it.\r\n(1 unanswered in total)");
     quiz->Activate(2);
-    EXPECT_EQ(LastNotice(mpLeftCenter),
-              "There's a new question waiting for you, press [Ctrl]+[Q] to see it.\r\n(2 unanswered in total)");
+    EXPECT_EQ(
+        LastNotice(mpLeftCenter),
+        "There's a new question waiting for you, press [Ctrl]+[Q] to see it.\r\n(2 unanswered in total)");
     EXPECT_TRUE(State(2).Active);
 
     const size_t before = NoticeCount(mpLeftCenter);
-    quiz->Activate(0);  // already open
-    quiz->Activate(3);  // no such question
+    quiz->Activate(0); // already open
+    quiz->Activate(3); // no such question
     quiz->Activate(-1);
     CtrlQ();
     Answer("paris");
     Escape();
-    quiz->Activate(0);  // answered
+    quiz->Activate(0); // answered
     EXPECT_EQ(NoticeCount(mpLeftCenter), before);
     EXPECT_FALSE(State(0).Active);
 }
@@ -343,9 +347,9 @@ TEST_F(QuizTest, TypedAnswerIsRightWhenEqualContainedOrContainingIgnoringCase)
     };
     // The answer is "Paris" (5 characters): a typed part must be longer than 2.5 characters.
     const std::vector<Case> cases = {
-        {"Paris", true},      {"PARIS", true},  {"paris!", true}, {"It is paris, of course", true},
-        {"Par", true},        {"aris", true},   {"ari", true},    {"Pa", false},
-        {"ar", false},        {"Pxris", false}, {"Parix", false}, {"", false},
+        {"Paris", true}, {"PARIS", true},  {"paris!", true}, {"It is paris, of course", true},
+        {"Par", true},   {"aris", true},   {"ari", true},    {"Pa", false},
+        {"ar", false},   {"Pxris", false}, {"Parix", false}, {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed \"" + c.typed + "\"");
@@ -420,7 +424,7 @@ TEST_F(QuizTest, HelpWithOneTokenOffersFourAlternativesAndOneFreeWrongPick)
     EXPECT_EQ(quiz->HelpCaption(), "No more help for you...");
     const size_t notices = NoticeCount(mpCenter);
     ClickHelp();
-    Pick(3);  // greyed: ignored
+    Pick(3); // greyed: ignored
     EXPECT_EQ(NoticeCount(mpCenter), notices);
 
     Pick(1);
@@ -547,7 +551,8 @@ TEST_F(QuizTest, OpenQuizDrawsPictureBoxAndAlternatives)
     const Rect choiceBox = quiz->BoxRect();
     EXPECT_LT(choiceBox.Top, box.Top) << "four alternatives need a taller box";
     const Rect shown = quiz->ImageRect();
-    EXPECT_EQ(surface->PixelAt((shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2), kPictureColor);
+    EXPECT_EQ(surface->PixelAt((shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2),
+              kPictureColor);
     EXPECT_EQ(surface->PixelAt(choiceBox.Left + 3, (choiceBox.Top + choiceBox.Bottom) / 2), kFrameEdge);
     EXPECT_EQ(surface->PixelAt(choiceBox.Left + 20, choiceBox.Top + 3), kFrameEdge);
     for (const Rect& choice : quiz->ChoiceRects()) {
@@ -633,11 +638,11 @@ TEST_F(QuizTest, SaveAndLoadRestoreTokensAttemptsFlagsAndAlternatives)
     quiz->Activate(2);
     quiz->GivePills(3);
     CtrlQ();
-    Answer("Paris");            // question 0 answered
-    ClickHelp();                 // question 1 in choice mode
-    Pick(2);                     // ... with D2 gone
+    Answer("Paris"); // question 0 answered
+    ClickHelp();     // question 1 in choice mode
+    Pick(2);         // ... with D2 gone
     ClickCentre(quiz->RightArrowRect());
-    Answer("Seven");             // question 2: one wrong typed attempt
+    Answer("Seven"); // question 2: one wrong typed attempt
     const std::vector<TCQuestion> saved = quiz->Questions();
     const StringList list = quiz->Save();
 
@@ -664,7 +669,8 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
     StringList noCount = list;
     std::erase_if(noCount, [](const std::string& line) { return line.starts_with("Count="); });
     StringList badAttempts = list;
-    std::replace(badAttempts.begin(), badAttempts.end(), std::string("Attempts=0"), std::string("Attempts=x"));
+    std::replace(badAttempts.begin(), badAttempts.end(), std::string("Attempts=0"),
+                 std::string("Attempts=x"));
     for (const StringList& damaged : {noCount, badAttempts}) {
         EXPECT_THROW(quiz->Load(damaged), LoadError);
         EXPECT_EQ(quiz->Pills(), 1);
@@ -675,5 +681,5 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
     EXPECT_EQ(quiz->Pills(), 1) << "no stored state: nothing changes";
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

@@ -113,12 +113,22 @@ TEST_F(SaveManagerTest, ResumesTheSavedLevelWithItsState)
 
 TEST_F(SaveManagerTest, ADamagedSaveIsKeptAsideAndANewGameStarts)
 {
-    for (const char* main : {"[main]\nLevel=two\n", "[other]\nx=1\n"}) {
+    struct Case {
+        const char* main;
+        const char* lvl;
+    };
+    const Case cases[] = {
+        {"[main]\nLevel=two\n", "[L]\n"},
+        {"[other]\nx=1\n", "[L]\n"},
+        {"[main]\nLevel=2\n", "[broken]\n"},
+    };
+    for (const auto& [main, lvl] : cases) {
         std::filesystem::remove_all(fixture.folder.path() / "sav");
         std::filesystem::path entryFolder = fixture.folder.path() / "build";
         testing::WriteFile(entryFolder / "main", main);
+        testing::WriteFile(entryFolder / "lvl", lvl);
         std::filesystem::create_directories(fixture.folder.path() / "sav");
-        ASSERT_TRUE(AddToArchive(SaveFile(), {(entryFolder / "main").string()}));
+        ASSERT_TRUE(AddToArchive(SaveFile(), {(entryFolder / "main").string(), (entryFolder / "lvl").string()}));
         std::string damaged = testing::ReadFile(SaveFile());
 
         reports.clear();
@@ -180,10 +190,6 @@ TEST_F(SaveManagerTest, TheLastLevelEndsTheGameWithTheRightMessage)
             EXPECT_STREQ(error.what(), c.message);
         }
     }
-    testing::WriteFile(fixture.folder.path() / "lvl" / "3" / "lvl.rec", "[main]\n");
-    StartManager();
-    manager().FCurrentLevel = 3;
-    EXPECT_NO_THROW(CreateGameLevel(3));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // Stand-ins for the shell's tests: a level and a quiz that record what the form does to them,
 // and a game folder with a form whose surface runs headless.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/fatal_error.h"
 #include "common/files.h"
 #include "game/overlays/quiz_overlay.h"
 #include "game/shell/level.h"
@@ -31,8 +33,11 @@ public:
     ~RecordingLevel() override { log_.push_back(name_ + " destroyed"); }
 
     StringList Save() override { return saved; }
+    // A list holding the line "[broken]" is a damaged state.
     void Load(const StringList& list) override
     {
+        if (std::find(list.begin(), list.end(), "[broken]") != list.end())
+            throw LoadError("sav\\savefile.csf", "broken", "", "the level state cannot be read");
         loaded = list;
         log_.push_back(name_ + " load");
     }
