@@ -150,9 +150,11 @@ TEST_F(DemoWalkthroughTest, TheWalkthroughWinsTheAdventure)
     StringList afterName = terminal->Text().Lines();
     afterName.erase(std::remove(afterName.begin(), afterName.end(), ""), afterName.end());
     // The screen was cleared after the greeting: the welcome text is gone, the scene shows.
-    for (const std::string& line : document.InitialText)
-        if (line.find_first_not_of(' ') != std::string::npos)
+    for (const std::string& line : document.InitialText) {
+        if (line.find_first_not_of(' ') != std::string::npos) {
             EXPECT_EQ(std::find(afterName.begin(), afterName.end(), line), afterName.end()) << line;
+        }
+    }
     ASSERT_FALSE(afterName.empty());
     EXPECT_EQ(afterName.front().rfind(name + ", ", 0), 0u) << afterName.front();
 
