@@ -2,6 +2,7 @@
 
 #include "common/strings.h"
 #include "common/text_encoding.h"
+#include "common/write_steps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -298,6 +299,8 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
                                 Quoted(archiveName) + ": " + what);
             return false;
         };
+        if (!PassWriteStep(WriteStep::ArchiveEntry, file.entryName))
+            return fail("the entry cannot be written");
         if (!DeleteSameNamed(archive.get(), file.entryName))
             return fail(ZipErrorText(archive.get()));
         // The buffers live in files until zip_close has written them.
@@ -315,6 +318,18 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
             return fail(ZipErrorText(archive.get()));
     }
 
+    if (!PassWriteStep(WriteStep::ArchiveWrite, temporary.string())) {
+        SetError(error, "cannot write the archive " + Quoted(archiveName));
+        return false;
+    }
+    // Lets the write stop part-way, as a full disk or a crash would.
+    zip_register_cancel_callback_with_state(
+        archive.get(),
+        [](zip_t*, void* path) {
+            return PassWriteStep(WriteStep::ArchiveWriting, static_cast<const fs::path*>(path)->string()) ? 0
+                                                                                                          : 1;
+        },
+        nullptr, const_cast<fs::path*>(&temporary));
     if (zip_close(archive.get()) != 0) {
         SetError(error,
                  "cannot write the archive " + Quoted(archiveName) + ": " + ZipErrorText(archive.get()));
@@ -327,13 +342,17 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
         return false;
     }
     std::error_code renameError;
-    fs::rename(temporary, target, renameError);
+    if (!PassWriteStep(WriteStep::ArchiveRename, target.string()))
+        renameError = std::make_error_code(std::errc::io_error);
+    else
+        fs::rename(temporary, target, renameError);
     if (renameError) {
         SetError(error, "cannot replace the archive " + Quoted(archiveName) + ": " + renameError.message());
         return false;
     }
     // The rename itself must reach the disk for the new archive to survive a power cut.
     SyncFile(target.has_parent_path() ? target.parent_path() : fs::path("."));
+    PassWriteStep(WriteStep::ArchiveReplaced, target.string());
     return true;
 }
 
@@ -433,6 +452,10 @@ bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::st
     const bool keepEntries = targetExists && fs::file_size(target, status) > 0;
 
     const fs::path temporary = TemporaryPathBeside(target);
+    if (!PassWriteStep(WriteStep::ArchiveTemporary, temporary.string())) {
+        SetError(error, "cannot write beside the archive " + Quoted(ArchiveName));
+        return false;
+    }
     if (keepEntries) {
         std::error_code copyError;
         fs::copy_file(target, temporary, copyError);

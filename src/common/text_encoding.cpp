@@ -1,6 +1,7 @@
 #include "common/text_encoding.h"
 
 #include "common/utf8.h"
+#include "common/write_steps.h"
 
 #include <array>
 #include <cerrno>
@@ -187,10 +188,14 @@ bool WriteTextFile(const std::filesystem::path& path, const StringList& lines, s
     std::filesystem::path temporary = path;
     temporary += ".tmp" + std::to_string(::getpid());
 
+    if (!PassWriteStep(WriteStep::TextTemporary, temporary.string()))
+        return fail("the temporary file cannot be created");
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return fail(std::strerror(errno));
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    errno = 0;
+    bool written = PassWriteStep(WriteStep::TextData, temporary.string()) &&
+                   std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fflush(file) == 0 && written;
     // The data must be on disk before the rename makes it the file, or a crash could leave an
     // empty file where the old one was.
@@ -203,7 +208,10 @@ bool WriteTextFile(const std::filesystem::path& path, const StringList& lines, s
         return fail(std::strerror(savedErrno ? savedErrno : EIO));
     }
     std::error_code renameError;
-    std::filesystem::rename(temporary, path, renameError);
+    if (!PassWriteStep(WriteStep::TextRename, path.string()))
+        renameError = std::make_error_code(std::errc::io_error);
+    else
+        std::filesystem::rename(temporary, path, renameError);
     if (renameError) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "game/shell/save_manager.h"
@@ -72,6 +74,17 @@ TEST_F(SaveManagerTest, FirstStartBeginsAtLevelOneAsDaveAndWritesTheSave)
     EXPECT_EQ(Entry("q"), (StringList{"[Quiz]", "Tokens=3"}));
     EXPECT_FALSE(std::filesystem::exists(fixture.folder.path() / "sav" / "tmp"));
     EXPECT_TRUE(reports.empty());
+
+    // Byte for byte, as any zip tool with the password extracts it.
+    std::string command = "unzip -p -P '" + DefaultArchivePassword() + "' '" + SaveFile() + "' main";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string bytes;
+    char buffer[256];
+    for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        bytes.append(buffer, read);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(bytes, "\r\n[main]\r\nLevel=1\r\nPlayerName=Dave\r\n\r\n");
 }
 
 TEST_F(SaveManagerTest, AFinishedLevelIsReplacedAfterItsCodeReturnsAndBeforeTheFrameDraws)
