@@ -11,12 +11,11 @@
 #include "textadventure/input_terminal.h"
 #include "textadventure/interpreter.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,8 +27,8 @@ namespace {
 // Beside the tool that writes the adventure; the end-to-end test types the same file.
 std::vector<std::string> ReadWalkthrough()
 {
-    const std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "tools" / "make-demo-adventure" / "WALKTHROUGH.txt";
+    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "tools" /
+                                       "make-demo-adventure" / "WALKTHROUGH.txt";
     std::ifstream in(file);
     EXPECT_TRUE(in) << "cannot read " << file;
     std::vector<std::string> lines;
@@ -44,7 +43,8 @@ std::vector<std::string> ReadWalkthrough()
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -195,7 +195,8 @@ TEST_F(DemoWalkthroughTest, HelpUnknownInputAndTrickyCommandsGetSensibleAnswers)
     const StringList help = Enter("HELP");
     ASSERT_EQ(help.size(), document.Keywords.size());
     for (size_t i = 0; i < help.size(); ++i)
-        EXPECT_EQ(help[i], document.Keywords[i].KeyWord + " - " + document.Keywords[i].Syntaxes[0].Description);
+        EXPECT_EQ(help[i],
+                  document.Keywords[i].KeyWord + " - " + document.Keywords[i].Syntaxes[0].Description);
 
     std::set<StringList> commonErrors;
     for (const StringList& message : document.ErrorMsgs) {
@@ -233,9 +234,9 @@ TEST_F(DemoWalkthroughTest, HelpUnknownInputAndTrickyCommandsGetSensibleAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE("input '" + c.input + "'");
         const StringList answer = Enter(c.input);
-        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(),
-                                [&](const std::string& line) { return line.find(c.answer) != std::string::npos; }))
-            << (answer.empty() ? std::string("(no answer)") : answer.front());
+        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [&](const std::string& line) {
+            return line.find(c.answer) != std::string::npos;
+        })) << (answer.empty() ? std::string("(no answer)") : answer.front());
     }
     EXPECT_EQ(finishes, 0);
 }

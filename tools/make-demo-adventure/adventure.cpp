@@ -104,14 +104,12 @@ TTAConditionSet Always(std::vector<TTAAction> actions)
     return When({}, std::move(actions));
 }
 
-template <typename T>
-void Append(std::vector<T>& to, const std::vector<T>& more)
+template <typename T> void Append(std::vector<T>& to, const std::vector<T>& more)
 {
     to.insert(to.end(), more.begin(), more.end());
 }
 
-template <typename T>
-std::vector<T> Joined(std::vector<T> first, const std::vector<T>& second)
+template <typename T> std::vector<T> Joined(std::vector<T> first, const std::vector<T>& second)
 {
     Append(first, second);
     return first;
@@ -179,48 +177,58 @@ TTAConditionSet CuriousMindReward()
 std::vector<TTAConditionSet> StoreroomContents()
 {
     return {
-        When({Is(kDoorOpen, kYes), Is(kLanternTaken, kNo)}, {Say({"A storm lantern hangs from a nail inside the storeroom."})}),
-        When({Is(kDoorOpen, kYes), Is(kOilTaken, kNo)}, {Say({"A can of lamp oil stands on a shelf inside the storeroom."})}),
+        When({Is(kDoorOpen, kYes), Is(kLanternTaken, kNo)},
+             {Say({"A storm lantern hangs from a nail inside the storeroom."})}),
+        When({Is(kDoorOpen, kYes), Is(kOilTaken, kNo)},
+             {Say({"A can of lamp oil stands on a shelf inside the storeroom."})}),
     };
 }
 
 TTAParameters LookRoom()
 {
     std::vector<TTAConditionSet> sets = {
-        Always({Say({"You are in the keeper's cottage: one low room that smells of tar, peat smoke and wet wool. A "
-                     "fire is dying in the hearth, and a ginger cat lies curled up in front of it. An open logbook "
-                     "lies on the table, and a painting of a ship hangs on the wall. The keeper's heavy sea coat "
-                     "hangs on a hook by the front door. Through the small window you can make out the lighthouse "
-                     "against the clouds."})}),
-        When({Is(kDoorOpen, kNo)}, {Say({"In the back wall there is a narrow door to the storeroom. It is shut."})}),
+        Always({Say(
+            {"You are in the keeper's cottage: one low room that smells of tar, peat smoke and wet wool. A "
+             "fire is dying in the hearth, and a ginger cat lies curled up in front of it. An open logbook "
+             "lies on the table, and a painting of a ship hangs on the wall. The keeper's heavy sea coat "
+             "hangs on a hook by the front door. Through the small window you can make out the lighthouse "
+             "against the clouds."})}),
+        When({Is(kDoorOpen, kNo)},
+             {Say({"In the back wall there is a narrow door to the storeroom. It is shut."})}),
         When({Is(kDoorOpen, kYes)}, {Say({"The storeroom door in the back wall stands open."})}),
     };
     Append(sets, StoreroomContents());
-    sets.push_back(When({Is(kLanternLit, kYes)}, {Say({"Your lantern throws a warm, steady light around the room."})}));
+    sets.push_back(
+        When({Is(kLanternLit, kYes)}, {Say({"Your lantern throws a warm, steady light around the room."})}));
     return Entry(kRoomWords, std::move(sets));
 }
 
 TTAParameters LookHearth()
 {
-    return Entry(kHearthWords,
-                 {
-                     When({Is(kMatchesTaken, kNo)},
-                          {Say({"The peat fire has burned down to a red glow. On the mantelpiece above it stand a tin "
-                                "of matches, a pipe and a faded photograph of a bearded man in a sou'wester."})}),
-                     When({Is(kMatchesTaken, kYes)},
-                          {Say({"The peat fire has burned down to a red glow. On the mantelpiece lie a pipe and a faded "
-                                "photograph of a bearded man in a sou'wester."})}),
-                     Always({Set(kSawHearth, kYes)}),
-                     CuriousMindReward(),
-                 });
+    return Entry(
+        kHearthWords,
+        {
+            When({Is(kMatchesTaken, kNo)},
+                 {Say({"The peat fire has burned down to a red glow. On the mantelpiece above it stand a tin "
+                       "of matches, a pipe and a faded photograph of a bearded man in a sou'wester."})}),
+            When(
+                {Is(kMatchesTaken, kYes)},
+                {Say(
+                    {"The peat fire has burned down to a red glow. On the mantelpiece lie a pipe and a faded "
+                     "photograph of a bearded man in a sou'wester."})}),
+            Always({Set(kSawHearth, kYes)}),
+            CuriousMindReward(),
+        });
 }
 
 TTAParameters LookWindow()
 {
     return Entry(kWindowWords,
                  {
-                     Always({Say({"You wipe the misted pane and peer out. Lightning flickers: for a moment you see the old "
-                                  "lighthouse, its red and white stripes glistening with rain and its lamp room as dark as "
+                     Always({Say({"You wipe the misted pane and peer out. Lightning flickers: for a moment "
+                                  "you see the old "
+                                  "lighthouse, its red and white stripes glistening with rain and its lamp "
+                                  "room as dark as "
                                   "a blind eye. Far out at sea a tiny light bobs on the waves. A ship."}),
                              Set(kSawWindow, kYes)}),
                      CuriousMindReward(),
@@ -229,61 +237,70 @@ TTAParameters LookWindow()
 
 TTAParameters LookPainting()
 {
-    return Entry(kPaintingWords,
-                 {
-                     Always({Say({"A painting of a three-masted ship fighting a storm, her sails in tatters. A small plate "
-                                  "on the frame reads: 'The CURLEW, lost with all hands off Kelvane Point, 1893. Never "
-                                  "again.'"}),
-                             Set(kSawPainting, kYes), OpenQuestion(kQuestionShipName)}),
-                     CuriousMindReward(),
-                 });
+    return Entry(
+        kPaintingWords,
+        {
+            Always(
+                {Say({"A painting of a three-masted ship fighting a storm, her sails in tatters. A small "
+                      "plate "
+                      "on the frame reads: 'The CURLEW, lost with all hands off Kelvane Point, 1893. Never "
+                      "again.'"}),
+                 Set(kSawPainting, kYes), OpenQuestion(kQuestionShipName)}),
+            CuriousMindReward(),
+        });
 }
 
 TTAParameters ReadLogbook()
 {
-    return Entry(kLogbookWords,
-                 {Always({Say({"The keeper's logbook. The last entry is written in a shaky hand:",
-                               "'14 November. Wind rising from the south-west. Lamp oil running low: the supply boat "
-                               "never came, and the last can in the storeroom will not last the night. Rowing down to "
-                               "the harbour for more before the storm breaks. The storeroom key is in my coat, as always.",
-                               "If I am not back by dark, whoever reads this: take the storm lantern, carry the oil up "
-                               "to the lamp room and LIGHT THE LAMP.  - Elias'"}),
-                          Set(kLogRead, kYes), OpenQuestion(kQuestionKeeperName)})});
+    return Entry(
+        kLogbookWords,
+        {Always(
+            {Say({"The keeper's logbook. The last entry is written in a shaky hand:",
+                  "'14 November. Wind rising from the south-west. Lamp oil running low: the supply boat "
+                  "never came, and the last can in the storeroom will not last the night. Rowing down to "
+                  "the harbour for more before the storm breaks. The storeroom key is in my coat, as always.",
+                  "If I am not back by dark, whoever reads this: take the storm lantern, carry the oil up "
+                  "to the lamp room and LIGHT THE LAMP.  - Elias'"}),
+             Set(kLogRead, kYes), OpenQuestion(kQuestionKeeperName)})});
 }
 
 TTAParameters LookPhoto()
 {
-    return Reply(kPhotoWords, {"A bearded man in a sou'wester squints into the wind, a pipe between his teeth. "
-                               "Written in the corner: 'Elias, first winter on the Point'."});
+    return Reply(kPhotoWords,
+                 {"A bearded man in a sou'wester squints into the wind, a pipe between his teeth. "
+                  "Written in the corner: 'Elias, first winter on the Point'."});
 }
 
 TTAParameters LookCoat()
 {
-    return Entry(kCoatWords,
-                 {
-                     When({Is(kKeyTaken, kNo)},
-                          {Say({"A heavy sea coat that smells of salt and tar. In one of its pockets you feel something "
-                                "hard: an iron key!"}),
-                           Set(kKeyFound, kYes)}),
-                     When({Is(kKeyTaken, kYes)},
-                          {Say({"A heavy sea coat that smells of salt and tar. Its pockets are empty now."})}),
-                 });
+    return Entry(
+        kCoatWords,
+        {
+            When({Is(kKeyTaken, kNo)}, {Say({"A heavy sea coat that smells of salt and tar. In one of its "
+                                             "pockets you feel something "
+                                             "hard: an iron key!"}),
+                                        Set(kKeyFound, kYes)}),
+            When({Is(kKeyTaken, kYes)},
+                 {Say({"A heavy sea coat that smells of salt and tar. Its pockets are empty now."})}),
+        });
 }
 
 TTAParameters LookKey()
 {
-    return Entry(kKeyWords,
-                 {
-                     When({Is(kKeyTaken, kYes)}, {Say({"A heavy iron key. Yours now. Well, borrowed."})}),
-                     When({Is(kKeyTaken, kNo), Is(kKeyFound, kYes)}, {Say({"The key is still in the coat pocket."})}),
-                 },
-                 {Say({"You see no key here."})});
+    return Entry(
+        kKeyWords,
+        {
+            When({Is(kKeyTaken, kYes)}, {Say({"A heavy iron key. Yours now. Well, borrowed."})}),
+            When({Is(kKeyTaken, kNo), Is(kKeyFound, kYes)}, {Say({"The key is still in the coat pocket."})}),
+        },
+        {Say({"You see no key here."})});
 }
 
 TTAParameters LookStoreroom()
 {
     std::vector<TTAConditionSet> sets = {
-        When({Is(kDoorOpen, kNo)}, {Say({"A narrow, solid door in the back wall, with a big keyhole. It is locked."})}),
+        When({Is(kDoorOpen, kNo)},
+             {Say({"A narrow, solid door in the back wall, with a big keyhole. It is locked."})}),
         When({Is(kDoorOpen, kYes)},
              {Say({"The storeroom door stands open. Shelves of rope, paint tins and tools fill the tiny room "
                    "behind it."})}),
@@ -303,15 +320,18 @@ TTAParameters LookShelves()
 
 TTAParameters LookLantern()
 {
-    return Entry(kLanternWords,
-                 {
-                     When({Is(kLanternTaken, kNo), Is(kDoorOpen, kYes)},
-                          {Say({"A sturdy storm lantern hangs from a nail in the storeroom. Its tank is full of oil."})}),
-                     When({Is(kLanternTaken, kYes), Is(kLanternLit, kNo)}, {Say({"Your storm lantern: full of oil, but unlit."})}),
-                     When({Is(kLanternLit, kYes)},
-                          {Say({"The lantern burns with a steady yellow flame. The storm cannot touch it."})}),
-                 },
-                 {Say({"You see no lantern here."})});
+    return Entry(
+        kLanternWords,
+        {
+            When({Is(kLanternTaken, kNo), Is(kDoorOpen, kYes)},
+                 {Say({"A sturdy storm lantern hangs from a nail in the storeroom. Its tank is full of "
+                       "oil."})}),
+            When({Is(kLanternTaken, kYes), Is(kLanternLit, kNo)},
+                 {Say({"Your storm lantern: full of oil, but unlit."})}),
+            When({Is(kLanternLit, kYes)},
+                 {Say({"The lantern burns with a steady yellow flame. The storm cannot touch it."})}),
+        },
+        {Say({"You see no lantern here."})});
 }
 
 TTAParameters LookOil()
@@ -319,7 +339,8 @@ TTAParameters LookOil()
     return Entry(kOilWords,
                  {
                      When({Is(kOilTaken, kNo), Is(kDoorOpen, kYes)},
-                          {Say({"A can of lamp oil on a shelf in the storeroom. Heavy: enough for one night of the great "
+                          {Say({"A can of lamp oil on a shelf in the storeroom. Heavy: enough for one night "
+                                "of the great "
                                 "lamp."})}),
                      When({Is(kOilTaken, kYes)}, {Say({"The can of lamp oil sloshes under your arm."})}),
                  },
@@ -328,12 +349,13 @@ TTAParameters LookOil()
 
 TTAParameters LookMatches()
 {
-    return Entry(kMatchesWords, {
-                                    When({Is(kMatchesTaken, kNo)},
-                                         {Say({"A tin of matches on the mantelpiece, kept dry by the fire."})}),
-                                    When({Is(kMatchesTaken, kYes)},
-                                         {Say({"A tin of dry matches. Precious on a night like this."})}),
-                                });
+    return Entry(
+        kMatchesWords,
+        {
+            When({Is(kMatchesTaken, kNo)},
+                 {Say({"A tin of matches on the mantelpiece, kept dry by the fire."})}),
+            When({Is(kMatchesTaken, kYes)}, {Say({"A tin of dry matches. Precious on a night like this."})}),
+        });
 }
 
 std::vector<TTAParameters> LookEntries()
@@ -341,8 +363,9 @@ std::vector<TTAParameters> LookEntries()
     return {
         LookRoom(),
         LookHearth(),
-        Reply(kCatWords, {"A fat ginger tomcat with a torn ear. He opens one eye, decides you are not worth waking up "
-                          "for, and goes back to sleep."}),
+        Reply(kCatWords,
+              {"A fat ginger tomcat with a torn ear. He opens one eye, decides you are not worth waking up "
+               "for, and goes back to sleep."}),
         LookPhoto(),
         Reply(kTableWords, {"A scrubbed wooden table. An open logbook lies on it, a pencil in its fold."}),
         ReadLogbook(),
@@ -350,8 +373,9 @@ std::vector<TTAParameters> LookEntries()
         LookKey(),
         LookStoreroom(),
         LookShelves(),
-        Reply(kFrontDoorWords, {"The front door rattles in the wind. Beyond it the cliff path leads to the lighthouse: "
-                                "pitch dark and slippery with rain."}),
+        Reply(kFrontDoorWords,
+              {"The front door rattles in the wind. Beyond it the cliff path leads to the lighthouse: "
+               "pitch dark and slippery with rain."}),
         LookWindow(),
         LookPainting(),
         LookLantern(),
@@ -389,17 +413,19 @@ std::vector<TTAParameters> TakeEntries()
               {
                   When({Is(kOilTaken, kYes)}, {Say({"You already carry the can of oil."})}),
                   When({Is(kOilTaken, kNo), Is(kDoorOpen, kYes)},
-                       {Say({"You heave the can of lamp oil off the shelf. The great lamp will need every drop."}),
+                       {Say({"You heave the can of lamp oil off the shelf. The great lamp will need every "
+                             "drop."}),
                         Set(kOilTaken, kYes)}),
               },
               {Say({"You see no oil here."})}),
         Entry(kMatchesWords,
               {
                   When({Is(kMatchesTaken, kYes)}, {Say({"You already have the matches."})}),
-                  When({Is(kMatchesTaken, kNo)},
-                       {Say({"You take the tin of matches from the mantelpiece."}), Set(kMatchesTaken, kYes)}),
+                  When({Is(kMatchesTaken, kNo)}, {Say({"You take the tin of matches from the mantelpiece."}),
+                                                  Set(kMatchesTaken, kYes)}),
               }),
-        Reply(kCoatWords, {"The coat would reach down to your knees and weighs a ton. Better leave it on its hook."}),
+        Reply(kCoatWords,
+              {"The coat would reach down to your knees and weighs a ton. Better leave it on its hook."}),
         Reply(kLogbookWords, {"The logbook belongs here. You would rather read it."}),
         Reply(kCatWords, {"The cat growls softly. You decide to let him be."}),
         Reply(kPaintingWords, {"It is screwed to the wall. Keepers know about storms."}),
@@ -412,30 +438,33 @@ const StringList kTakeError = {"You cannot take that."};
 
 TTAParameters OpenStoreroom(StringList alternatives)
 {
-    return Entry(std::move(alternatives),
-                 {
-                     When({Is(kDoorOpen, kYes)}, {Say({"The storeroom door already stands open."})}),
-                     When({Is(kDoorOpen, kNo), Is(kKeyTaken, kYes)},
-                          {Say({"You turn the iron key in the lock. With a groan the storeroom door swings open. A storm "
-                                "lantern hangs from a nail inside, and a can of lamp oil stands on a shelf."}),
-                           Set(kDoorOpen, kYes)}),
-                 },
-                 {Say({"The storeroom door is locked. The keeper must keep the key somewhere."})});
+    return Entry(
+        std::move(alternatives),
+        {
+            When({Is(kDoorOpen, kYes)}, {Say({"The storeroom door already stands open."})}),
+            When({Is(kDoorOpen, kNo), Is(kKeyTaken, kYes)},
+                 {Say({"You turn the iron key in the lock. With a groan the storeroom door swings open. A "
+                       "storm "
+                       "lantern hangs from a nail inside, and a can of lamp oil stands on a shelf."}),
+                  Set(kDoorOpen, kYes)}),
+        },
+        {Say({"The storeroom door is locked. The keeper must keep the key somewhere."})});
 }
 
 TTAParameters LightLantern(StringList alternatives)
 {
-    return Entry(std::move(alternatives),
-                 {
-                     When({Is(kLanternLit, kYes)}, {Say({"The lantern is already burning."})}),
-                     When({Is(kLanternLit, kNo), Is(kLanternTaken, kYes), Is(kMatchesTaken, kYes)},
-                          {Say({"You strike a match. It flares, sputters... and the wick catches. A warm yellow flame "
-                                "grows behind the lantern's panes. Now you can face the dark."}),
-                           Set(kLanternLit, kYes)}),
-                     When({Is(kLanternTaken, kNo)}, {Say({"You do not have a lantern to light."})}),
-                     When({Is(kLanternTaken, kYes), Is(kMatchesTaken, kNo)},
-                          {Say({"You have nothing to light it with."})}),
-                 });
+    return Entry(
+        std::move(alternatives),
+        {
+            When({Is(kLanternLit, kYes)}, {Say({"The lantern is already burning."})}),
+            When({Is(kLanternLit, kNo), Is(kLanternTaken, kYes), Is(kMatchesTaken, kYes)},
+                 {Say({"You strike a match. It flares, sputters... and the wick catches. A warm yellow flame "
+                       "grows behind the lantern's panes. Now you can face the dark."}),
+                  Set(kLanternLit, kYes)}),
+            When({Is(kLanternTaken, kNo)}, {Say({"You do not have a lantern to light."})}),
+            When({Is(kLanternTaken, kYes), Is(kMatchesTaken, kNo)},
+                 {Say({"You have nothing to light it with."})}),
+        });
 }
 
 std::vector<TTAParameters> OpenEntries()
@@ -443,8 +472,9 @@ std::vector<TTAParameters> OpenEntries()
     return {
         Reply({""}, {"Open what?"}),
         OpenStoreroom(Joined(kStoreroomWords, {"lock", "keyhole"})),
-        Reply(kFrontDoorWords, {"You open the front door a crack. Wind and rain burst in and the fire hisses. You shove "
-                                "it shut again. If you want to go out there, say where you want to go."}),
+        Reply(kFrontDoorWords,
+              {"You open the front door a crack. Wind and rain burst in and the fire hisses. You shove "
+               "it shut again. If you want to go out there, say where you want to go."}),
         Reply(kLogbookWords, {"The logbook already lies open on the table."}),
         Reply({"window"}, {"The window is painted shut. Just as well, in this weather."}),
         Reply(kOilWords, {"Better open it up in the lamp room, not here."}),
@@ -457,7 +487,8 @@ std::vector<TTAParameters> UseEntries()
         Reply({""}, {"Use what?"}),
         OpenStoreroom(Joined(kKeyWords, kStoreroomWords)),
         LightLantern(Joined(kLanternWords, kMatchesWords)),
-        Reply(kOilWords, {"The oil is for the great lamp up in the lighthouse. Your lantern is already full."}),
+        Reply(kOilWords,
+              {"The oil is for the great lamp up in the lighthouse. Your lantern is already full."}),
     };
 }
 
@@ -479,27 +510,35 @@ std::vector<TTAParameters> LightEntries()
 // carried. The bare keyword goes out too when bareLeaves ("leave").
 TTAParameters GoOutside(bool bareLeaves)
 {
-    StringList words = {"lighthouse", "outside", "out", "tower", "cliff", "path", "front door", "lamp", "lamp room"};
+    StringList words = {"lighthouse", "outside",    "out",  "tower",    "cliff",
+                        "path",       "front door", "lamp", "lamp room"};
     if (bareLeaves)
         words = Joined(StringList{"", "cottage", "house", "room"}, words);
     return Entry(
         std::move(words),
         {
             When({Is(kLanternLit, kYes), Is(kOilTaken, kYes)},
-                 {Say({"You pull the door open and step out into the storm, %PlayerName%, the lantern swinging in one "
+                 {Say({"You pull the door open and step out into the storm, %PlayerName%, the lantern "
+                       "swinging in one "
                        "hand and the can of oil under your arm.",
-                       "Step by step you follow the narrow path along the cliff. The wind tears at you and far below "
-                       "the sea roars. Then the old lighthouse rises out of the dark before you, its red and white "
+                       "Step by step you follow the narrow path along the cliff. The wind tears at you and "
+                       "far below "
+                       "the sea roars. Then the old lighthouse rises out of the dark before you, its red and "
+                       "white "
                        "stripes gleaming in your lantern's light.",
-                       "Somewhere up there is the lamp. Somewhere down in the harbour is the keeper. The night is far "
+                       "Somewhere up there is the lamp. Somewhere down in the harbour is the keeper. The "
+                       "night is far "
                        "from over.",
                        " ", "           - END OF PART ONE -"}),
-                  Unlock(kFirstStepsAchievement), OpenQuestion(kQuestionLighthouseStripes), FinishAdventure()}),
-            When({Is(kLanternLit, kYes), Is(kOilTaken, kNo)},
-                 {Say({"You have a light now, but the great lamp has no oil. Fetch the can from the storeroom "
-                       "first."})}),
+                  Unlock(kFirstStepsAchievement), OpenQuestion(kQuestionLighthouseStripes),
+                  FinishAdventure()}),
+            When(
+                {Is(kLanternLit, kYes), Is(kOilTaken, kNo)},
+                {Say({"You have a light now, but the great lamp has no oil. Fetch the can from the storeroom "
+                      "first."})}),
         },
-        {Say({"You open the front door. Outside there is nothing but black rain and the roar of the sea. Without a "
+        {Say({"You open the front door. Outside there is nothing but black rain and the roar of the sea. "
+              "Without a "
               "light you would walk straight off the cliff. You shut the door again."})});
 }
 
@@ -520,9 +559,11 @@ std::vector<TTAParameters> GoEntries()
         GoOutside(false),
         GoStoreroom(),
         Reply({"harbour", "harbor", "village", "boat"},
-              {"The harbour lies far below at the foot of the cliff. The keeper went that way, but your job is the "
+              {"The harbour lies far below at the foot of the cliff. The keeper went that way, but your job "
+               "is the "
                "lamp."}),
-        Reply({"window"}, {"You would not fit through that window, and you would not like what is outside it."}),
+        Reply({"window"},
+              {"You would not fit through that window, and you would not like what is outside it."}),
     };
 }
 
@@ -534,8 +575,9 @@ std::vector<TTAParameters> TalkEntries()
 {
     return {
         Reply({""}, {"You talk to the empty room. Only the storm answers."}),
-        Reply(kCatWords, {"'Good evening, puss. Where is your keeper?' The cat flicks an ear towards the window, "
-                          "towards the harbour, and goes back to sleep."}),
+        Reply(kCatWords,
+              {"'Good evening, puss. Where is your keeper?' The cat flicks an ear towards the window, "
+               "towards the harbour, and goes back to sleep."}),
         Reply(kKeeperWords, {"The keeper is not here. That is exactly the problem."}),
         Reply(kSelfWords, {"You tell yourself that everything will be fine. You almost believe it."}),
     };
@@ -543,24 +585,26 @@ std::vector<TTAParameters> TalkEntries()
 
 std::vector<TTAParameters> ListenEntries()
 {
-    return {Reply({"", "storm", "wind", "sea", "rain", "outside"},
-                  {"Wind howls around the cottage, rain drums on the roof, and below the cliffs the sea booms like a "
-                   "cannon. Once, faintly, you think you hear a ship's bell."})};
+    return {Reply(
+        {"", "storm", "wind", "sea", "rain", "outside"},
+        {"Wind howls around the cottage, rain drums on the roof, and below the cliffs the sea booms like a "
+         "cannon. Once, faintly, you think you hear a ship's bell."})};
 }
 
 std::vector<TTAParameters> InventoryEntries()
 {
-    return {Entry({""}, {
-                            Always({Say({"You are carrying:"})}),
-                            When({Is(kKeyTaken, kYes)}, {Say({"  an iron key"})}),
-                            When({Is(kLanternTaken, kYes), Is(kLanternLit, kNo)}, {Say({"  a storm lantern (unlit)"})}),
-                            When({Is(kLanternLit, kYes)}, {Say({"  a burning storm lantern"})}),
-                            When({Is(kOilTaken, kYes)}, {Say({"  a can of lamp oil"})}),
-                            When({Is(kMatchesTaken, kYes)}, {Say({"  a tin of matches"})}),
-                            When({Is(kKeyTaken, kNo), Is(kLanternTaken, kNo), Is(kOilTaken, kNo),
-                                  Is(kMatchesTaken, kNo)},
-                                 {Say({"  nothing but wet clothes."})}),
-                        })};
+    return {Entry(
+        {""},
+        {
+            Always({Say({"You are carrying:"})}),
+            When({Is(kKeyTaken, kYes)}, {Say({"  an iron key"})}),
+            When({Is(kLanternTaken, kYes), Is(kLanternLit, kNo)}, {Say({"  a storm lantern (unlit)"})}),
+            When({Is(kLanternLit, kYes)}, {Say({"  a burning storm lantern"})}),
+            When({Is(kOilTaken, kYes)}, {Say({"  a can of lamp oil"})}),
+            When({Is(kMatchesTaken, kYes)}, {Say({"  a tin of matches"})}),
+            When({Is(kKeyTaken, kNo), Is(kLanternTaken, kNo), Is(kOilTaken, kNo), Is(kMatchesTaken, kNo)},
+                 {Say({"  nothing but wet clothes."})}),
+        })};
 }
 
 // The first hint whose situation applies is given; each one marks the hint as given so the
@@ -571,21 +615,22 @@ std::vector<TTAParameters> HintEntries()
         situation.insert(situation.begin(), Is(kHintGiven, kNo));
         return When(std::move(situation), {Say({text}), Set(kHintGiven, kYes)});
     };
-    return {Entry({""}, {
-                            hint({Is(kLogRead, kNo)},
-                                 "Hint: the logbook on the table might tell you what happened here. Try READ LOGBOOK."),
-                            hint({Is(kKeyFound, kNo), Is(kKeyTaken, kNo)},
-                                 "Hint: the keeper wrote that his key is in his coat. Try EXAMINE COAT."),
-                            hint({Is(kKeyTaken, kNo)}, "Hint: TAKE the KEY from the coat pocket."),
-                            hint({Is(kDoorOpen, kNo)}, "Hint: now OPEN the storeroom DOOR."),
-                            hint({Is(kLanternTaken, kNo)}, "Hint: TAKE the LANTERN from the storeroom."),
-                            hint({Is(kOilTaken, kNo)}, "Hint: the great lamp needs oil. TAKE the OIL as well."),
-                            hint({Is(kMatchesTaken, kNo)},
-                                 "Hint: you need something to light the lantern with. Have a look at the HEARTH."),
-                            hint({Is(kLanternLit, kNo)}, "Hint: LIGHT the LANTERN."),
-                            hint({}, "Hint: you are ready. GO TO the LIGHTHOUSE!"),
-                            Always({Set(kHintGiven, kNo)}),
-                        })};
+    return {Entry(
+        {""}, {
+                  hint({Is(kLogRead, kNo)},
+                       "Hint: the logbook on the table might tell you what happened here. Try READ LOGBOOK."),
+                  hint({Is(kKeyFound, kNo), Is(kKeyTaken, kNo)},
+                       "Hint: the keeper wrote that his key is in his coat. Try EXAMINE COAT."),
+                  hint({Is(kKeyTaken, kNo)}, "Hint: TAKE the KEY from the coat pocket."),
+                  hint({Is(kDoorOpen, kNo)}, "Hint: now OPEN the storeroom DOOR."),
+                  hint({Is(kLanternTaken, kNo)}, "Hint: TAKE the LANTERN from the storeroom."),
+                  hint({Is(kOilTaken, kNo)}, "Hint: the great lamp needs oil. TAKE the OIL as well."),
+                  hint({Is(kMatchesTaken, kNo)},
+                       "Hint: you need something to light the lantern with. Have a look at the HEARTH."),
+                  hint({Is(kLanternLit, kNo)}, "Hint: LIGHT the LANTERN."),
+                  hint({}, "Hint: you are ready. GO TO the LIGHTHOUSE!"),
+                  Always({Set(kHintGiven, kNo)}),
+              })};
 }
 
 // ---- the document ----------------------------------------------------------------------------
@@ -602,7 +647,8 @@ std::vector<TTAKeyword> Keywords()
     const StringList hintError = {"Just type HINT for a nudge in the right direction."};
     const StringList leaveError = {"Just type LEAVE to go out into the storm."};
 
-    std::vector<TTAParameters> readEntries = {Reply({""}, {"Read what?"}), ReadLogbook(), LookPainting(), LookPhoto()};
+    std::vector<TTAParameters> readEntries = {Reply({""}, {"Read what?"}), ReadLogbook(), LookPainting(),
+                                              LookPhoto()};
 
     return {
         Command("look", "look around, or LOOK AT something", LookEntries(), kLookError),
@@ -646,7 +692,8 @@ TextAdventureDocument BuildIntroAdventure()
     document.ErrorMsgs = {
         {"I do not understand that. Type HELP for a list of commands."},
         {"The wind swallows your words. Try something else, or type HELP."},
-        {"%PlayerName%, that makes no sense, even on a night like this.", "Type HELP if you are stuck, or HINT for a nudge."},
+        {"%PlayerName%, that makes no sense, even on a night like this.",
+         "Type HELP if you are stuck, or HINT for a nudge."},
         {"Hm? Try LOOK, TAKE, OPEN, GO... or HELP."},
     };
 
@@ -654,8 +701,10 @@ TextAdventureDocument BuildIntroAdventure()
         " ",
         "               T H E   D A R K   L I G H T H O U S E",
         " ",
-        "A storm howls over Kelvane Point. Rain lashes the cliffs, and far below the sea hurls itself against the rocks.",
-        "For ninety years the old lighthouse on the point has kept the ships off those rocks. Tonight its lamp is "
+        "A storm howls over Kelvane Point. Rain lashes the cliffs, and far below the sea hurls itself "
+        "against the rocks.",
+        "For ninety years the old lighthouse on the point has kept the ships off those rocks. Tonight its "
+        "lamp is "
         "dark.",
         " ",
         "(Type HELP at any time to see the commands you can use.)",
@@ -666,9 +715,11 @@ TextAdventureDocument BuildIntroAdventure()
         AskInto(kPlayerName),
         Say({"Welcome, %PlayerName%. Pull your hood tight: it is going to be a long night."}),
         ClearScreen(),
-        Say({"%PlayerName%, you are soaked to the skin. You have fought your way up the cliff path to the keeper's "
+        Say({"%PlayerName%, you are soaked to the skin. You have fought your way up the cliff path to the "
+             "keeper's "
              "cottage at the foot of the lighthouse, and the door was not even locked.",
-             "Inside it is warm, but there is no sign of the keeper. Up in the tower the great lamp is dark, and "
+             "Inside it is warm, but there is no sign of the keeper. Up in the tower the great lamp is dark, "
+             "and "
              "somewhere out in the storm ships are running for the harbour.",
              "Someone has to light that lamp. It looks as if that someone is you.", " ",
              "Type LOOK to look around, or HELP for a list of commands."}),

@@ -10,7 +10,8 @@
 //
 // Regenerate the demo game's files from the repository root with one command:
 //
-//     cmake --build build --target make-demo-adventure && build/tools/make-demo-adventure/make-demo-adventure data
+//     cmake --build build --target make-demo-adventure && build/tools/make-demo-adventure/make-demo-adventure
+//     data
 //
 // The output is the same on every run. The archive's bytes may differ (zip entries carry
 // timestamps), never its entries' texts. Each file is read back and compared before the tool
@@ -58,8 +59,8 @@ void WriteAdventure(const fs::path& gameFolder)
     if (reread.document != document)
         throw std::runtime_error(fresh.string() + " does not read back as the adventure that was written.");
     fs::rename(fresh, archive);
-    std::printf("wrote %s (%zu keywords, %zu variables)\n", archive.string().c_str(), document.Keywords.size(),
-                document.Vars.size());
+    std::printf("wrote %s (%zu keywords, %zu variables)\n", archive.string().c_str(),
+                document.Keywords.size(), document.Vars.size());
 }
 
 // The quiz reads "q\q.q" as a Windows INI file, which trims values and drops enclosing quotes;
@@ -76,8 +77,8 @@ void CheckQuizFile(const fs::path& file, const std::vector<demo::QuizQuestion>& 
         const std::string section = std::to_string(i);
         const demo::QuizQuestion& question = questions[i];
         const std::pair<const char*, const std::string*> fields[] = {
-            {"Q", &question.question},  {"A1", &question.answer}, {"A2", &question.decoy1},
-            {"A3", &question.decoy2}, {"A4", &question.decoy3},
+            {"Q", &question.question}, {"A1", &question.answer}, {"A2", &question.decoy1},
+            {"A3", &question.decoy2},  {"A4", &question.decoy3},
         };
         for (const auto& [key, text] : fields) {
             if (text->empty() || ini.ReadString(section, key) != *text)
@@ -130,7 +131,8 @@ int main(int argc, char** argv)
     }
     const fs::path gameFolder = argv[1];
     if (!fs::is_directory(gameFolder)) {
-        std::fprintf(stderr, "make-demo-adventure: the game folder %s does not exist\n", gameFolder.string().c_str());
+        std::fprintf(stderr, "make-demo-adventure: the game folder %s does not exist\n",
+                     gameFolder.string().c_str());
         return 1;
     }
     try {

@@ -1,7 +1,6 @@
 #include "pictures.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -97,9 +96,11 @@ Picture::Picture(int width, int height)
 {
 }
 
-void Picture::Paint(const std::function<bool(double x, double y)>& inside, Colour colour, double alpha, Area area)
+void Picture::Paint(const std::function<bool(double x, double y)>& inside, Colour colour, double alpha,
+                    Area area)
 {
-    Shade(inside, [colour](double, double) { return colour; }, alpha, area);
+    Shade(
+        inside, [colour](double, double) { return colour; }, alpha, area);
 }
 
 void Picture::Shade(const std::function<bool(double x, double y)>& inside,
@@ -119,7 +120,8 @@ void Picture::Shade(const std::function<bool(double x, double y)>& inside,
             if (covered == 0)
                 continue;
             const double t = alpha * covered / (kSamples * kSamples);
-            Colour& pixel = pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)];
+            Colour& pixel =
+                pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)];
             pixel = Mix(pixel, colour(px + 0.5, py + 0.5), t);
         }
     }
@@ -132,10 +134,13 @@ void Picture::SaveBmp(const std::filesystem::path& file) const
     if (!surface)
         throw std::runtime_error("cannot make the picture " + file.string() + ": " + SDL_GetError());
     auto* bytes = static_cast<uint8_t*>(surface->pixels);
-    const auto byte = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    const auto byte = [](double v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+    };
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            const Colour& p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+            const Colour& p =
+                pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
             uint8_t* out = bytes + y * surface->pitch + x * 3;
             out[0] = byte(p.r);
             out[1] = byte(p.g);
@@ -156,9 +161,11 @@ Picture DrawLighthouse()
     // Night sky over a dark sea.
     const Colour skyTop{0.04, 0.06, 0.12};
     const Colour skyLow{0.20, 0.25, 0.33};
-    picture.Shade(everywhere, [&](double, double y) { return Mix(skyTop, skyLow, std::min(y / 250.0, 1.0)); });
-    for (const auto& [cx, cy, rx, ry] : {std::tuple{40.0, 40.0, 70.0, 18.0}, std::tuple{190.0, 70.0, 80.0, 20.0},
-                                         std::tuple{120.0, 20.0, 60.0, 12.0}, std::tuple{210.0, 150.0, 50.0, 12.0}})
+    picture.Shade(everywhere,
+                  [&](double, double y) { return Mix(skyTop, skyLow, std::min(y / 250.0, 1.0)); });
+    for (const auto& [cx, cy, rx, ry] :
+         {std::tuple{40.0, 40.0, 70.0, 18.0}, std::tuple{190.0, 70.0, 80.0, 20.0},
+          std::tuple{120.0, 20.0, 60.0, 12.0}, std::tuple{210.0, 150.0, 50.0, 12.0}})
         picture.Paint(Ellipse(cx, cy, rx, ry), {0.30, 0.33, 0.40}, 0.35);
     // A flash of lightning far out.
     picture.Paint(Segment(205, 0, 196, 40, 1.6), {0.85, 0.88, 1.0}, 0.8);
@@ -167,20 +174,31 @@ Picture DrawLighthouse()
 
     const Colour seaTop{0.07, 0.18, 0.22};
     const Colour seaDeep{0.02, 0.07, 0.10};
-    picture.Shade(Rectangle(0, 248, W, H), [&](double, double y) { return Mix(seaTop, seaDeep, (y - 248) / (H - 248)); });
+    picture.Shade(Rectangle(0, 248, W, H),
+                  [&](double, double y) { return Mix(seaTop, seaDeep, (y - 248) / (H - 248)); });
     for (int row = 0; row < 6; ++row) {
         const double base = 256 + row * 11;
         const double phase = row * 1.7;
-        picture.Paint([=](double x, double y) { return std::abs(y - (base + 2.5 * std::sin(x / 9 + phase))) < 0.8; },
-                      {0.55, 0.70, 0.75}, 0.45, {0, base - 4, W, base + 4});
+        picture.Paint(
+            [=](double x, double y) { return std::abs(y - (base + 2.5 * std::sin(x / 9 + phase))) < 0.8; },
+            {0.55, 0.70, 0.75}, 0.45, {0, base - 4, W, base + 4});
     }
     // A ship's light, far out.
     picture.Paint(Circle(214, 258, 1.8), {1.0, 0.85, 0.4});
 
     // The cliff.
-    picture.Paint(Polygon({{0, 212}, {30, 204}, {70, 206}, {120, 214}, {150, 222}, {172, 246}, {184, 290}, {176, H}, {0, H}}),
+    picture.Paint(Polygon({{0, 212},
+                           {30, 204},
+                           {70, 206},
+                           {120, 214},
+                           {150, 222},
+                           {172, 246},
+                           {184, 290},
+                           {176, H},
+                           {0, H}}),
                   {0.16, 0.15, 0.14});
-    picture.Paint(Polygon({{150, 222}, {172, 246}, {184, 290}, {176, H}, {160, H}, {165, 270}}), {0.11, 0.10, 0.10});
+    picture.Paint(Polygon({{150, 222}, {172, 246}, {184, 290}, {176, H}, {160, H}, {165, 270}}),
+                  {0.11, 0.10, 0.10});
 
     // The keeper's cottage, its window lit.
     picture.Paint(Rectangle(47, 172, 52, 186), {0.22, 0.22, 0.24});
@@ -204,8 +222,9 @@ Picture DrawLighthouse()
         const double side = std::clamp((x - cx) / halfWidth(y), -1.0, 1.0);
         return Scaled(band % 2 == 0 ? red : white, 0.78 - 0.30 * side);
     });
-    picture.Paint(Polygon({{cx - 5, towerBottom}, {cx - 5, 206}, {cx, 202}, {cx + 5, 206}, {cx + 5, towerBottom}}),
-                  {0.16, 0.10, 0.07});
+    picture.Paint(
+        Polygon({{cx - 5, towerBottom}, {cx - 5, 206}, {cx, 202}, {cx + 5, 206}, {cx + 5, towerBottom}}),
+        {0.16, 0.10, 0.07});
     picture.Paint(Rectangle(cx - 2, 140, cx + 2, 147), {0.10, 0.10, 0.12});
 
     // Gallery with railing, the dark lamp room, the roof.
@@ -214,7 +233,8 @@ Picture DrawLighthouse()
     for (double post = cx - 25; post <= cx + 25; post += 5)
         picture.Paint(Rectangle(post, 77, post + 1, 88), {0.14, 0.14, 0.16});
     picture.Paint(Rectangle(cx - 14, 60, cx + 14, 88), {0.10, 0.14, 0.20});
-    picture.Paint(Polygon({{cx - 14, 88}, {cx - 14, 60}, {cx - 6, 60}, {cx - 12, 88}}), {0.20, 0.26, 0.34}, 0.6);
+    picture.Paint(Polygon({{cx - 14, 88}, {cx - 14, 60}, {cx - 6, 60}, {cx - 12, 88}}), {0.20, 0.26, 0.34},
+                  0.6);
     for (double bar : {cx - 14, cx - 7, cx, cx + 7, cx + 13})
         picture.Paint(Rectangle(bar, 60, bar + 1, 88), {0.14, 0.14, 0.16});
     picture.Paint(Rectangle(cx - 14, 73, cx + 14, 74), {0.14, 0.14, 0.16});

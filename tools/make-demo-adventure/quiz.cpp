@@ -17,14 +17,16 @@ std::vector<QuizQuestion> DemoQuestions()
         .decoy3 = "Silas",
     };
     questions[kQuestionShipName] = {
-        .question = "A painting in the keeper's cottage shows a ship lost off Kelvane Point in 1893. What was her name?",
+        .question = "A painting in the keeper's cottage shows a ship lost off Kelvane Point in 1893. What "
+                    "was her name?",
         .answer = "Curlew",
         .decoy1 = "Kittiwake",
         .decoy2 = "Cormorant",
         .decoy3 = "Albatross",
     };
     questions[kQuestionLighthouseStripes] = {
-        .question = "This is the old lighthouse on Kelvane Point. Besides white, what colour are its stripes?",
+        .question =
+            "This is the old lighthouse on Kelvane Point. Besides white, what colour are its stripes?",
         .answer = "red",
         .decoy1 = "green",
         .decoy2 = "black",
@@ -32,7 +34,8 @@ std::vector<QuizQuestion> DemoQuestions()
         .picture = QuestionPicture::Lighthouse,
     };
     questions[kQuestionManOverboard] = {
-        .question = "Sailors hoist this red and yellow signal flag when someone has fallen into the sea. What do they "
+        .question = "Sailors hoist this red and yellow signal flag when someone has fallen into the sea. "
+                    "What do they "
                     "shout?",
         .answer = "Man overboard!",
         .decoy1 = "Land ahoy!",
@@ -48,8 +51,9 @@ std::vector<QuizQuestion> DemoQuestions()
         .decoy3 = "straight ahead",
     };
     questions[kQuestionStarboardLight] = {
-        .question = "Ships carry a coloured light on each side at night. What colour is the light on the starboard "
-                    "side?",
+        .question =
+            "Ships carry a coloured light on each side at night. What colour is the light on the starboard "
+            "side?",
         .answer = "green",
         .decoy1 = "red",
         .decoy2 = "white",
@@ -63,8 +67,9 @@ std::vector<QuizQuestion> DemoQuestions()
         .decoy3 = "cable",
     };
     questions[kQuestionLighthouseLens] = {
-        .question = "The great lamp of a lighthouse shines through a lens of stepped rings, named after a French "
-                    "physicist. Which one?",
+        .question =
+            "The great lamp of a lighthouse shines through a lens of stepped rings, named after a French "
+            "physicist. Which one?",
         .answer = "Fresnel",
         .decoy1 = "Newton",
         .decoy2 = "Huygens",

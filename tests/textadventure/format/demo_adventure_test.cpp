@@ -6,12 +6,11 @@
 #include "support/test_support.h"
 #include "textadventure/format/kta_file.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,7 +21,8 @@ namespace {
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -65,8 +65,9 @@ protected:
 
 TEST_F(DemoAdventureTest, HasTheCommonVerbsWithHelpLinesAndWrongSyntaxMessages)
 {
-    for (const char* word : {"look", "l", "examine", "search", "read", "take", "get", "pick up", "open", "unlock", "use",
-                             "light", "go", "walk", "enter", "leave", "talk", "listen", "inventory", "i", "hint"}) {
+    for (const char* word :
+         {"look",  "l",  "examine", "search", "read",  "take", "get",    "pick up",   "open", "unlock", "use",
+          "light", "go", "walk",    "enter",  "leave", "talk", "listen", "inventory", "i",    "hint"}) {
         SCOPED_TRACE(word);
         const TTAKeyword* keyword = FindKeyword(word);
         ASSERT_NE(keyword, nullptr);
@@ -79,7 +80,8 @@ TEST_F(DemoAdventureTest, HasTheCommonVerbsWithHelpLinesAndWrongSyntaxMessages)
     }
     // The built-in "help" command is reached only when no keyword is a prefix of the input.
     for (const TTAKeyword& keyword : document.Keywords)
-        EXPECT_NE(Lower("help").rfind(Lower(keyword.KeyWord), 0), 0u) << keyword.KeyWord << " hides the help command";
+        EXPECT_NE(Lower("help").rfind(Lower(keyword.KeyWord), 0), 0u)
+            << keyword.KeyWord << " hides the help command";
     EXPECT_GE(document.ErrorMsgs.size(), 2u);
     EXPECT_FALSE(document.InitialText.empty());
 }
@@ -99,9 +101,10 @@ TEST_F(DemoAdventureTest, AsksForThePlayersNameAndGreetsWithIt)
                Lower(action.Par[0]).find("%playername%") != std::string::npos;
     });
     EXPECT_NE(greeting, actions.end()) << "the name is never used after it is asked for";
-    EXPECT_NE(std::find_if(input, actions.end(),
-                           [](const TTAAction& action) { return action.Typ == TTAActionType::taClearScreen; }),
-              actions.end());
+    EXPECT_NE(
+        std::find_if(input, actions.end(),
+                     [](const TTAAction& action) { return action.Typ == TTAActionType::taClearScreen; }),
+        actions.end());
 }
 
 // Walks the document as far as its variables allow, ignoring the order of commands: a condition
@@ -116,9 +119,11 @@ TEST_F(DemoAdventureTest, TheFinishIsBehindConditionsThePlayerCanMeet)
         values.insert({Lower(var.Name), Lower(var.Value)});
     const auto possible = [&](const std::vector<TTAValue>& conditions) {
         return std::all_of(conditions.begin(), conditions.end(), [&](const TTAValue& c) {
-            return values.contains({Lower(c.Name), Lower(c.Value)}) || typedByThePlayer.contains(Lower(c.Name)) ||
-                   (c.Value.empty() && std::none_of(document.Vars.begin(), document.Vars.end(),
-                                                    [&](const TTAValue& v) { return Lower(v.Name) == Lower(c.Name); }));
+            return values.contains({Lower(c.Name), Lower(c.Value)}) ||
+                   typedByThePlayer.contains(Lower(c.Name)) ||
+                   (c.Value.empty() &&
+                    std::none_of(document.Vars.begin(), document.Vars.end(),
+                                 [&](const TTAValue& v) { return Lower(v.Name) == Lower(c.Name); }));
         });
     };
 
@@ -154,7 +159,8 @@ TEST_F(DemoAdventureTest, TheFinishIsBehindConditionsThePlayerCanMeet)
     for (const StringList& message : document.ErrorMsgs)
         texts.insert(texts.end(), message.begin(), message.end());
     for (const std::string& text : texts)
-        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) << text;
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }))
+            << text;
 }
 
 TEST_F(DemoAdventureTest, UnlocksAchievementsAndQuizQuestionsTheGameHas)
@@ -195,7 +201,8 @@ TEST_F(DemoAdventureTest, UnlocksAchievementsAndQuizQuestionsTheGameHas)
         EXPECT_TRUE(titles.contains(title)) << "no achievement titled \"" << title << "\" in ach/lst.ach";
     EXPECT_FALSE(opened.empty());
     for (int question : opened)
-        EXPECT_TRUE(question >= 0 && question < questions) << "quiz question " << question << " does not exist";
+        EXPECT_TRUE(question >= 0 && question < questions)
+            << "quiz question " << question << " does not exist";
 }
 
 } // namespace
