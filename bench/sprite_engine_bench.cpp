@@ -1,7 +1,10 @@
-// A frame of an adventure area: hundreds of image sprites moved and drawn in Z order on the
-// software renderer, the slowest renderer a player can end up with.
+// A frame of an adventure area: up to a thousand image sprites moved and drawn in Z order on the
+// software renderer, the slowest renderer a player can end up with, beside the same number of
+// textured quads drawn with SDL directly: the difference is what the engine costs.
 
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <cstdlib>
 
@@ -44,7 +47,35 @@ void MoveAndDrawFrame(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(MoveAndDrawFrame)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveAndDrawFrame)->Arg(50)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BaselineSdlQuads(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    kelvane::Surface surface({.width = 1024, .height = 768, .headless = true});
+    if (!surface.Initialize()) {
+        state.SkipWithError(surface.LastError().c_str());
+        return;
+    }
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 200, 120, 40, 255));
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(surface.Renderer(), pixels);
+    SDL_FreeSurface(pixels);
+    for (auto _ : state) {
+        surface.Clear(kelvane::Rgba{});
+        surface.BeginScene();
+        for (int i = 0; i < state.range(0); ++i) {
+            SDL_Rect source{0, 0, 32, 32};
+            SDL_FRect dest{static_cast<float>((i * 37) % 1000), static_cast<float>((i * 53) % 740), 32, 32};
+            SDL_RenderCopyF(surface.Renderer(), texture, &source, &dest);
+        }
+        surface.EndScene();
+        surface.Flip();
+    }
+    SDL_DestroyTexture(texture);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BaselineSdlQuads)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,6 @@
 # Extra arguments go to the game (for example --headless --script FILE).
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh" >/dev/null
+"$root/scripts/build.sh"
 build="${KELVANE_BUILD_DIR:-$root/build}"
 exec "$build/game/tessary" "$@"

@@ -322,20 +322,31 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
         SetError(error, "cannot write the archive " + Quoted(archiveName));
         return false;
     }
-    // Lets the write stop part-way, as a full disk or a crash would.
+    // Lets the write stop part-way, as a full disk or a crash would. libzip ignores the answer
+    // at the very start and end of writing, so a stop asked for there fails the write as well.
+    struct Writing {
+        std::string path;
+        bool stopped = false;
+    } writing{temporary.string()};
     zip_register_cancel_callback_with_state(
         archive.get(),
-        [](zip_t*, void* path) {
-            return PassWriteStep(WriteStep::ArchiveWriting, static_cast<const fs::path*>(path)->string()) ? 0
-                                                                                                          : 1;
+        [](zip_t*, void* state) {
+            auto& progress = *static_cast<Writing*>(state);
+            if (!progress.stopped && !PassWriteStep(WriteStep::ArchiveWriting, progress.path))
+                progress.stopped = true;
+            return progress.stopped ? 1 : 0;
         },
-        nullptr, const_cast<fs::path*>(&temporary));
+        nullptr, &writing);
     if (zip_close(archive.get()) != 0) {
         SetError(error,
                  "cannot write the archive " + Quoted(archiveName) + ": " + ZipErrorText(archive.get()));
         return false;
     }
     archive.release();
+    if (writing.stopped) {
+        SetError(error, "cannot write the archive " + Quoted(archiveName) + ": the write was stopped");
+        return false;
+    }
 
     if (!SyncFile(temporary)) {
         SetError(error, "cannot write the archive " + Quoted(archiveName) + ": " + std::strerror(errno));
@@ -354,6 +365,46 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
     SyncFile(target.has_parent_path() ? target.parent_path() : fs::path("."));
     PassWriteStep(WriteStep::ArchiveReplaced, target.string());
     return true;
+}
+
+enum class KeepEntries { No, Yes };
+
+// Writes the archive anew beside the old one (keeping its other entries when asked) and renames
+// it over the old one, so a failure at any point leaves the old archive as it was.
+bool ReplaceArchive(std::string_view ArchiveName, const std::vector<PendingFile>& files, KeepEntries keep,
+                    std::string* error)
+{
+    const fs::path target = FilePath(ArchiveName);
+    std::error_code status;
+    const bool targetExists = fs::exists(target, status);
+    if (targetExists && !fs::is_regular_file(target, status)) {
+        SetError(error, "the archive " + Quoted(ArchiveName) + " is not a file");
+        return false;
+    }
+    // An empty file holds nothing to keep; it is replaced by a new archive like a missing one.
+    const bool keepEntries = keep == KeepEntries::Yes && targetExists && fs::file_size(target, status) > 0;
+
+    const fs::path temporary = TemporaryPathBeside(target);
+    if (!PassWriteStep(WriteStep::ArchiveTemporary, temporary.string())) {
+        SetError(error, "cannot write beside the archive " + Quoted(ArchiveName));
+        return false;
+    }
+    if (keepEntries) {
+        std::error_code copyError;
+        fs::copy_file(target, temporary, copyError);
+        if (copyError) {
+            SetError(error,
+                     "cannot write beside the archive " + Quoted(ArchiveName) + ": " + copyError.message());
+            fs::remove(temporary, copyError);
+            return false;
+        }
+    }
+    const bool written = WriteArchive(target, temporary, keepEntries, files, ArchiveName, error);
+    if (!written) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    return written;
 }
 
 } // namespace
@@ -440,38 +491,49 @@ bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::st
     // libzip writes no archive without entries; with nothing to add the archive stays as it is.
     if (files.empty())
         return true;
+    return ReplaceArchive(ArchiveName, files, KeepEntries::Yes, error);
+}
 
-    const fs::path target = FilePath(ArchiveName);
+bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folder, std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, "the archive component is busy with another operation");
+        return false;
+    }
     std::error_code status;
-    const bool targetExists = fs::exists(target, status);
-    if (targetExists && !fs::is_regular_file(target, status)) {
-        SetError(error, "the archive " + Quoted(ArchiveName) + " is not a file");
+    if (!fs::is_directory(Folder, status)) {
+        SetError(error, "the folder " + Quoted(Folder.string()) + " does not exist");
         return false;
     }
-    // An empty file holds nothing to keep; it is replaced by a new archive like a missing one.
-    const bool keepEntries = targetExists && fs::file_size(target, status) > 0;
-
-    const fs::path temporary = TemporaryPathBeside(target);
-    if (!PassWriteStep(WriteStep::ArchiveTemporary, temporary.string())) {
-        SetError(error, "cannot write beside the archive " + Quoted(ArchiveName));
-        return false;
-    }
-    if (keepEntries) {
-        std::error_code copyError;
-        fs::copy_file(target, temporary, copyError);
-        if (copyError) {
-            SetError(error,
-                     "cannot write beside the archive " + Quoted(ArchiveName) + ": " + copyError.message());
-            fs::remove(temporary, copyError);
+    // Entries are named as the game names them, relative to the folder with backslashes, in a
+    // fixed order so the same folder always packs the same way.
+    std::vector<PendingFile> files;
+    const fs::path target = fs::absolute(FilePath(ArchiveName));
+    for (auto it = fs::recursive_directory_iterator(Folder, status); !status && it != fs::recursive_directory_iterator();
+         it.increment(status)) {
+        if (!it->is_regular_file() || fs::absolute(it->path()) == target)
+            continue;
+        std::string name = fs::relative(it->path(), Folder).string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        PendingFile file{name, {}};
+        if (!ReadWholeFile(it->path(), file.bytes) || file.bytes.size() > kMaxEntrySize) {
+            SetError(error, "cannot read the file " + Quoted(it->path().string()) + " (or it is too large)");
             return false;
         }
+        files.push_back(std::move(file));
     }
-    const bool written = WriteArchive(target, temporary, keepEntries, files, ArchiveName, error);
-    if (!written) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+    if (status) {
+        SetError(error, "cannot read the folder " + Quoted(Folder.string()) + ": " + status.message());
+        return false;
     }
-    return written;
+    if (files.empty()) {
+        SetError(error, "the folder " + Quoted(Folder.string()) + " holds no files to pack");
+        return false;
+    }
+    std::sort(files.begin(), files.end(),
+              [](const PendingFile& a, const PendingFile& b) { return a.entryName < b.entryName; });
+    return ReplaceArchive(ArchiveName, files, KeepEntries::No, error);
 }
 
 bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* error)

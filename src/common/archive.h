@@ -4,6 +4,7 @@
 
 #include "common/key_value.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
 // the old one and renamed over it, so a failure leaves the old archive intact. Returns false
 // with a reason in error on failure (a file that cannot be read, a damaged archive, ...).
 bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error = nullptr);
+
+// Packs every file below Folder into a new archive (a level's "lvl.arc"), named by its path
+// relative to Folder with backslashes ("A0\o0\o.rec"), encrypted. An archive already at
+// ArchiveName is replaced as a whole, atomically. False with a reason on failure.
+bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folder, std::string* error = nullptr);
 
 // Entry names of an archive (author tools); false when it cannot be opened.
 bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* error = nullptr);

@@ -13,6 +13,8 @@ namespace kelvane {
 
 namespace {
 
+constexpr int kMaxTileSize = 1024;
+
 // Tile sizes and glyph numbers are required: a font whose values do not convert cannot be
 // drawn, so loading stops with the place of the fault.
 int RequiredInt(const StringList& lines, const std::string& section, const std::string& key,
@@ -65,11 +67,15 @@ void TFontInfo::Parse(const StringList& Lines, const std::string& SourceName)
 
     Width_ = RequiredInt(Lines, "main", "TileWidth", SourceName);
     Height_ = RequiredInt(Lines, "main", "TileHeight", SourceName);
-    // Rows and columns are counted by dividing by the tile size.
-    if (Width_ <= 0)
-        throw LoadError(SourceName, "main", "TileWidth", "the tile width must be at least 1 pixel");
-    if (Height_ <= 0)
-        throw LoadError(SourceName, "main", "TileHeight", "the tile height must be at least 1 pixel");
+    // Rows and columns are counted by dividing by the tile size, and glyphs are placed by
+    // multiplying with it: a tile larger than any font picture is damage, and would make pixel
+    // positions overflow.
+    if (Width_ <= 0 || Width_ > kMaxTileSize)
+        throw LoadError(SourceName, "main", "TileWidth",
+                        "the tile width must be from 1 to " + std::to_string(kMaxTileSize) + " pixels");
+    if (Height_ <= 0 || Height_ > kMaxTileSize)
+        throw LoadError(SourceName, "main", "TileHeight",
+                        "the tile height must be from 1 to " + std::to_string(kMaxTileSize) + " pixels");
 
     const std::string transparent = getConfigValue(Lines, "main", "TransCol");
     if (!transparent.empty())

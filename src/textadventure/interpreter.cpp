@@ -59,12 +59,19 @@ bool IsPlayableQuizAction(const TTAAction& action)
 }
 
 // A count of the saved state: a non-negative decimal integer.
+// Every counted item (a screen line, an action, a variable) has at least one line of its own
+// in the state, so a count beyond the state's lines is damage; refusing it also keeps a damaged
+// count from making the load run or allocate without end.
 int ReadSavedCount(const StringList& list, const std::string& section, const std::string& key)
 {
     const std::string text = getConfigValue(list, section, key);
     const std::optional<int32_t> value = ParseInt32(text);
     if (!value || *value < 0)
         throw LoadError(kSavedStateName, section, key, "\"" + text + "\" is not a count");
+    if (static_cast<size_t>(*value) > list.size())
+        throw LoadError(kSavedStateName, section, key,
+                        "the count " + text + " exceeds the " + std::to_string(list.size()) +
+                            " lines of the saved state");
     return *value;
 }
 

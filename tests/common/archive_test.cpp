@@ -338,3 +338,33 @@ TEST(Archive, PasswordSettingKeysNewEntriesAndEmptyRestoresTheDefault)
 
 } // namespace
 } // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+TEST(ArchivePack, AFolderTreeBecomesEntriesNamedByTheirPathsAndReplacesTheOldArchive)
+{
+    testing::TempDir folder;
+    testing::WriteFile(folder / "level" / "lvl.rec", "[main]\r\nAreas=1\r\n");
+    testing::WriteFile(folder / "level" / "A0" / "o0" / "OI.act", "[main]\r\nAlts=0\r\n");
+    const std::string archive = (folder / "lvl.arc").string();
+    ASSERT_TRUE(AddToArchive(archive, {(folder / "level" / "lvl.rec").string()}));
+    testing::WriteFile(folder / "stale.txt", "old");
+    ASSERT_TRUE(AddToArchive(archive, {(folder / "stale.txt").string()}));
+
+    std::string error;
+    ASSERT_TRUE(PackFolder(archive, folder / "level", &error)) << error;
+    StringList names;
+    ASSERT_TRUE(ListArchive(archive, names));
+    EXPECT_EQ(names, (StringList{"A0\\o0\\OI.act", "lvl.rec"}));
+    StringList lines;
+    // The game's level loader asks for entries with backslashes or slashes alike.
+    ASSERT_TRUE(LoadFromArchive(archive, "A0/o0/OI.act", lines));
+    EXPECT_EQ(lines, (StringList{"[main]", "Alts=0"}));
+
+    EXPECT_FALSE(PackFolder(archive, folder / "missing", &error));
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -3,46 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 #include "common/archive.h"
+#include "e2e/game_runner.h"
 #include "platform/bitmap.h"
-#include "support/test_support.h"
 
 namespace kelvane {
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
+using testing::RunResult;
 
 class HeadlessRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::copy(testing::DataPath(""), game.path(), std::filesystem::copy_options::recursive);
-    }
+    RunResult Run(const std::string& script) { return copy.Run(script); }
 
-    RunResult Run(const std::string& script, const std::string& extra = "")
-    {
-        testing::WriteFile(game / "test.script", script);
-        std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --seed 7 --game-dir '" +
-                              game.path().string() + "' --script '" + (game / "test.script").string() + "' " + extra +
-                              " 2>&1";
-        RunResult result;
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[4096];
-        size_t read;
-        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, read);
-        int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
-
-    testing::TempDir game;
+    testing::GameCopy copy;
+    const testing::TempDir& game = copy.folder;
 };
 
 TEST_F(HeadlessRun, TakesAScreenshotAndWritesTheSaveOnClose)

@@ -4,6 +4,7 @@
 //   kelvane-arc list ARCHIVE          entry names, one a line
 //   kelvane-arc cat ARCHIVE ENTRY     the entry as UTF-8 text
 //   kelvane-arc add ARCHIVE FILE...   adds the files under their bare names, encrypted
+//   kelvane-arc pack ARCHIVE FOLDER   packs a folder tree (a level: lvl.rec, A0\a.rec, ...)
 
 #include "common/archive.h"
 
@@ -24,6 +25,8 @@ void PrintUsage(std::ostream& out)
            "  kelvane-arc cat ARCHIVE ENTRY     print the entry ENTRY of ARCHIVE as UTF-8 text\n"
            "  kelvane-arc add ARCHIVE FILE...   add the files, encrypted, under their bare names;\n"
            "                                    entries of the same name are replaced\n"
+           "  kelvane-arc pack ARCHIVE FOLDER   pack every file below FOLDER, named by its path\n"
+           "                                    inside it (a level's lvl.arc); replaces ARCHIVE\n"
            "ARCHIVE is created by add when it does not exist.\n";
 }
 
@@ -63,6 +66,14 @@ int Add(const std::string& archive, const std::vector<std::string>& files)
     return 0;
 }
 
+int Pack(const std::string& archive, const std::string& folder)
+{
+    std::string error;
+    if (!kelvane::PackFolder(archive, folder, &error))
+        return Fail(error);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,10 +90,12 @@ int main(int argc, char** argv)
         return Cat(arguments[1], arguments[2]);
     if (command == "add" && arguments.size() >= 3)
         return Add(arguments[1], std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+    if (command == "pack" && arguments.size() == 3)
+        return Pack(arguments[1], arguments[2]);
 
     if (command.empty())
         std::cerr << "kelvane-arc: no command given\n";
-    else if (command != "list" && command != "cat" && command != "add")
+    else if (command != "list" && command != "cat" && command != "add" && command != "pack")
         std::cerr << "kelvane-arc: unknown command \"" << command << "\"\n";
     else
         std::cerr << "kelvane-arc: wrong number of arguments for \"" << command << "\"\n";

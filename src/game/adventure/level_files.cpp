@@ -95,6 +95,18 @@ int32_t RequiredInt(const StringList& list, std::string_view section, std::strin
     return *number;
 }
 
+// A count below zero cannot be right; it is refused like a malformed number rather than read as
+// "none", which would quietly drop what the file meant to hold.
+int32_t RequiredCount(const StringList& list, std::string_view section, std::string_view key,
+                      std::string_view source)
+{
+    const int32_t count = RequiredInt(list, section, key, source);
+    if (count < 0)
+        throw LoadError(std::string(source), std::string(section), std::string(key),
+                        "the count " + std::to_string(count) + " is negative");
+    return count;
+}
+
 // Only the low byte of these values is stored: an out-of-range number wraps, it is not refused.
 uint8_t RequiredByte(const StringList& list, std::string_view section, std::string_view key,
                      std::string_view source)
@@ -144,10 +156,17 @@ bool Flag(const StringList& list, std::string_view section, std::string_view key
 // Images and animation sets named by the level are opened later by the runtime, which no longer
 // knows which file named them; a name that would leave the game folder is refused here, where
 // the error can name its file.
-void CheckDataFileName(std::string_view folder, const std::string& name, std::string_view source)
+void CheckDataFileName(std::string_view folder, const std::string& name, std::string_view source,
+                       std::string_view section, std::string_view key)
 {
-    if (!name.empty())
+    if (name.empty())
+        return;
+    try {
         ResolveDataPath(Join(folder, name), source);
+    } catch (const LoadError&) {
+        throw LoadError(std::string(source), std::string(section), std::string(key),
+                        "the file name \"" + name + "\" leads out of the game folder");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -177,9 +196,9 @@ TCObjectRecord LoadObject(const TreeSource& source, std::string_view folder)
     object.CollisionRect.Right = SoftIntOr(list, "main", "CR", object.Width);
     object.CollisionRect.Bottom = SoftIntOr(list, "main", "CB", object.Height);
     object.Texture = getConfigValue(list, "main", "Tex");
-    CheckDataFileName("gfx", object.Texture, file);
+    CheckDataFileName("gfx", object.Texture, file, "main", "Tex");
     object.Animations = getConfigValue(list, "main", "Anims");
-    CheckDataFileName("ani", object.Animations, file);
+    CheckDataFileName("ani", object.Animations, file, "main", "Anims");
     object.DefaultAnim = RequiredInt(list, "main", "DefAnim", file);
     const double fps = getConfigFloat(list, "main", "DefFPS");
     object.DefaultFPS = fps > 0 ? fps : DefaultObjectFPS;
@@ -201,8 +220,8 @@ TCAreaRecord LoadArea(const TreeSource& source, std::string_view folder)
 
     TCAreaRecord area;
     area.ID = getConfigValue(list, "main", "ID");
-    const int32_t objects = RequiredInt(list, "main", "Objects", file);
-    const int32_t spawns = RequiredInt(list, "main", "Spawns", file);
+    const int32_t objects = RequiredCount(list, "main", "Objects", file);
+    const int32_t spawns = RequiredCount(list, "main", "Spawns", file);
 
     // Counts come from the file: the arrays grow with each element actually read, so a count
     // beyond the sections present fails on the first missing one instead of allocating.
@@ -232,7 +251,7 @@ TCLevelRecord ReadLevel(const TreeSource& source, const StringList& list, const 
                         std::string_view root)
 {
     TCLevelRecord level;
-    const int32_t areas = RequiredInt(list, "main", "Areas", file);
+    const int32_t areas = RequiredCount(list, "main", "Areas", file);
     level.DefaultArea = RequiredInt(list, "main", "DefaultArea", file);
     level.DefaultSpawnPoint = RequiredInt(list, "main", "DefaultSpawn", file);
 
@@ -312,8 +331,8 @@ TCActions LoadActions(const LevelArchive& Archive, std::string_view ScriptEntry)
 TCActions ReadActions(const StringList& List, std::string_view SourceName)
 {
     TCActions script;
-    const int32_t alts = RequiredInt(List, "main", "Alts", SourceName);
-    const int32_t elses = RequiredInt(List, "main", "Elses", SourceName);
+    const int32_t alts = RequiredCount(List, "main", "Alts", SourceName);
+    const int32_t elses = RequiredCount(List, "main", "Elses", SourceName);
 
     // As for every count of the files: grow per element read, never size up front.
     for (int32_t k = 0; k < elses; ++k)
@@ -321,8 +340,8 @@ TCActions ReadActions(const StringList& List, std::string_view SourceName)
 
     for (int32_t i = 0; i < alts; ++i) {
         const std::string alt = Numbered("a", i);
-        const int32_t conditions = RequiredInt(List, alt, "Conditions", SourceName);
-        const int32_t actions = RequiredInt(List, alt, "Actions", SourceName);
+        const int32_t conditions = RequiredCount(List, alt, "Conditions", SourceName);
+        const int32_t actions = RequiredCount(List, alt, "Actions", SourceName);
         TCConditionSet set;
         for (int32_t k = 0; k < conditions; ++k)
             set.Conditions.push_back(ReadCondition(List, alt + Numbered("c", k), SourceName));
@@ -424,7 +443,7 @@ TCBackground ReadBackground(const StringList& List, std::string_view SourceName)
 {
     TCBackground background;
     background.Texture = getConfigValue(List, "BG", "Tex");
-    CheckDataFileName("gfx", background.Texture, SourceName);
+    CheckDataFileName("gfx", background.Texture, SourceName, "BG", "Tex");
     background.TransColor = HTMLToColor(getConfigValue(List, "BG", "TransCol"));
     background.BGColor.r = RequiredByte(List, "BG", "ColR", SourceName);
     background.BGColor.g = RequiredByte(List, "BG", "ColG", SourceName);

@@ -8,6 +8,9 @@
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
+#include "game/overlays/dialog_system.h"
+#include "game/overlays/inventory_system.h"
+#include "game/overlays/puzzle_game.h"
 #include "game/shell/main_form.h"
 #include "game/shell/save_manager.h"
 #include "platform/image.h"
@@ -73,6 +76,18 @@ TCLevelManager::TCLevelManager(Surface& AParent, TAchievementSystem* Achievement
     : FParent(AParent), FAchSys(AchievementHook), FMsgSys(MessageHook), FQuiz(QuizHook),
       FLevelFolder(std::move(LevelFolder))
 {
+    // A level that fails to load is torn down in the same order as a finished one: entities
+    // already made must not outlive what their queues look at.
+    try {
+        Build();
+    } catch (...) {
+        Teardown();
+        throw;
+    }
+}
+
+void TCLevelManager::Build()
+{
     Engine = std::make_unique<SpriteEngine>(FParent);
     FImageList = std::make_unique<ImageList>(FParent);
 
@@ -85,11 +100,33 @@ TCLevelManager::TCLevelManager(Surface& AParent, TAchievementSystem* Achievement
         ShowFatalError("The given folder " + FLevelFolder + " does not contain the reqiured level files.");
 
     SpriteList = std::make_unique<TCSpriteList>(*Engine);
-    // The inventory and the puzzle would be created here, before the player.
+    // The inventory announces every gain and loss with a popup, so it needs the popups; a
+    // level without "Inv.rec" simply has no items.
+    if (FMsgSys)
+        Inventory = std::make_unique<TCInventorySystem>(FParent, *FMsgSys, folder + "Inv.rec");
+    // A game without "p\p.p" has no puzzles; a caPuzzle then goes on at once.
+    Puzzle = std::make_unique<TCPuzzleGame>(
+        TCPuzzleHost{
+            .PlayerCanMove = [this] { return Player == nullptr || Player->canMove(); },
+            .SetPlayerCanMove =
+                [this](bool canMove) {
+                    if (Player)
+                        Player->SetCanMove(canMove);
+                },
+            // Looked up when the puzzle closes: the entity that opened it may be gone by then.
+            .WakeSender =
+                [this](const std::string& SenderID) {
+                    auto* sender = dynamic_cast<TCUberSprite*>(SpriteList->Sprite(SenderID));
+                    if (sender && !sender->IsDead() && sender->QMgr)
+                        sender->QMgr->ConfirmDialogFinished();
+                },
+        },
+        FParent, "p\\p.p");
     Player = &Engine->Add<TPlayerSprite>();
     Player->Load(folder + "player.rec");
-    // The dialog system would be created here, after the player it points its bubbles at.
-    if (DlgSys) {
+    // After the player, at whom the speech bubbles of "$Player" point.
+    DlgSys = std::make_unique<TCDialogSystem>(Level, FParent, Player, SpriteList.get());
+    {
         const int w = FParent.Width();
         const int h = FParent.Height();
         DlgSys->SetDisplayRect(Rect{Rounded(w * 0.1), 0, Rounded(w * 0.9), Rounded(h * 0.15)});
@@ -109,11 +146,20 @@ TCLevelManager::TCLevelManager(Surface& AParent, TAchievementSystem* Achievement
 
 TCLevelManager::~TCLevelManager()
 {
+    Teardown();
+}
+
+void TCLevelManager::Teardown() noexcept
+{
     // The overlays look at the player and the entities; the entities' queues look at this
     // manager; images are drawn by the sprites. So: overlays, sprites, registry, images.
     Inventory.reset();
     Puzzle.reset();
     DlgSys.reset();
+    // The entities go before the engine, out of the registry first: a queue that ends looks
+    // through the registry for other queues, which must not find sprites already destroyed.
+    if (SpriteList)
+        SpriteList->Clear();
     Player = nullptr;
     BackgroundSprite = nullptr;
     Engine.reset();
@@ -487,11 +533,19 @@ void TCLevelManager::Load(const StringList& SL)
             entity->AnimLoop = getConfigBool(SL, section, "ALoop");
             entity->canDo = getConfigBool(SL, section, "canDo");
             if (entity->QMgr)
-                entity->QMgr->Load(SL, "G-OQ" + std::to_string(n));
+                entity->QMgr->Load(SL, "G-OQ" + std::to_string(n), TCQueueManager::ResumeAfterLoad::Later);
         }
     }
     if (Inventory)
         Inventory->Load(SL);
+    // Every queue is restored before any goes on: a queue that resumes may grant another one
+    // its permission, and that one must already hold its restored state. Scripts then see the
+    // restored items. The puzzle comes last, as reopening it may wake a restored script.
+    for (int n = 0; n < m; ++n) {
+        auto* entity = dynamic_cast<TCUberSprite*>(SpriteList->Sprite(n));
+        if (entity && !entity->IsDead() && entity->QMgr)
+            entity->QMgr->Resume();
+    }
     if (Puzzle)
         Puzzle->Load(SL);
 }

@@ -119,7 +119,8 @@ public:
     std::set<int> PressedKeys; // W, A, S, D while held
     std::unique_ptr<TCSpriteList> SpriteList;
     TPlayerSprite* Player = nullptr; // a sprite of Engine
-    // The overlays; null until their implementations are plugged in (every use checks).
+    // The overlays. The inventory exists only when a message hook was given (it announces
+    // items with popups); tests may replace any of them with stand-ins. Every use checks.
     std::unique_ptr<InventoryOverlay> Inventory;
     std::unique_ptr<PuzzleOverlay> Puzzle;
     std::unique_ptr<DialogOverlay> DlgSys;
@@ -140,6 +141,9 @@ private:
         TCLevelManager& manager_;
     };
 
+    // The construction and the destruction proper.
+    void Build();
+    void Teardown() noexcept;
     void EnterArea(int AreaIndex, int SpawnIndex);
     void ApplyPendingAreaChange();
     bool PuzzleActive() const;

@@ -42,8 +42,9 @@ public:
     // Open: input goes to the puzzle alone.
     virtual bool Active() const = 0;
     // Opens puzzle TaskID for the entity whose script asked; when it closes, the puzzle calls
-    // that entity's queue ConfirmDialogFinished.
-    virtual void Activate(int TaskID, TCUberSprite& ASender) = 0;
+    // that entity's queue ConfirmDialogFinished. False when the puzzle cannot open: then nothing
+    // changed and nobody will be woken, so the script must go on at once.
+    virtual bool Activate(int TaskID, TCUberSprite& ASender) = 0;
 
     virtual void Update(double TimeGap) = 0;
     virtual void Draw() = 0;

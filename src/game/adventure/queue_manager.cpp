@@ -1,19 +1,28 @@
-// The queue's state, its save and load, and the entry points the entities, the overlays and
-// other queues call.
+// The interpreter of one entity's scripts: choosing alternatives, running actions in order,
+// waiting for time, movement, animations, dialogs and puzzles, the permission protocol between
+// queues, the idle cycle, and the queue's save and load.
 //
-// FIXME: the interpreter itself (choosing alternatives, executing actions, waits, the permission
-// protocol and the idle cycle) is not written yet. Until it is, Queue only holds the scripts it
-// is given, nothing is executed, and the queue never reports itself busy.
+// Calls nest: an action that completes at once runs the next one inside the same call, and a
+// queue may run another queue's actions through Request, Grant and Release. Any of those calls
+// may change the area and so destroy this queue; every caller below therefore holds a liveness
+// handle across such a call and returns at once when it has expired.
 
 #include "game/adventure/queue_manager.h"
 
 #include "common/fatal_error.h"
 #include "common/numbers.h"
+#include "common/strings.h"
 #include "game/adventure/level_files.h"
 #include "game/adventure/level_manager.h"
+#include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
+#include "game/overlays/achievement_system.h"
+#include "game/overlays/dialog_system.h"
+#include "game/overlays/quiz_master.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -33,28 +42,424 @@ int32_t RequiredCount(const StringList& list, const std::string& section, const 
     return *number;
 }
 
-} // namespace
+// Summed frame fractions fall short of 1 by rounding (ten steps of 0.1 make 0.9999999999999999);
+// a move that is this close has arrived, so it takes the time its length and speed say.
+constexpr double kArrived = 1 - 1e-9;
 
-TCQueueManager::TCQueueManager(TCLevelManager& AGame, TCUberSprite& AParent, TCActions OnIdle, bool LoopIdle)
-    : IdleLoop(LoopIdle), IdleActions(std::move(OnIdle)), FGame(&AGame), FParent(&AParent)
+int32_t Rounded(double value)
 {
+    return RoundToInt32(value).value_or(value < 0 ? INT32_MIN : INT32_MAX);
 }
 
-TCQueueManager::~TCQueueManager() = default;
+bool IsDialogLine(TCActionType type)
+{
+    return type == caSay || type == caChoice;
+}
+
+TCQuizMaster* QuizOf(const TCLevelManager& game)
+{
+    return dynamic_cast<TCQuizMaster*>(game.FQuiz);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+TCQueueManager::TCQueueManager(TCLevelManager& AGame, TCUberSprite& AParent, TCActions OnIdle, bool LoopIdle)
+    : IdleLoop(LoopIdle), IdleActions(std::move(OnIdle)), FGame(&AGame), FParent(&AParent),
+      FLife(std::make_shared<TCUberSprite* const>(&AParent))
+{
+    FisWorking = false;
+    FisIdling = false;
+    FmustWait = false;
+    FPermissionGranted = false;
+    DoElseActions = false;
+    CanIdleThisFrame = true;
+    ActiveSetState = 0;
+    ActionProgress = 0;
+    OriginPos = {};
+    ProcessSet();
+}
+
+TCQueueManager::~TCQueueManager()
+{
+    FLife.reset();
+    WithdrawDialogRequests();
+    // Within an area change every entity goes at once and the registry is already empty; a
+    // single entity killed on its own must not stay behind in another queue's requests.
+    if (FGame->SpriteList) {
+        for (int n = 0; n < FGame->SpriteList->Count(); ++n) {
+            auto* entity = dynamic_cast<TCUberSprite*>(FGame->SpriteList->Sprite(n));
+            if (entity && entity != FParent && entity->QMgr && entity->QMgr.get() != this)
+                entity->QMgr->DropRequester(*this);
+        }
+    }
+}
+
+bool TCQueueManager::Alive(const LifeHandle& Handle)
+{
+    const auto owner = Handle.lock();
+    return owner && !(*owner)->IsDead();
+}
+
+TCUberSprite* TCQueueManager::Entity(std::string_view ID) const
+{
+    auto* entity = dynamic_cast<TCUberSprite*>(FGame->SpriteList->Sprite(ID));
+    if (!entity || entity->IsDead())
+        return nullptr;
+    return entity;
+}
+
+void TCQueueManager::WithdrawDialogRequests()
+{
+    if (auto* dialogs = dynamic_cast<TCDialogSystem*>(FGame->DlgSys.get()))
+        dialogs->WithdrawRequests(this);
+}
+
+void TCQueueManager::DropRequester(TCQueueManager& Gone)
+{
+    const auto found = std::find(FRequests.begin(), FRequests.end(), &Gone);
+    if (found == FRequests.end())
+        return;
+    if (found == FRequests.begin() && !FisWorking) {
+        // It held this entity: hand it on as its Release would have.
+        Release();
+        return;
+    }
+    FRequests.erase(found);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scripts
 
 void TCQueueManager::Queue(const TCActions& A)
 {
+    if (FParent->IsDead())
+        return;
+    if (FisIdling) {
+        QSets.clear();
+        if (ActionQ.size() > 1)
+            ActionQ.resize(1);
+        ActiveSetState = 0;
+        DoElseActions = true;
+    }
     QSets.push_back(A);
+    if (FisWorking)
+        return;
+    if (FRequests.empty()) {
+        ActiveSetState = 0;
+        DoElseActions = true;
+        ProcessSet();
+    } else if (QSets.size() == 1) {
+        // Another queue drives this entity right now: the script starts when it is released,
+        // and must not start before (two scripts would drive the entity at once).
+        ActiveSetState = 0;
+        DoElseActions = true;
+    }
 }
+
+void TCQueueManager::ProcessSet()
+{
+    if (QSets.empty()) {
+        FisIdling = true;
+        Queue(IdleActions);
+        return;
+    }
+    bool found = false;
+    while (!found && ActiveSetState >= 0 && ActiveSetState < static_cast<int32_t>(QSets[0].Alts.size())) {
+        const TCConditionSet& alternative = QSets[0].Alts[static_cast<size_t>(ActiveSetState)];
+        if (CheckConditions(alternative)) {
+            ActionQ.insert(ActionQ.end(), alternative.Actions.begin(), alternative.Actions.end());
+            DoElseActions = false;
+            found = true;
+        }
+        ++ActiveSetState;
+    }
+    if (!found) {
+        if (!DoElseActions) {
+            FinishSet();
+            return;
+        }
+        ActionQ.insert(ActionQ.end(), QSets[0].ElseActions.begin(), QSets[0].ElseActions.end());
+        DoElseActions = false;
+    }
+    if (!FisWorking) {
+        if (!ActionQ.empty())
+            ExecuteAction();
+        else
+            FinishSet();
+    }
+}
+
+bool TCQueueManager::CheckConditions(const TCConditionSet& Set) const
+{
+    for (const TCCondition& condition : Set.Conditions) {
+        bool holds = true;
+        switch (condition.CType) {
+        case ccQuiz: {
+            const TCQuizMaster* quiz = QuizOf(*FGame);
+            holds = (quiz ? quiz->Completion() : 0.0) >= condition.D;
+            break;
+        }
+        case ccValue:
+            holds = EqualsIgnoreCase(FGame->GetVarValue(condition.S1), condition.S2);
+            break;
+        case ccVisibility: {
+            // An entity that does not exist is neither visible nor hidden: the test fails.
+            const Sprite* entity = FGame->SpriteList->Sprite(condition.S1);
+            holds = entity && !entity->IsDead() && entity->Visible == (condition.S2 == "true");
+            break;
+        }
+        case ccItem: {
+            const bool has = FGame->Inventory && FGame->Inventory->HasItem(condition.S1);
+            holds = has == (condition.S2 == "true");
+            break;
+        }
+        default:
+            break;
+        }
+        if (!holds)
+            return false;
+    }
+    return true;
+}
+
+void TCQueueManager::FinishSet()
+{
+    if (!FisIdling)
+        FParent->canDo = true;
+    if (!QSets.empty())
+        QSets.erase(QSets.begin());
+    ActiveSetState = 0;
+    DoElseActions = true;
+    if (!QSets.empty() || !FisIdling) {
+        ProcessSet();
+    } else if (IdleLoop && !IdleActions.empty() && CanIdleThisFrame) {
+        CanIdleThisFrame = false;
+        Queue(IdleActions);
+    } else {
+        FisIdling = false;
+    }
+}
+
+void TCQueueManager::HandToDialogs(const TCAction& A)
+{
+    if (A.AType == caSay)
+        FGame->DlgSys->Say(A.ValueS1, A.ValueS2, A.ObjectID);
+    else
+        FGame->DlgSys->Choose(A.ValueS1, A.ValueS2, A.ObjectID);
+}
+
+void TCQueueManager::ExecuteAction()
+{
+    if (ActionQ.empty() || FmustWait)
+        return;
+    FisWorking = true;
+    FmustWait = false;
+    FPermissionGranted = false;
+    // A copy: nested calls may change ActionQ.
+    const TCAction A = ActionQ[0];
+    TCUberSprite* T = Entity(A.ObjectID);
+    const LifeHandle life = Life();
+    const uint64_t completedBefore = FCompleted;
+
+    switch (A.AType) {
+    case caUnlockAchievement:
+        if (FGame->FAchSys)
+            FGame->FAchSys->Unlock(A.ValueS1);
+        break;
+    case caQuiz:
+        if (TCQuizMaster* quiz = QuizOf(*FGame))
+            quiz->Activate(A.ValueI);
+        break;
+    case caTeleport:
+        FGame->ChangeArea(std::string_view(A.ValueS1), std::string_view(A.ValueS2));
+        break;
+    case caSetValue:
+        FGame->SetVarValue(A.ValueS1, A.ValueS2);
+        break;
+    case caGetItem:
+    case caLoseItem:
+        if (FGame->Inventory)
+            FGame->Inventory->SetItem(A.ValueS1, A.AType == caGetItem);
+        break;
+    case caWait:
+        ActionProgress = 0;
+        FmustWait = true;
+        break;
+    case caMoveTo:
+        if (T == FParent) {
+            ActionProgress = 0;
+            FmustWait = true;
+            FPermissionGranted = true;
+            OriginPos = IntPoint{Rounded(T->X), Rounded(T->Y)};
+        } else if (T && T->QMgr) {
+            T->QMgr->Request(*this);
+            if (!Alive(life))
+                return;
+            FmustWait = true;
+            ActionProgress = 0;
+        }
+        break;
+    case caSetAnimation:
+        if (T == FParent) {
+            T->SetAnim(A.ValueS1, A.ValueD, true);
+        } else if (T && T->QMgr) {
+            FmustWait = true;
+            T->QMgr->Request(*this);
+        }
+        break;
+    case caHide:
+    case caShow:
+        if (Sprite* target = FGame->SpriteList->Sprite(A.ObjectID))
+            target->Visible = A.AType == caShow;
+        break;
+    case caArrest:
+    case caRelease:
+        if (FGame->Player)
+            FGame->Player->SetCanMove(A.AType == caRelease);
+        break;
+    case caSay:
+    case caChoice:
+        if (FGame->DlgSys) {
+            HandToDialogs(A);
+            const bool lineFollows = ActionQ.size() > 1 && IsDialogLine(ActionQ[1].AType);
+            if (!lineFollows) {
+                // Set first: a dialog system with nothing to show confirms inside the request.
+                FmustWait = true;
+                FGame->DlgSys->RequestMessageOnFinish(*this);
+            }
+        }
+        break;
+    case caPlayAnimation:
+        if (T == FParent) {
+            T->SetAnim(A.ValueS1, A.ValueD, false);
+            FmustWait = true;
+            FPermissionGranted = true;
+        } else if (T && T->QMgr) {
+            FmustWait = true;
+            FPermissionGranted = false;
+            T->QMgr->Request(*this);
+        }
+        break;
+    case caGivePills:
+        if (TCQuizMaster* quiz = QuizOf(*FGame))
+            quiz->GivePills(A.ValueI);
+        break;
+    case caFinish:
+        FGame->RequestFinish();
+        break;
+    case caPuzzle:
+        if (FGame->Puzzle) {
+            FmustWait = true;
+            // A puzzle that cannot open will never wake this queue: the script goes on now.
+            if (!FGame->Puzzle->Activate(A.ValueI, *FParent) && Alive(life) && FCompleted == completedBefore)
+                FmustWait = false;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!Alive(life) || FCompleted != completedBefore)
+        return;
+    if (!FmustWait)
+        NextAction();
+}
+
+void TCQueueManager::NextAction()
+{
+    if (!ActionQ.empty())
+        ActionQ.erase(ActionQ.begin());
+    FmustWait = false;
+    FPermissionGranted = false;
+    FisWorking = false;
+    ++FCompleted;
+    if (!FRequests.empty())
+        FRequests[0]->Grant();
+    else if (ActionQ.empty())
+        ProcessSet();
+    else
+        ExecuteAction();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame, dialogs, halt
 
 void TCQueueManager::Update(double TimeGap)
 {
-    (void)TimeGap;
+    if (FParent->IsDead())
+        return;
     CanIdleThisFrame = true;
+    if (!FmustWait || ActionQ.empty())
+        return;
+    const TCAction A = ActionQ[0];
+    switch (A.AType) {
+    case caWait:
+        ActionProgress += TimeGap;
+        if (ActionProgress >= A.ValueD)
+            NextAction();
+        break;
+    case caMoveTo: {
+        if (!FPermissionGranted)
+            break;
+        TCUberSprite* T = Entity(A.ObjectID);
+        if (!T) {
+            // The entity went away under the script (a restored save of another area layout):
+            // the move completes without effect instead of waiting for ever.
+            NextAction();
+            break;
+        }
+        const double dx = A.ValueP.X - OriginPos.X;
+        const double dy = A.ValueP.Y - OriginPos.Y;
+        const double dist = std::sqrt(dx * dx + dy * dy);
+        if (dist * A.ValueD > 0)
+            ActionProgress += TimeGap / dist * A.ValueD;
+        else
+            ActionProgress = 1;
+        if (ActionProgress < kArrived) {
+            T->X = ActionProgress * dx + OriginPos.X;
+            T->Y = ActionProgress * dy + OriginPos.Y;
+            break;
+        }
+        T->X = A.ValueP.X;
+        T->Y = A.ValueP.Y;
+        if (T != FParent && T->QMgr) {
+            const LifeHandle life = Life();
+            T->QMgr->Release();
+            if (!Alive(life))
+                return;
+        }
+        NextAction();
+        break;
+    }
+    case caPlayAnimation: {
+        if (!FPermissionGranted)
+            break;
+        TCUberSprite* T = Entity(A.ObjectID);
+        if (T && T->AnimPos < T->AnimStop())
+            break;
+        if (T && T != FParent && T->QMgr) {
+            const LifeHandle life = Life();
+            T->QMgr->Release();
+            if (!Alive(life))
+                return;
+        }
+        NextAction();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void TCQueueManager::ConfirmDialogFinished()
 {
+    if (FParent->IsDead())
+        return;
+    if (!ActionQ.empty() && FmustWait &&
+        (ActionQ[0].AType == caSay || ActionQ[0].AType == caChoice || ActionQ[0].AType == caPuzzle))
+        NextAction();
 }
 
 void TCQueueManager::ForceHalt()
@@ -69,20 +474,75 @@ void TCQueueManager::ForceHalt()
     OriginPos = {};
     QSets.clear();
     ActionQ.clear();
+    // A line this queue waited for may still be on its way; its notification must not wake
+    // whatever the queue does next.
+    WithdrawDialogRequests();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Permission protocol
 
 void TCQueueManager::Request(TCQueueManager& Sender)
 {
     FRequests.push_back(&Sender);
+    // Only a first request is granted here: while this queue is not working, an earlier
+    // request already holds the entity and the newcomer waits for its Release.
+    if (!FisWorking && FRequests.size() == 1)
+        FRequests[0]->Grant();
 }
 
 void TCQueueManager::Grant()
 {
+    FPermissionGranted = true;
+    FisWorking = true;
+    if (ActionQ.empty())
+        return;
+    const TCAction A = ActionQ[0];
+    TCUberSprite* T = Entity(A.ObjectID);
+    switch (A.AType) {
+    case caMoveTo:
+        if (T)
+            OriginPos = IntPoint{Rounded(T->X), Rounded(T->Y)};
+        break;
+    case caSetAnimation: {
+        const LifeHandle life = Life();
+        if (T) {
+            T->SetAnim(A.ValueS1, A.ValueD, true);
+            if (T != FParent && T->QMgr)
+                T->QMgr->Release();
+        }
+        if (Alive(life))
+            NextAction();
+        break;
+    }
+    case caPlayAnimation:
+        if (T)
+            T->SetAnim(A.ValueS1, A.ValueD, false);
+        break;
+    default:
+        break;
+    }
 }
 
 void TCQueueManager::Release()
 {
+    FisWorking = false;
+    if (!FRequests.empty())
+        FRequests.erase(FRequests.begin());
+    if (FParent->IsDead())
+        return;
+    if (!FRequests.empty()) {
+        FRequests[0]->Grant();
+    } else if (ActionQ.empty()) {
+        CanIdleThisFrame = true;
+        ProcessSet();
+    } else {
+        ExecuteAction();
+    }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Save and load
 
 void TCQueueManager::Save(StringList& SL, std::string_view BaseMenu) const
 {
@@ -126,7 +586,7 @@ void TCQueueManager::Save(StringList& SL, std::string_view BaseMenu) const
     }
 }
 
-void TCQueueManager::Load(const StringList& SL, std::string_view BaseMenu)
+void TCQueueManager::Load(const StringList& SL, std::string_view BaseMenu, ResumeAfterLoad Resume)
 {
     const std::string base(BaseMenu);
     ForceHalt();
@@ -146,7 +606,10 @@ void TCQueueManager::Load(const StringList& SL, std::string_view BaseMenu)
 
     for (int32_t i = 0; i < actions; ++i)
         ActionQ.push_back(ReadAction(SL, base + "-aq" + std::to_string(i), kSaveSource));
-    for (int32_t i = 0; i < requests; ++i) {
+    // Every queue appears at most once among another's requests, so there cannot be more
+    // requests than entities; a larger count is not walked through.
+    const int32_t namedRequests = std::min(requests, FGame->SpriteList->Count());
+    for (int32_t i = 0; i < namedRequests; ++i) {
         Sprite* owner = FGame->SpriteList->Sprite(getConfigValue(SL, base, "Req" + std::to_string(i)));
         if (auto* entity = dynamic_cast<TCUberSprite*>(owner); entity && entity->QMgr)
             FRequests.push_back(entity->QMgr.get());
@@ -172,8 +635,42 @@ void TCQueueManager::Load(const StringList& SL, std::string_view BaseMenu)
         }
         QSets.push_back(std::move(set));
     }
-    // FIXME: resuming the restored queue (running its script, or granting the first request)
-    // belongs to the interpreter, which is not written yet.
+    if (Resume == ResumeAfterLoad::Now)
+        this->Resume();
+}
+
+void TCQueueManager::Resume()
+{
+    if (FParent->IsDead())
+        return;
+    const LifeHandle life = Life();
+    if (FmustWait && !ActionQ.empty()) {
+        const TCAction A = ActionQ[0];
+        if (IsDialogLine(A.AType) && FGame->DlgSys) {
+            // The dialogs are not saved: the line this queue waited for is shown again, or the
+            // script would wait for ever. Earlier lines of the same run were already shown.
+            HandToDialogs(A);
+            FGame->DlgSys->RequestMessageOnFinish(*this);
+            if (!Alive(life))
+                return;
+        } else if (A.AType == caPlayAnimation && FPermissionGranted) {
+            // The animation position is not saved: play the animation again so it can end.
+            if (TCUberSprite* T = Entity(A.ObjectID))
+                T->SetAnim(A.ValueS1, A.ValueD, false);
+        }
+    }
+    if (FisWorking)
+        return;
+    if (!FRequests.empty()) {
+        // A holder restored with its permission goes on where it was; only a waiting one is
+        // granted (a second grant would restart a half-done move from where it stands).
+        if (!FRequests[0]->FPermissionGranted)
+            FRequests[0]->Grant();
+    } else if (!ActionQ.empty()) {
+        ExecuteAction();
+    } else {
+        ProcessSet();
+    }
 }
 
 } // namespace kelvane

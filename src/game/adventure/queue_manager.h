@@ -9,6 +9,8 @@
 #include "common/key_value.h"
 #include "game/adventure/data_model.h"
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,11 @@ public:
 
     // AGame and AParent are borrowed; the entity owns the queue and outlives it. The idle
     // script starts at once.
+    //
+    // Every entry point may run script actions, and a caTeleport among them may change the
+    // area, which destroys this queue's entity (and the queue) when the change is not deferred.
+    // The queue checks a liveness handle after every such call and does nothing more once its
+    // entity is gone or marked dead.
     TCQueueManager(TCLevelManager& AGame, TCUberSprite& AParent, TCActions OnIdle, bool LoopIdle);
     ~TCQueueManager();
     TCQueueManager(const TCQueueManager&) = delete;
@@ -60,8 +67,15 @@ public:
 
     // Writes section BaseMenu and the sections beginning with it into SL.
     void Save(StringList& SL, std::string_view BaseMenu) const;
+    // Whether Load goes on with the restored script at once. The level restores every queue
+    // first and resumes them afterwards, so that a grant reaches a queue that is already
+    // restored.
+    enum class ResumeAfterLoad { Now, Later };
     // Restores what Save wrote; missing required counts throw LoadError naming the section.
-    void Load(const StringList& SL, std::string_view BaseMenu);
+    void Load(const StringList& SL, std::string_view BaseMenu, ResumeAfterLoad Resume = ResumeAfterLoad::Now);
+    // Goes on with a restored queue: runs its script, or grants the first waiting request, and
+    // hands a pending dialog line back to the dialog system (the dialogs are not saved).
+    void Resume();
 
     // -----------------------------------------------------------------------------------------
     // [state] Public for the overlays and the tests that look at a queue.
@@ -82,8 +96,29 @@ public:
     std::vector<TCQueueManager*> FRequests; // borrowed; the first holds or gets the permission
 
 private:
+    // Cleared when the queue is destroyed; the pointer is the owner, which outlives the queue.
+    using LifeHandle = std::weak_ptr<TCUberSprite* const>;
+    static bool Alive(const LifeHandle& Handle);
+    LifeHandle Life() const { return FLife; }
+
+    void ProcessSet();
+    bool CheckConditions(const TCConditionSet& Set) const;
+    void FinishSet();
+    void ExecuteAction();
+    void NextAction();
+    // The scripted entity named ID, or null (also for the player or a sprite marked dead).
+    TCUberSprite* Entity(std::string_view ID) const;
+    // Hands ActionQ[0] (a caSay or caChoice) to the dialog system.
+    void HandToDialogs(const TCAction& A);
+    void WithdrawDialogRequests();
+    // Another queue goes away: forget its requests, and free this entity if it held it.
+    void DropRequester(TCQueueManager& Gone);
+
     TCLevelManager* FGame;
     TCUberSprite* FParent;
+    std::shared_ptr<TCUberSprite* const> FLife;
+    // Counts completed actions, so a caller can tell that its action completed inside a call.
+    uint64_t FCompleted = 0;
 };
 
 } // namespace kelvane

@@ -137,8 +137,15 @@ void TCUberSprite::Trigger(const TCActions& Script)
 {
     if (!canDo || Script.empty() || !QMgr)
         return;
-    QMgr->Queue(Script);
+    // After the call, even when an instant script already finished inside it: triggers stay off
+    // until the next frame finds the queue idle. Area changes are deferred while level code runs,
+    // so the script cannot have destroyed this entity here.
+    // Cleared before the script runs, not after: a script that completes inside Queue has made
+    // the entity ready again, and clearing it afterwards would leave an object that the player
+    // touches (an instant collide script every frame) deaf to F for good. It also means nothing
+    // of the entity is touched after a script that might have removed it.
     canDo = false;
+    QMgr->Queue(Script);
 }
 
 void TCUberSprite::Interact()

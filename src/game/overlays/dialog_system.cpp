@@ -117,7 +117,8 @@ void TCDialogSystem::SetDisplayRect(const Rect& R)
 
 void TCDialogSystem::Say(std::string_view Text, std::string_view ActorName, std::string_view ActorID)
 {
-    Enqueue(TCDialogRecord{.S1 = std::string(Text), .S2 = std::string(ActorName), .S3 = std::string(ActorID)});
+    Enqueue(
+        TCDialogRecord{.S1 = std::string(Text), .S2 = std::string(ActorName), .S3 = std::string(ActorID)});
 }
 
 void TCDialogSystem::Choose(std::string_view Alt1, std::string_view Alt2, std::string_view SaveToVarName)
@@ -136,7 +137,8 @@ void TCDialogSystem::RequestMessageOnFinish(TCQueueManager& Sender)
 
 void TCDialogSystem::RequestMessageOnFinish(std::function<void()> Confirm, const void* Requester)
 {
-    Enqueue(TCDialogRecord{.Notification = true, .MessageTarget = std::move(Confirm), .Requester = Requester});
+    Enqueue(
+        TCDialogRecord{.Notification = true, .MessageTarget = std::move(Confirm), .Requester = Requester});
 }
 
 void TCDialogSystem::WithdrawRequests(const void* Requester)
@@ -380,8 +382,8 @@ void TCDialogSystem::Draw()
         const double iw = FChoiceImage->Width();
         const double ih = FChoiceImage->Height();
         FChoiceImage->DrawAlpha(
-            Rect{Round(w / 2 - iw / 2), Round(h / 2 - ih / 2), Round(w / 2 + iw / 2), Round(h / 2 + ih / 2)}, 0,
-            kBoxAlpha);
+            Rect{Round(w / 2 - iw / 2), Round(h / 2 - ih / 2), Round(w / 2 + iw / 2), Round(h / 2 + ih / 2)},
+            0, kBoxAlpha);
         const TCDialogRecord& head = FDlgQ.front();
         Font& first = FC1Pos.Contains(MousePos.X, MousePos.Y) ? *FChoiceBoldFont : *FChoiceFont;
         first.TextOut(FParent, FC1Pos.Left, FC1Pos.Top, head.S1);

@@ -179,9 +179,9 @@ void TCPuzzleGame::ActivateForWaitingScript(int TaskID, std::string ASenderID)
         PendingWake = std::move(sender);
 }
 
-void TCPuzzleGame::Activate(int TaskID, TCUberSprite& ASender)
+bool TCPuzzleGame::Activate(int TaskID, TCUberSprite& ASender)
 {
-    ActivateForWaitingScript(TaskID, ASender.ID());
+    return Activate(TaskID, ASender.ID());
 }
 
 void TCPuzzleGame::Close(WakeSenderOnClose wake, RestorePlayer restore)

@@ -16,8 +16,7 @@
 // (number out of range, a puzzle already open, the picture missing, tiles of no size). Nothing
 // changes then and nobody will be woken, so the script that asked must go on at once instead of
 // waiting. When it returns true, the host's WakeSender is called exactly once, when that puzzle
-// closes. The level runtime's Activate(TaskID, TCUberSprite&) cannot report failure, so a puzzle
-// that cannot open wakes that sender at the next Update instead: its script waits one frame.
+// closes.
 
 #include "common/key_value.h"
 #include "game/adventure/overlay_interfaces.h"
@@ -114,8 +113,9 @@ public:
     // For a script that waits from now on whatever happens: a puzzle that cannot open wakes
     // the sender at the next Update, so the script goes on after one frame.
     void ActivateForWaitingScript(int TaskID, std::string ASenderID);
-    // The level runtime's form of ActivateForWaitingScript, for the entity ASender.
-    void Activate(int TaskID, TCUberSprite& ASender) override;
+    // The level runtime's form of Activate, for the entity ASender; false when the puzzle
+    // cannot open, so the script that asked goes on at once.
+    bool Activate(int TaskID, TCUberSprite& ASender) override;
 
     bool Active() const override { return FActiveTask >= 0; }
     int ActiveTask() const { return FActiveTask; }

@@ -1,5 +1,6 @@
 // The level classes by number: 1 is the text adventure, 2 the adventure level "lvl\2", every
-// other number an adventure level "lvl\<n>"; a folder without "lvl.rec" is the end of the game.
+// other number an adventure level "lvl\<n>"; a folder without a level definition is the end of
+// the game.
 
 #include <filesystem>
 
@@ -14,10 +15,12 @@ namespace kelvane {
 
 namespace {
 
-// The game is over once the next level's folder holds no level definition.
+// The game is over once the next level's folder holds no level definition. A level packed as
+// "lvl.arc" is a level like one in folder form, so it does not end the game.
 void EndGameUnlessLevelExists(const std::string& folder)
 {
-    if (std::filesystem::exists(ResolveGamePath(folder + "\\lvl.rec")))
+    if (std::filesystem::exists(ResolveGamePath(folder + "\\lvl.rec")) ||
+        std::filesystem::exists(ResolveGamePath(folder + "\\lvl.arc")))
         return;
     TSaveManager& manager = *Form1().SaveMgr;
     if (!manager.DevMode)

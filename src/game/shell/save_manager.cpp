@@ -1,11 +1,13 @@
 #include "game/shell/save_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/strings.h"
 #include "common/text_encoding.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/quiz_overlay.h"
@@ -104,10 +106,17 @@ void TSaveManager::Load()
 
     StringList main;
     std::optional<int32_t> level;
-    if (LoadFromArchive(saveFile.string(), "main", main))
-        level = ParseInt32(getConfigValue(main, "main", "Level"));
+    std::string reason;
+    if (ReadArchiveEntry(saveFile.string(), "main", main, &reason)) {
+        const std::string text = getConfigValue(main, "main", "Level");
+        level = ParseInt32(text);
+        if (!level)
+            reason = LoadError(std::string(kSaveFile) + " (entry main)", "main", "Level",
+                               "\"" + text + "\" is not a level number")
+                         .what();
+    }
     if (!level) {
-        KeepDamagedSave();
+        KeepDamagedSave(reason);
         return;
     }
 
@@ -116,11 +125,19 @@ void TSaveManager::Load()
     form_.PlayerName = getConfigValue(main, "main", "PlayerName");
     CreateLevel();
 
-    // A missing entry hands its reader an empty list.
+    // A missing entry hands its reader an empty list; one that is there but cannot be read is
+    // damage, not a state to start afresh from.
     auto entry = [&](const char* name) {
         StringList list;
-        if (!LoadFromArchive(saveFile.string(), name, list))
+        std::string why;
+        if (!ReadArchiveEntry(saveFile.string(), name, list, &why)) {
+            StringList names;
+            if (!ListArchive(saveFile.string(), names) ||
+                std::any_of(names.begin(), names.end(),
+                            [&](const std::string& present) { return EqualsIgnoreCase(present, name); }))
+                throw LoadError(why);
             list.clear();
+        }
         return list;
     };
     try {

@@ -53,7 +53,8 @@ struct FixtureObject {
     std::string anims = "box.can"; // objects only
     int defAnim = 0;
     std::string onInteract = kEmptyScript, onActivate = kEmptyScript, onCollide = kEmptyScript;
-    std::vector<std::string> extra; // more o.rec lines
+    std::string idle = kEmptyScript; // IA.act; "IdleLoop=true" in extra repeats it
+    std::vector<std::string> extra;  // more o.rec lines
 };
 
 inline FixtureObject Floor(std::string id, double x, double y, int w, int h, int tile = 5)
@@ -131,6 +132,11 @@ public:
         WritePicture(root_ / "gfx" / "floor.png", 64, 64,
                      [](int x, int y) { return FloorTileColour(y / 16 * 4 + x / 16); });
         WriteFile(root_ / "gfx" / "sets.ini", CrLf({"[floor.png]", "W=16", "H=16"}));
+        // Every level has its dialog overlay, which types with the demo game's dialog font.
+        std::filesystem::create_directories(root_ / "fnt");
+        for (const char* file : {"Lucida Dialog.cfi", "Lucida Dialog.bmp"})
+            std::filesystem::copy_file(DataPath(std::string("fnt/") + file), root_ / "fnt" / file,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
 
     // Writes a level folder (a game path such as "lvl\9") with the areas and variables given.
@@ -178,7 +184,7 @@ public:
                 WriteFile(objectDir / "OI.act", object.onInteract);
                 WriteFile(objectDir / "OA.act", object.onActivate);
                 WriteFile(objectDir / "OC.act", object.onCollide);
-                WriteFile(objectDir / "IA.act", kEmptyScript);
+                WriteFile(objectDir / "IA.act", object.idle);
             }
         }
     }

@@ -294,8 +294,9 @@ TEST(PlayerTest, PushOutResolvesTiesDownThenRightThenLeftAndUpOnlyWhenStrictlySm
         EXPECT_DOUBLE_EQ(player.X, c.expectedX);
         EXPECT_DOUBLE_EQ(player.Y, c.expectedY);
         EXPECT_TRUE(player.hasCollided);
-        EXPECT_EQ(entity.QMgr->QSets.size(), 1u);
-        EXPECT_FALSE(entity.canDo);
+        EXPECT_EQ(manager->GetVarValue("hit"), "1"); // the collide script ran
+        // It finished at once, so the entity is ready for the next trigger (F, say).
+        EXPECT_TRUE(entity.canDo);
     }
 }
 
@@ -303,7 +304,9 @@ TEST(PlayerTest, TriggersQueueOncePerIdleQueueAndOnlyNonEmptyScripts)
 {
     World world;
     FixtureObject rug = Box("rug", 90, 120, 0);
-    rug.onActivate = SetScript("stood", "1");
+    // Waits before it sets its variable, so it stays queued for a while.
+    rug.onActivate = testing::CrLf(
+        {"[main]", "Alts=0", "Elses=2", "[e0]", "Action=6", "D=0.5", "[e1]", "Action=3", "S1=stood", "S2=1"});
     rug.onInteract = SetScript("never", "1");
     FixtureObject mat = Box("mat", 110, 120, 0); // nothing to activate
     auto manager = world.Load({Room({rug, mat})});
@@ -321,20 +324,41 @@ TEST(PlayerTest, TriggersQueueOncePerIdleQueueAndOnlyNonEmptyScripts)
     EXPECT_EQ(rugEntity.QMgr->QSets.size(), 1u);
 
     // While the queue works, standing on the rug queues nothing more.
-    rugEntity.QMgr->FisWorking = true;
     for (int i = 0; i < 3; ++i)
         manager->Update(0.01);
     EXPECT_EQ(rugEntity.QMgr->QSets.size(), 1u);
-    // Idle again: the next frame queues the script once more.
-    rugEntity.QMgr->FisWorking = false;
-    manager->Update(0.01);
-    EXPECT_EQ(rugEntity.QMgr->QSets.size(), 2u);
+    EXPECT_EQ(manager->GetVarValue("stood"), "");
+    // The script ends in this frame; the player, moved after the rug, queues it once more.
+    manager->Update(0.5);
+    EXPECT_EQ(manager->GetVarValue("stood"), "1");
+    EXPECT_EQ(rugEntity.QMgr->QSets.size(), 1u);
 
     // A layer-0 object in front of the player is never interacted with.
     manager->Player->SetDirection(U'S');
     manager->KeyDownJack(key::Letter('F'), {});
     EXPECT_EQ(
         std::count(rugEntity.QMgr->QSets.begin(), rugEntity.QMgr->QSets.end(), rugEntity.InteractActions), 0);
+    EXPECT_EQ(manager->GetVarValue("never"), "");
+}
+
+TEST(PlayerTest, AnObjectThePlayerKeepsTouchingStillAnswersF)
+{
+    // A door whose collide script does nothing yet (it only acts once the door is open): the
+    // player pressed against it runs that script every frame and must still be able to use it.
+    World world;
+    FixtureObject door = Box("door", 120, 100);
+    door.onCollide = SetScript("bumped", "1");
+    door.onInteract = SetScript("used", "1");
+    auto manager = world.Load({Room({door})});
+    manager->Player->X = 100;
+    manager->Player->Y = 100;
+    // Walking into it: pushed out and touching it again every frame.
+    manager->KeyDownJack(key::Letter('D'), {});
+    for (int frame = 0; frame < 10; ++frame)
+        manager->Update(0.05);
+    ASSERT_EQ(manager->GetVarValue("bumped"), "1");
+    manager->KeyDownJack(key::Letter('F'), {});
+    EXPECT_EQ(manager->GetVarValue("used"), "1");
 }
 
 TEST(PlayerTest, InteractionReachesTheFirstEntityOfItsLayerWithinRange)
@@ -359,8 +383,8 @@ TEST(PlayerTest, InteractionReachesTheFirstEntityOfItsLayerWithinRange)
         far.onInteract = SetScript("far", "1");
         auto manager = world.Load({Room({chest, far}, 'N')});
         manager->KeyDownJack(key::Letter('F'), {});
-        EXPECT_EQ(Entity(*manager, "chest").QMgr->QSets.size(), c.reached ? 1u : 0u);
-        EXPECT_TRUE(Entity(*manager, "far").QMgr->QSets.empty());
+        EXPECT_EQ(manager->GetVarValue("opened"), c.reached ? "1" : "");
+        EXPECT_EQ(manager->GetVarValue("far"), "");
     }
 }
 

@@ -83,7 +83,7 @@ class FakePuzzle : public PuzzleOverlay {
 public:
     explicit FakePuzzle(std::vector<std::string>& log) : log_(log) {}
     bool Active() const override { return active; }
-    void Activate(int, TCUberSprite&) override {}
+    bool Activate(int, TCUberSprite&) override { return false; }
     void Update(double) override {}
     void Draw() override {}
     void MouseMoveJack(ShiftState, int, int) override { log_.push_back("puzzle move"); }
@@ -322,6 +322,8 @@ TEST(LevelManagerTest, SaveAndLoadRestoreAreaPlayerVariablesEntitiesAndQueues)
         chest.Visible = false;
         chest.SetAnim("Open", 12.5, false);
         chest.canDo = false;
+        // Saved in the middle of its wait, with the rest of the script still to come.
+        queued.ElseActions.push_back(TCAction{.AType = caWait, .ValueD = 5});
         queued.ElseActions.push_back(TCAction{.AType = caSetValue, .ValueS1 = "Gold", .ValueS2 = "9"});
         chest.QMgr->Queue(queued);
         manager->Save(saved);

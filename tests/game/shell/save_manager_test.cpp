@@ -203,6 +203,16 @@ TEST_F(SaveManagerTest, TheLastLevelEndsTheGameWithTheRightMessage)
             EXPECT_STREQ(error.what(), c.message);
         }
     }
+    // A level packed as an archive is a level: its (here damaged) archive is read, the game
+    // goes on.
+    testing::WriteFile(fixture.folder.path() / "lvl" / "3" / "lvl.arc", "not a zip");
+    StartManager();
+    manager().FCurrentLevel = 3;
+    try {
+        CreateGameLevel(3);
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()).find("Congratulations"), std::string::npos) << error.what();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// What the fuzz entry points share: a scratch folder, the text bundle that stands for the
+// entries of an archive, and archives written the way the game's data is packed.
+//
+// A bundle is text whose lines "@@name" start an entry called name; the lines up to the next
+// such line are its content (joined with CR LF). Inputs that start with "PK" are taken as the
+// bytes of a zip archive instead, so the fuzzer works on both the archive layer and the texts
+// inside, which the archive's encryption would otherwise hide from its mutations.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvane::fuzz {
+
+struct BundleEntry {
+    std::string name;
+    std::string bytes;
+};
+
+// Whether the input is taken as a zip archive rather than a bundle.
+bool IsZipBytes(std::string_view data);
+std::vector<BundleEntry> ParseBundle(std::string_view data);
+
+// A folder of this process, emptied at start, in memory where the system offers it.
+const std::filesystem::path& ScratchFolder();
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadBytes(const std::filesystem::path& path);
+
+// Writes a zip archive holding the entries under their names (backslashes kept as written),
+// each encrypted with the archive password. Throws std::runtime_error when libzip fails.
+void WriteEncryptedZip(const std::filesystem::path& path, const std::vector<BundleEntry>& entries);
+
+// The archive at path: the input itself, or the bundle packed.
+void WriteArchiveInput(const std::filesystem::path& path, std::string_view data);
+
+// Fatal errors throw kelvane::FatalError, as in the tests: they are an expected outcome of
+// damaged data, not a fault. Call once per process; harmless to call again.
+void InstallFatalErrorHandler();
+
+// The demo game's folder (data/ of the source tree).
+std::filesystem::path DemoDataFolder();
+
+// Stops the run with a message: a property of the code under test does not hold.
+[[noreturn]] void PropertyFailed(const std::string& what);
+
+} // namespace kelvane::fuzz
