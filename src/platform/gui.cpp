@@ -1245,6 +1245,15 @@ std::vector<std::string> WrapText(const Font& font, std::string_view text, int w
 
 void Gui::Update(double seconds)
 {
+    // A form that opened or closed under a resting pointer changes what it points at; its hint
+    // must not stay behind from the component now covered.
+    if (pressed_ == nullptr && dragged_ == nullptr) {
+        GuiComponent* hit = ComponentAt(mouseX_, mouseY_);
+        if (hit != hovered_) {
+            hovered_ = hit;
+            hoverSeconds_ = 0;
+        }
+    }
     if (hovered_ != nullptr && pressed_ == nullptr && dragged_ == nullptr)
         hoverSeconds_ += std::max(0.0, seconds);
 }

@@ -323,6 +323,17 @@ TEST_F(GuiTest, BringToFrontMakesAFormTheOneThatIsHit)
     EXPECT_EQ(gui->ComponentAt(80, 65), &gui->FindButton("BackBtn"));
 }
 
+TEST_F(GuiTest, AFormOpeningUnderAStillPointerTakesOverItsHint)
+{
+    gui->LoadComponentsFromText(kTwoForms, "test");
+    // The pointer rests on the back form's button, whose click opens the front form over it.
+    gui->MouseMove(80, 65);
+    ASSERT_EQ(gui->Hovered(), &gui->FindButton("BackBtn"));
+    gui->FindForm("Front").Show();
+    gui->Update(0.1);
+    EXPECT_EQ(gui->Hovered(), &gui->FindButton("FrontBtn"));
+}
+
 Rgba PixelOfScreenshot(Surface& surface, const TempDir& folder, int x, int y)
 {
     const auto file = folder / "shot.png";
