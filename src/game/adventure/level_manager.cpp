@@ -508,6 +508,12 @@ void TCLevelManager::Load(const StringList& SL)
     const int32_t px = RequiredSaveInt(SL, "G-main", "PX");
     const int32_t py = RequiredSaveInt(SL, "G-main", "PY");
     const int32_t objects = RequiredSaveInt(SL, "G-main", "Objects");
+    // Every variable takes two lines of the save; a count beyond that is damage, and reading it
+    // would run (and grow the level's variables) for as long as the count says.
+    if (vars < 0 || static_cast<size_t>(vars) > SL.size())
+        throw LoadError(kSaveSource, "G-main", "Vars",
+                        "the count " + std::to_string(vars) + " does not fit the " + std::to_string(SL.size()) +
+                            " lines of the saved state");
 
     DeferScope defer(*this);
     for (int32_t i = 0; i < vars; ++i) {

@@ -371,14 +371,17 @@ TEST(LevelManagerTest, SaveWithoutRequiredMainKeysIsALoadErrorAndChangesNothing)
     World world;
     auto manager = world.Load(ThreeAreas());
     manager->ChangeArea(1, 0);
-    const StringList damaged = {"[G-main]", "Area=2", "PX=1", "PY=1", "Objects=0"};
-    try {
-        manager->Load(damaged);
-        FAIL() << "expected a load error";
-    } catch (const LoadError& error) {
-        EXPECT_EQ(error.key(), "Vars");
+    // A missing count, and one no save of this size can hold (it would loop for ever).
+    for (const char* vars : {"", "Vars=2147483647"}) {
+        const StringList damaged = {"[G-main]", vars, "Area=2", "PX=1", "PY=1", "Objects=0"};
+        try {
+            manager->Load(damaged);
+            ADD_FAILURE() << "expected a load error for \"" << vars << "\"";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.key(), "Vars");
+        }
+        EXPECT_EQ(manager->CurrentArea, 1);
     }
-    EXPECT_EQ(manager->CurrentArea, 1);
 }
 
 TEST(LevelManagerTest, DrawShowsBackgroundColourEntitiesAndThePlayerWhereTheCameraPutsThem)
