@@ -352,70 +352,75 @@ TCActions ReadActions(const StringList& List, std::string_view SourceName)
     return script;
 }
 
+namespace {
+
+// The keys an action of each kind carries in its section. Reading and writing share this table
+// so the two can never disagree about a kind.
+enum ActionKeys : unsigned {
+    None = 0,
+    ID = 1 << 0,
+    S1 = 1 << 1,
+    S2 = 1 << 2,
+    D = 1 << 3,
+    P = 1 << 4,  // PX and PY
+    I = 1 << 5,
+    All = ID | S1 | S2 | D | P | I,
+};
+
+ActionKeys KeysOf(TCActionType type, ActionKeys otherwise)
+{
+    switch (type) {
+    case caUnlockAchievement:
+    case caGetItem:
+    case caLoseItem:
+        return S1;
+    case caQuiz:
+    case caGivePills:
+    case caPuzzle:
+        return I;
+    case caTeleport:
+    case caSetValue:
+        return ActionKeys(S1 | S2);
+    case caWait:
+        return D;
+    case caMoveTo:
+        return ActionKeys(ID | P | D);
+    case caSetAnimation:
+    case caPlayAnimation:
+        return ActionKeys(ID | S1 | D);
+    case caHide:
+    case caShow:
+        return ID;
+    case caSay:
+    case caChoice:
+        return ActionKeys(ID | S1 | S2);
+    default:
+        return otherwise;
+    }
+}
+
+} // namespace
+
 TCAction ReadAction(const StringList& List, std::string_view Section, std::string_view SourceName)
 {
     TCAction action;
     action.AType = static_cast<TCActionType>(RequiredByte(List, Section, "Action", SourceName));
-    const auto id = [&] { action.ObjectID = getConfigValue(List, Section, "ID"); };
-    const auto s1 = [&] { action.ValueS1 = getConfigValue(List, Section, "S1"); };
-    const auto s2 = [&] { action.ValueS2 = getConfigValue(List, Section, "S2"); };
-    const auto d = [&] { action.ValueD = getConfigFloat(List, Section, "D"); };
-    const auto px = [&] { action.ValueP.X = getConfigInt(List, Section, "PX"); };
-    const auto py = [&] { action.ValueP.Y = getConfigInt(List, Section, "PY"); };
-    const auto i = [&] { action.ValueI = getConfigInt(List, Section, "I"); };
-
-    switch (action.AType) {
-    case caUnlockAchievement:
-    case caGetItem:
-    case caLoseItem:
-        s1();
-        break;
-    case caQuiz:
-    case caGivePills:
-    case caPuzzle:
-        i();
-        break;
-    case caTeleport:
-    case caSetValue:
-        s1();
-        s2();
-        break;
-    case caWait:
-        d();
-        break;
-    case caMoveTo:
-        id();
-        px();
-        py();
-        d();
-        break;
-    case caSetAnimation:
-    case caPlayAnimation:
-        id();
-        s1();
-        d();
-        break;
-    case caHide:
-    case caShow:
-        id();
-        break;
-    case caSay:
-    case caChoice:
-        id();
-        s1();
-        s2();
-        break;
-    default:
-        // caArrest, caRelease, caFinish and ordinals outside the enumeration take every key.
-        id();
-        s1();
-        s2();
-        d();
-        px();
-        py();
-        i();
-        break;
+    // Ordinals outside the enumeration (and the kinds without arguments) read every key.
+    const ActionKeys keys = KeysOf(action.AType, ActionKeys::All);
+    if (keys & ActionKeys::ID)
+        action.ObjectID = getConfigValue(List, Section, "ID");
+    if (keys & ActionKeys::S1)
+        action.ValueS1 = getConfigValue(List, Section, "S1");
+    if (keys & ActionKeys::S2)
+        action.ValueS2 = getConfigValue(List, Section, "S2");
+    if (keys & ActionKeys::D)
+        action.ValueD = getConfigFloat(List, Section, "D");
+    if (keys & ActionKeys::P) {
+        action.ValueP.X = getConfigInt(List, Section, "PX");
+        action.ValueP.Y = getConfigInt(List, Section, "PY");
     }
+    if (keys & ActionKeys::I)
+        action.ValueI = getConfigInt(List, Section, "I");
     return action;
 }
 
@@ -460,59 +465,22 @@ TCBackground ReadBackground(const StringList& List, std::string_view SourceName)
 void WriteAction(const TCAction& A, std::string_view Section, StringList& List)
 {
     writeConfigInt(List, Section, "Action", A.AType);
-    const auto id = [&] { writeConfigValue(List, Section, "ID", A.ObjectID); };
-    const auto s1 = [&] { writeConfigValue(List, Section, "S1", A.ValueS1); };
-    const auto s2 = [&] { writeConfigValue(List, Section, "S2", A.ValueS2); };
-    const auto d = [&] { writeConfigValue(List, Section, "D", FormatGeneralFloat(A.ValueD)); };
-    const auto px = [&] { writeConfigInt(List, Section, "PX", A.ValueP.X); };
-    const auto py = [&] { writeConfigInt(List, Section, "PY", A.ValueP.Y); };
-    const auto i = [&] { writeConfigInt(List, Section, "I", A.ValueI); };
-
-    switch (A.AType) {
-    case caUnlockAchievement:
-    case caGetItem:
-    case caLoseItem:
-        s1();
-        break;
-    case caQuiz:
-    case caGivePills:
-    case caPuzzle:
-        i();
-        break;
-    case caTeleport:
-    case caSetValue:
-        s1();
-        s2();
-        break;
-    case caWait:
-        d();
-        break;
-    case caMoveTo:
-        id();
-        px();
-        py();
-        d();
-        break;
-    case caSetAnimation:
-    case caPlayAnimation:
-        id();
-        s1();
-        d();
-        break;
-    case caHide:
-    case caShow:
-        id();
-        break;
-    case caSay:
-    case caChoice:
-        id();
-        s1();
-        s2();
-        break;
-    default:
-        // caArrest, caRelease, caFinish and unknown ordinals carry no arguments.
-        break;
+    // caArrest, caRelease, caFinish and unknown ordinals carry no arguments.
+    const ActionKeys keys = KeysOf(A.AType, ActionKeys::None);
+    if (keys & ActionKeys::ID)
+        writeConfigValue(List, Section, "ID", A.ObjectID);
+    if (keys & ActionKeys::S1)
+        writeConfigValue(List, Section, "S1", A.ValueS1);
+    if (keys & ActionKeys::S2)
+        writeConfigValue(List, Section, "S2", A.ValueS2);
+    if (keys & ActionKeys::P) {
+        writeConfigInt(List, Section, "PX", A.ValueP.X);
+        writeConfigInt(List, Section, "PY", A.ValueP.Y);
     }
+    if (keys & ActionKeys::D)
+        writeConfigValue(List, Section, "D", FormatGeneralFloat(A.ValueD));
+    if (keys & ActionKeys::I)
+        writeConfigInt(List, Section, "I", A.ValueI);
 }
 
 void WriteCondition(const TCCondition& C, std::string_view Section, StringList& List)
