@@ -111,34 +111,34 @@ FontFile FontFileForFamily(std::string_view family, FontStyle style)
     return found;
 }
 
-Font::Font(FontSpec spec) : spec_(std::move(spec))
+Font::Font(FontSettings settings) : settings_(std::move(settings))
 {
     static TtfLibrary library; // started once, on the first font
-    file_ = FontFileForFamily(spec_.family, spec_.style);
+    file_ = FontFileForFamily(settings_.family, settings_.style);
 
     const std::string path = file_.file.string();
     auto failed = [&] {
-        return LoadError("The font \"" + spec_.family + "\" could not be opened from \"" + path +
+        return LoadError("The font \"" + settings_.family + "\" could not be opened from \"" + path +
                          "\": " + TTF_GetError());
     };
 
-    if (spec_.height > 0) {
+    if (settings_.height > 0) {
         // Windows sizes a font by its cell height here: find the largest em size whose line
         // height does not exceed it.
-        font_ = TTF_OpenFontIndex(path.c_str(), spec_.height, file_.index);
+        font_ = TTF_OpenFontIndex(path.c_str(), settings_.height, file_.index);
         if (!font_)
             throw failed();
-        int em = spec_.height;
+        int em = settings_.height;
         const int cell = TTF_FontHeight(font_);
-        if (cell > 0 && cell != spec_.height) {
-            em = std::max(1, static_cast<int>(std::lround(double(spec_.height) * spec_.height / cell)));
+        if (cell > 0 && cell != settings_.height) {
+            em = std::max(1, static_cast<int>(std::lround(double(settings_.height) * settings_.height / cell)));
             TTF_SetFontSize(font_, em);
-            while (em > 1 && TTF_FontHeight(font_) > spec_.height)
+            while (em > 1 && TTF_FontHeight(font_) > settings_.height)
                 TTF_SetFontSize(font_, --em);
         }
     } else {
         // Points at 96 pixels per inch: FreeType at 72 DPI takes the em size in pixels.
-        const int em = std::max(1, static_cast<int>(std::lround(spec_.size * 96.0 / 72.0)));
+        const int em = std::max(1, static_cast<int>(std::lround(settings_.size * 96.0 / 72.0)));
         font_ = TTF_OpenFontIndex(path.c_str(), em, file_.index);
         if (!font_)
             throw failed();
@@ -146,11 +146,11 @@ Font::Font(FontSpec spec) : spec_(std::move(spec))
 
     int style = TTF_STYLE_NORMAL;
     // Synthesise what the face found does not have itself.
-    if (spec_.style.bold && !file_.bold)
+    if (settings_.style.bold && !file_.bold)
         style |= TTF_STYLE_BOLD;
-    if (spec_.style.italic && !file_.italic)
+    if (settings_.style.italic && !file_.italic)
         style |= TTF_STYLE_ITALIC;
-    if (spec_.style.underline)
+    if (settings_.style.underline)
         style |= TTF_STYLE_UNDERLINE;
     TTF_SetFontStyle(font_, style);
 }
@@ -207,7 +207,7 @@ SDL_Surface* Font::RenderToSurface(std::string_view text, Rgba color) const
 
 void Font::TextOut(Surface& surface, int x, int y, std::string_view text)
 {
-    if (!surface.IsInitialized() || spec_.color.a == 0)
+    if (!surface.IsInitialized() || settings_.color.a == 0)
         return;
     if (cacheSurface_ != &surface || cacheGeneration_.expired()) {
         ClearCache();
@@ -217,15 +217,15 @@ void Font::TextOut(Surface& surface, int x, int y, std::string_view text)
 
     std::string key(text);
     key += '\0';
-    key += static_cast<char>(spec_.color.r);
-    key += static_cast<char>(spec_.color.g);
-    key += static_cast<char>(spec_.color.b);
+    key += static_cast<char>(settings_.color.r);
+    key += static_cast<char>(settings_.color.g);
+    key += static_cast<char>(settings_.color.b);
 
     auto found = cacheIndex_.find(key);
     if (found != cacheIndex_.end()) {
         cache_.splice(cache_.begin(), cache_, found->second);
     } else {
-        SDL_Surface* rendered = RenderToSurface(text, spec_.color);
+        SDL_Surface* rendered = RenderToSurface(text, settings_.color);
         if (!rendered)
             return;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(surface.Renderer(), rendered);
@@ -245,7 +245,7 @@ void Font::TextOut(Surface& surface, int x, int y, std::string_view text)
     }
 
     const CachedText& entry = cache_.front();
-    SDL_SetTextureAlphaMod(entry.texture, spec_.color.a);
+    SDL_SetTextureAlphaMod(entry.texture, settings_.color.a);
     const SDL_Rect target{x, y, entry.width, entry.height};
     SDL_RenderCopy(surface.Renderer(), entry.texture, nullptr, &target);
 }

@@ -29,7 +29,7 @@ struct FontStyle {
     friend constexpr bool operator==(const FontStyle&, const FontStyle&) = default;
 };
 
-struct FontSpec {
+struct FontSettings {
     std::string family = "Tahoma"; // a new Windows font's default face
     double size = 8;               // points at 96 DPI
     // When above 0, the font is sized by its cell height in pixels instead (Windows' positive
@@ -54,17 +54,17 @@ FontFile FontFileForFamily(std::string_view family, FontStyle style);
 class Font {
 public:
     // Opens the font; throws LoadError naming the family when it cannot be opened.
-    explicit Font(FontSpec spec);
+    explicit Font(FontSettings settings);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const FontSpec& Spec() const { return spec_; }
-    const std::string& Family() const { return spec_.family; }
+    const FontSettings& Settings() const { return settings_; }
+    const std::string& Family() const { return settings_.family; }
     // The family that actually draws (after aliases and fontconfig's choice).
     const std::string& ResolvedFamily() const { return file_.family; }
-    Rgba Color() const { return spec_.color; }
-    void SetColor(Rgba color) { spec_.color = color; }
+    Rgba Color() const { return settings_.color; }
+    void SetColor(Rgba color) { settings_.color = color; }
 
     // Single line of UTF-8 text; control characters (line breaks included) are not drawn and
     // take no room. Pixels.
@@ -92,7 +92,7 @@ private:
     };
     void ClearCache();
 
-    FontSpec spec_;
+    FontSettings settings_;
     FontFile file_;
     TTF_Font* font_ = nullptr;
     // Least recently drawn at the back.

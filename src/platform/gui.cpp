@@ -299,8 +299,8 @@ std::unique_ptr<Image> LoadSkinImage(Surface& surface, const XmlFile& xml, const
 
 // The look of every kind of component; the defaults are the built-in dark theme.
 struct Gui::Skin {
-    FontSpec textFontSpec{.family = "Carlito", .size = 11, .height = 0, .style = {}, .color = {}};
-    FontSpec captionFontSpec{
+    FontSettings textFontSettings{.family = "Carlito", .size = 11, .height = 0, .style = {}, .color = {}};
+    FontSettings captionFontSettings{
         .family = "Carlito", .size = 12, .height = 0, .style = {.bold = true}, .color = {}};
     std::unique_ptr<Font> textFont;
     std::unique_ptr<Font> captionFont;
@@ -364,8 +364,8 @@ struct Gui::Skin {
 
     void OpenFonts()
     {
-        textFont = std::make_unique<Font>(textFontSpec);
-        captionFont = std::make_unique<Font>(captionFontSpec);
+        textFont = std::make_unique<Font>(textFontSettings);
+        captionFont = std::make_unique<Font>(captionFontSettings);
     }
 };
 
@@ -390,21 +390,21 @@ struct Gui::CursorLibrary {
 
 namespace {
 
-void ReadFontElement(const XmlFile& xml, const pugi::xml_node& node, FontSpec& spec)
+void ReadFontElement(const XmlFile& xml, const pugi::xml_node& node, FontSettings& settings)
 {
     for (const pugi::xml_attribute& attribute : node.attributes()) {
         const std::string_view name = attribute.name();
         if (name == "family") {
-            spec.family = attribute.value();
+            settings.family = attribute.value();
         } else if (name == "size") {
             const auto size = ParseInt32(Trim(attribute.value()));
             if (!size || *size < 4 || *size > 96)
                 xml.Fail(node, AttributeProblem(name, "a font size from 4 to 96", attribute.value()));
-            spec.size = *size;
+            settings.size = *size;
         } else if (name == "bold") {
-            spec.style.bold = ReadBoolAttribute(xml, node, attribute);
+            settings.style.bold = ReadBoolAttribute(xml, node, attribute);
         } else if (name == "italic") {
-            spec.style.italic = ReadBoolAttribute(xml, node, attribute);
+            settings.style.italic = ReadBoolAttribute(xml, node, attribute);
         } else {
             xml.Fail(node, "unknown attribute " + Quoted(name) + " of <" + node.name() + ">");
         }
@@ -502,11 +502,11 @@ void Gui::LoadSkin(std::string_view file)
             continue;
         const std::string_view element = node.name();
         if (element == "font") {
-            ReadFontElement(xml, node, skin->textFontSpec);
+            ReadFontElement(xml, node, skin->textFontSettings);
             continue;
         }
         if (element == "caption-font") {
-            ReadFontElement(xml, node, skin->captionFontSpec);
+            ReadFontElement(xml, node, skin->captionFontSettings);
             continue;
         }
         const bool known = std::any_of(fields.begin(), fields.end(),

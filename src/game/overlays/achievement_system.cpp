@@ -61,11 +61,11 @@ int32_t ReadInteger(const StringList& list, const std::string& file, const std::
 TAchievementSystem::TAchievementSystem(Surface& AAdDraw, TMessageHandler& MessageSystem)
     : MsgSys(MessageSystem), FParent(AAdDraw)
 {
-    FontSpec message;
+    FontSettings message;
     message.family = "Times New Roman";
     message.size = 10;
     MsgFont = std::make_unique<Font>(message);
-    FontSpec title = message;
+    FontSettings title = message;
     title.size = 11;
     title.style.bold = true;
     TitleFont = std::make_unique<Font>(title);

@@ -90,10 +90,10 @@ TCDialogSystem::TCDialogSystem(TCLevelRecord& ALevel, Surface& AAdDraw, Sprite* 
     FTextMgr->LineDelay = kLineDelay;
 
     FNameFont = std::make_unique<Font>(
-        FontSpec{.family = "Lucida Console", .height = 12, .style = {.bold = true}, .color = kBlack});
-    FChoiceFont = std::make_unique<Font>(FontSpec{.family = "Lucida Console", .size = 11, .color = kBlack});
+        FontSettings{.family = "Lucida Console", .height = 12, .style = {.bold = true}, .color = kBlack});
+    FChoiceFont = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kBlack});
     FChoiceBoldFont = std::make_unique<Font>(
-        FontSpec{.family = "Lucida Console", .size = 11, .style = {.bold = true}, .color = kBlack});
+        FontSettings{.family = "Lucida Console", .size = 11, .style = {.bold = true}, .color = kBlack});
 
     SetDisplayRect(0, 0, 0, 0);
 }

@@ -85,10 +85,10 @@ TCInventorySystem::TCInventorySystem(Surface& AParent, TMessageHandler& MsgHook,
     FOffsetX = Round((W - arrows - FSlotCount * Slot->Width()) / 2.0);
     FOffsetY = H - std::max({LeftArrow->Height(), RightArrow->Height(), Slot->Height()});
 
-    FontSpec message;
+    FontSettings message;
     message.family = "Times New Roman";
     MsgFont = std::make_unique<Font>(message);
-    FontSpec label;
+    FontSettings label;
     label.family = "Calibri";
     label.size = 12;
     label.color = kBlack;

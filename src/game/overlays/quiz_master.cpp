@@ -130,7 +130,7 @@ void PaintNineSlice(Bitmap& target, const Bitmap& frame)
 TCQuizMaster::TCQuizMaster(Surface& AParent, TMessageHandler& MsgHook, std::string_view QFile)
     : FParent(AParent), FMsgSys(MsgHook)
 {
-    FMsgFont = std::make_unique<Font>(FontSpec{.family = "Times New Roman", .size = 10});
+    FMsgFont = std::make_unique<Font>(FontSettings{.family = "Times New Roman", .size = 10});
     FQImage = std::make_unique<Image>(FParent);
     BGImage = std::make_unique<Image>(FParent);
     FrameBMP = std::make_unique<Bitmap>();
@@ -147,15 +147,15 @@ TCQuizMaster::TCQuizMaster(Surface& AParent, TMessageHandler& MsgHook, std::stri
     if (IsFile(rightArrow))
         RAImage->LoadFromFile(rightArrow);
 
-    FSmallFont = std::make_unique<Font>(FontSpec{.family = "Lucida Console", .size = 10, .color = kDarkGrey});
+    FSmallFont = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 10, .color = kDarkGrey});
     FSmallBoldFont = std::make_unique<Font>(
-        FontSpec{.family = "Lucida Console", .size = 10, .style = {.bold = true}, .color = kBlack});
-    FChoiceFont = std::make_unique<Font>(FontSpec{.family = "Lucida Console", .size = 11, .color = kBlack});
+        FontSettings{.family = "Lucida Console", .size = 10, .style = {.bold = true}, .color = kBlack});
+    FChoiceFont = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kBlack});
     FChoiceBoldFont = std::make_unique<Font>(
-        FontSpec{.family = "Lucida Console", .size = 11, .style = {.bold = true}, .color = kBlack});
-    FEmptyFont = std::make_unique<Font>(FontSpec{.family = "Times New Roman", .size = 16, .color = kWhite});
+        FontSettings{.family = "Lucida Console", .size = 11, .style = {.bold = true}, .color = kBlack});
+    FEmptyFont = std::make_unique<Font>(FontSettings{.family = "Times New Roman", .size = 16, .color = kWhite});
     FQuestionFont = std::make_unique<Font>(
-        FontSpec{.family = "Lucida Console", .height = 12, .style = {.bold = true}, .color = kBlack});
+        FontSettings{.family = "Lucida Console", .height = 12, .style = {.bold = true}, .color = kBlack});
 
     LoadQuestions(QFile);
 

@@ -258,7 +258,7 @@ void TForm1::DrawFPS()
     if (!ShowFPS || !PerfMon)
         return;
     if (!fpsFont_)
-        fpsFont_ = std::make_unique<Font>(FontSpec{.family = "Calibri", .size = 12, .color = Rgba{255, 255, 255, 255}});
+        fpsFont_ = std::make_unique<Font>(FontSettings{.family = "Calibri", .size = 12, .color = Rgba{255, 255, 255, 255}});
     fpsFont_->TextOut(*Engine, 5, 5, "FPS: " + std::to_string(PerfMon->FPS()));
 }
 

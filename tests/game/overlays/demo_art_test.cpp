@@ -138,10 +138,10 @@ TEST_F(DemoArtTest, LogoFitsTheSetupDialogUnscaled)
 
 TEST_F(DemoArtTest, PopupWithTheDataFrameShowsFramedText)
 {
-    FontSpec spec;
-    spec.family = "Times New Roman";
-    spec.size = 10;
-    Font font(spec);
+    FontSettings settings;
+    settings.family = "Times New Roman";
+    settings.size = 10;
+    Font font(settings);
     popups->DisplayMessage("You got an item:\r\nlantern", font, 200, 40, mpCenter);
     popups->Update(1.0); // past the fade-in
     DrawPopups();

@@ -344,7 +344,7 @@ TEST_F(InventorySystemTest, TheMouseOverASlotShowsTheItemsNameAboveTheBar)
     EXPECT_EQ(surface->PixelAt(112 + 10, 536 + 10), IconColor(1));
     EXPECT_EQ(surface->PixelAt(48 + 55, 536 + 55), kSlotColor);
 
-    FontSpec labelFont;
+    FontSettings labelFont;
     labelFont.family = "Calibri";
     labelFont.size = 12;
     Font font(labelFont);

@@ -60,11 +60,11 @@ protected:
         settings.antialias = false;
         surface = std::make_unique<Surface>(settings);
         ASSERT_TRUE(surface->Initialize()) << surface->LastError();
-        FontSpec spec;
-        spec.family = "Times New Roman";
-        spec.size = 10;
-        spec.color = Rgba{0, 0, 255, 255};
-        font = std::make_unique<Font>(spec);
+        FontSettings fontSettings;
+        fontSettings.family = "Times New Roman";
+        fontSettings.size = 10;
+        fontSettings.color = Rgba{0, 0, 255, 255};
+        font = std::make_unique<Font>(fontSettings);
     }
 
     void TearDown() override

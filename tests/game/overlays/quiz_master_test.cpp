@@ -47,7 +47,7 @@ void WriteAnswerFont(const std::filesystem::path& folder)
     constexpr int last = 126;
     constexpr int perRow = 16;
     const int rows = (last - first + perRow) / perRow;
-    Font glyphs(FontSpec{.family = "Lucida Console", .height = 13, .color = {0, 0, 0, 255}});
+    Font glyphs(FontSettings{.family = "Lucida Console", .height = 13, .color = {0, 0, 0, 255}});
     Bitmap sheet(perRow * tileWidth, rows * tileHeight);
     sheet.Fill(kMagentaRgba);
     std::string description = "[main]\r\nTileWidth=8\r\nTileHeight=14\r\nTransCol=#FF00FF\r\n[font]\r\n";
