@@ -7,7 +7,7 @@
 
 #include "common/files.h"
 #include "platform/surface.h"
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
 
 #ifndef KELVANE_DATA_DIR
 #define KELVANE_DATA_DIR "data"

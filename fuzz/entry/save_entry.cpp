@@ -8,7 +8,7 @@
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
-#include "game/shell/level.h"
+#include "game/levels/level.h"
 #include "game/shell/main_form.h"
 #include "game/shell/save_manager.h"
 #include "platform/surface.h"

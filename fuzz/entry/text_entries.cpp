@@ -8,7 +8,7 @@
 #include "common/text_encoding.h"
 #include "fuzz_entries.h"
 #include "fuzz_support.h"
-#include "textadventure/font_info.h"
+#include "terminals/font_info.h"
 
 #include <algorithm>
 #include <iterator>

@@ -9,7 +9,6 @@
 #include "common/utf8.h"
 #include "textadventure/format/kta_file.h"
 #include "textadventure/format/text_conventions.h"
-#include "textadventure/text_terminal.h"
 
 #include <filesystem>
 #include <system_error>
@@ -125,7 +124,7 @@ std::string TTAInterpreter::CheckPlayable(const TextAdventureDocument& Document)
     return problem;
 }
 
-void TTAInterpreter::Connect(TTextTerminal* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook)
+void TTAInterpreter::Connect(TTAScreen* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook)
 {
     FTerminal = Output;
     if (FTerminal)
@@ -444,26 +443,7 @@ StringList TTAInterpreter::HelpLines() const
 
 void TTAInterpreter::Save(StringList& SL) const
 {
-    StringList screen;
-    if (FTerminal) {
-        screen = FTerminal->Text().Lines();
-        const StringList waiting = FTerminal->WaitingText();
-        if (!waiting.empty()) {
-            if (FTerminal->CharDelay > 0) {
-                // Character typing: the first queued entry is the rest of the last screen
-                // line, and a finished burst leaves an empty line for what comes next (an
-                // echoed answer replaces it instead of the last line of text).
-                if (screen.empty())
-                    screen.emplace_back();
-                screen.back() += waiting.front();
-                screen.insert(screen.end(), waiting.begin() + 1, waiting.end());
-                screen.emplace_back();
-            } else {
-                // Line typing adds whole lines, so none of them is partly shown.
-                screen.insert(screen.end(), waiting.begin(), waiting.end());
-            }
-        }
-    }
+    const StringList screen = FTerminal ? FTerminal->FinalLines() : StringList{};
 
     // A finish that waits for the typed text to end has already left the queue; it is saved
     // at the head so the restored game still ends.
@@ -541,14 +521,7 @@ void TTAInterpreter::Load(const StringList& SL)
     // (variables were substituted then; a typed "%...%" echoed on it stays as typed). The
     // queue then runs with the terminal's own delays, as it would have without the save: the
     // text it prints was never shown before.
-    const double charDelay = FTerminal->CharDelay;
-    const double lineDelay = FTerminal->LineDelay;
-    FTerminal->CharDelay = 0;
-    FTerminal->LineDelay = 0;
-    for (const std::string& line : InitialText_)
-        FTerminal->AddLine(line);
-    FTerminal->CharDelay = charDelay;
-    FTerminal->LineDelay = lineDelay;
+    FTerminal->RestoreLines(InitialText_);
     FTerminal->SetOnFinishedOutput([this] { TerminalFinished(); });
     if (!InitialActions.empty()) {
         ActionQueue_.insert(ActionQueue_.end(), InitialActions.begin(), InitialActions.end());

@@ -25,7 +25,27 @@
 
 namespace kelvane {
 
-class TTextTerminal;
+// The screen a text adventure plays on: the game's bitmap-font terminal (TerminalScreen in
+// the levels) or any other front end. It may type text out over time; the interpreter waits
+// for its end-of-output notification where the adventure must not run ahead of the text.
+class TTAScreen {
+public:
+    virtual ~TTAScreen() = default;
+
+    // Adds one logical line (it may hold CR LF pairs), typed out or shown at once.
+    virtual void AddLine(std::string_view Line) = 0;
+    // Adds lines that were shown once before (a restored game): they appear at once.
+    virtual void RestoreLines(const StringList& Lines) = 0;
+    // Drops all text and what still waits to be typed, without notification.
+    virtual void ClearText() = 0;
+    // Text is being typed out.
+    virtual bool Busy() const = 0;
+    // Called once each time the text being typed has been shown completely; the handler may
+    // add or clear text.
+    virtual void SetOnFinishedOutput(std::function<void()> Handler) = 0;
+    // The screen's lines as they will be once typing has finished.
+    virtual StringList FinalLines() const = 0;
+};
 
 // A parameterless notification.
 using TCCommonEvent = std::function<void()>;
@@ -54,11 +74,11 @@ public:
     // problem as a sentence.
     static std::string CheckPlayable(const TextAdventureDocument& Document);
 
-    // Stores the terminal (borrowed) and takes over its end-of-output notification, which then
-    // calls into this interpreter: the owner destroys the terminal first, or both together.
+    // Stores the screen (borrowed) and takes over its end-of-output notification, which then
+    // calls into this interpreter: the owner destroys the screen first, or both together.
     // Then starts the adventure: the welcome text is printed and the initial actions run. The
     // hooks may be empty; their actions then do nothing.
-    void Connect(TTextTerminal* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook);
+    void Connect(TTAScreen* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook);
 
     // Raised once when the adventure has finished: at once when a finish action runs on an
     // idle terminal, otherwise one second after the typed text has ended. The handler may
@@ -137,7 +157,7 @@ private:
     StringList InitialText_;
     std::vector<TTAAction> InitialActions;
     std::vector<TTAAction> ActionQueue_;
-    TTextTerminal* FTerminal = nullptr;
+    TTAScreen* FTerminal = nullptr;
     TTAAchievementHook FAchievementSys;
     TTAQuizHook FQuiz;
     bool FFinished = false;

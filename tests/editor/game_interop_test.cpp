@@ -6,7 +6,8 @@
 #include "platform/surface.h"
 #include "support/test_support.h"
 #include "textadventure/format/kta_file.h"
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
+#include "game/levels/terminal_screen.h"
 #include "textadventure/interpreter.h"
 
 #include <gmock/gmock.h>
@@ -48,7 +49,8 @@ TEST_F(GameInteropTest, TheDemoAdventureOpensUnchangedAndIsPlayedAfterTheEditorS
         terminal.SetFont("Lucida Console");
         terminal.SetDisplayRect({0, 0, 800, 600});
         TTAInterpreter interpreter(saved);
-        interpreter.Connect(&terminal, [](const std::string&) {}, [](int) {});
+        TerminalScreen screen(terminal);
+        interpreter.Connect(&screen, [](const std::string&) {}, [](int) {});
         auto typeOut = [&] {
             for (int frame = 0; frame < 100000 && (terminal.Busy() || interpreter.WaitingToClear()); ++frame)
                 terminal.Update(0.01);

@@ -5,7 +5,7 @@
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "damaged_inputs.h"
-#include "textadventure/font_info.h"
+#include "terminals/font_info.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -10,7 +10,7 @@
 #include "game/shell/save_manager.h"
 #include "game/shell/shell_test_support.h"
 #include "platform/perf_counter.h"
-#include "textadventure/level_one.h"
+#include "game/levels/level_one.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -8,7 +8,8 @@
 #include "textadventure/adventure_test_support.h"
 #include "textadventure/format/kta_file.h"
 #include "textadventure/format/text_conventions.h"
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
+#include "game/levels/terminal_screen.h"
 #include "textadventure/interpreter.h"
 
 #include <algorithm>
@@ -68,8 +69,9 @@ protected:
 
         interpreter = std::make_unique<TTAInterpreter>("lvl\\1\\Intro.kta");
         interpreter->SetOnFinish([this] { ++finishes; });
+        screen = std::make_unique<TerminalScreen>(*terminal);
         interpreter->Connect(
-            terminal.get(), [this](const std::string& title) { achievements.push_back(title); },
+            screen.get(), [this](const std::string& title) { achievements.push_back(title); },
             [this](int question) { questions.push_back(question); });
         TypeOut();
     }
@@ -77,6 +79,7 @@ protected:
     void TearDown() override
     {
         interpreter.reset();
+        screen.reset();
         terminal.reset();
         surface.reset();
         SetGameFolder(previousFolder);
@@ -126,6 +129,7 @@ protected:
     TextAdventureDocument document;
     std::unique_ptr<Surface> surface;
     std::unique_ptr<TInputTerminal> terminal;
+    std::unique_ptr<TerminalScreen> screen;
     std::unique_ptr<TTAInterpreter> interpreter;
     std::vector<std::string> achievements;
     std::vector<int> questions;

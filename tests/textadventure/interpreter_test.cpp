@@ -5,7 +5,8 @@
 #include "support/test_support.h"
 #include "textadventure/adventure_test_support.h"
 #include "textadventure/format/kta_file.h"
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
+#include "game/levels/terminal_screen.h"
 #include "textadventure/interpreter.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,9 @@ protected:
     void ConnectAndStart(TTAInterpreter& target)
     {
         target.SetOnFinish([this] { ++finishes; });
+        screen = std::make_unique<TerminalScreen>(*terminal);
         target.Connect(
-            terminal.get(), [this](const std::string& title) { events.push_back("unlock " + title); },
+            screen.get(), [this](const std::string& title) { events.push_back("unlock " + title); },
             [this](int question) { events.push_back("quiz " + std::to_string(question)); });
     }
 
@@ -104,6 +106,7 @@ protected:
     testing::RecordingSleeper sleeper;
     std::unique_ptr<Surface> surface;
     std::unique_ptr<TInputTerminal> terminal;
+    std::unique_ptr<TerminalScreen> screen;
     std::unique_ptr<TTAInterpreter> interpreter;
     std::vector<std::string> events;
     int finishes = 0;
@@ -364,9 +367,11 @@ TEST_F(InterpreterTest, TheFinishHandlerMayDestroyTheInterpreterAndItsTerminal)
     interpreter->SetOnFinish([this] {
         ++finishes;
         interpreter.reset();
+        screen.reset();
         terminal.reset();
     });
-    interpreter->Connect(terminal.get(), nullptr, nullptr);
+    screen = std::make_unique<TerminalScreen>(*terminal);
+    interpreter->Connect(screen.get(), nullptr, nullptr);
     TInputTerminal* output = terminal.get();
     // The clear waits for the text; once it has run, the finish follows and destroys both.
     for (int frame = 0; frame < 10000 && terminal; ++frame)

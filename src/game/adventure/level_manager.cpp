@@ -4,15 +4,13 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/strings.h"
-#include "game/adventure/level_files.h"
+#include "game/adventure/format/level_files.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
-#include "game/overlays/dialog_system.h"
-#include "game/overlays/inventory_system.h"
-#include "game/overlays/puzzle_game.h"
-#include "game/shell/main_form.h"
-#include "game/shell/save_manager.h"
+#include "game/adventure/dialog_system.h"
+#include "game/adventure/inventory_system.h"
+#include "game/adventure/puzzle_game.h"
 #include "platform/image.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
@@ -137,10 +135,6 @@ void TCLevelManager::Build()
     BackgroundSprite->Z = kBackgroundZ;
     BackgroundSprite->Visible = false;
 
-    OnFinish = [] {
-        if (HasForm1() && Form1().SaveMgr)
-            Form1().SaveMgr->EndLevel();
-    };
     ChangeArea(Level.DefaultArea, Level.DefaultSpawnPoint);
 }
 

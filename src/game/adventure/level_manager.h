@@ -13,7 +13,7 @@
 // to the save manager at the end of the next update.
 
 #include "common/key_value.h"
-#include "game/adventure/data_model.h"
+#include "game/adventure/format/data_model.h"
 #include "game/adventure/overlay_interfaces.h"
 #include "platform/input.h"
 #include "platform/rgba.h"
@@ -60,7 +60,7 @@ public:
     void Draw();
     // Ends the level at the end of the next Update.
     void RequestFinish();
-    // How the end is handed on; by default the main form's save manager EndLevel.
+    // How the end is handed on (the level that owns the manager sets it); empty: ignored.
     std::function<void()> OnFinish;
 
     // -----------------------------------------------------------------------------------------

@@ -74,6 +74,9 @@ public:
     virtual void Choose(std::string_view Alt1, std::string_view Alt2, std::string_view SaveToVarName) = 0;
     // Sender's ConfirmDialogFinished is called once everything queued before has been shown.
     virtual void RequestMessageOnFinish(TCQueueManager& Sender) = 0;
+    // A requester that goes away before its notification is reached withdraws it, or it would
+    // be called after its end.
+    virtual void WithdrawRequests(const void* Requester) = 0;
 
     virtual void Update(double TimeGap) = 0;
     virtual void Draw() = 0;

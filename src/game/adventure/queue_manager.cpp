@@ -12,14 +12,13 @@
 #include "common/fatal_error.h"
 #include "common/numbers.h"
 #include "common/strings.h"
-#include "game/adventure/level_files.h"
+#include "game/adventure/format/level_files.h"
 #include "game/adventure/level_manager.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
 #include "game/overlays/achievement_system.h"
-#include "game/overlays/dialog_system.h"
-#include "game/overlays/quiz_master.h"
+#include "game/overlays/quiz_overlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +53,6 @@ int32_t Rounded(double value)
 bool IsDialogLine(TCActionType type)
 {
     return type == caSay || type == caChoice;
-}
-
-TCQuizMaster* QuizOf(const TCLevelManager& game)
-{
-    return dynamic_cast<TCQuizMaster*>(game.FQuiz);
 }
 
 } // namespace
@@ -113,8 +107,8 @@ TCUberSprite* TCQueueManager::Entity(std::string_view ID) const
 
 void TCQueueManager::WithdrawDialogRequests()
 {
-    if (auto* dialogs = dynamic_cast<TCDialogSystem*>(FGame->DlgSys.get()))
-        dialogs->WithdrawRequests(this);
+    if (FGame->DlgSys)
+        FGame->DlgSys->WithdrawRequests(this);
 }
 
 void TCQueueManager::DropRequester(TCQueueManager& Gone)
@@ -198,7 +192,7 @@ bool TCQueueManager::CheckConditions(const TCConditionSet& Set) const
         bool holds = true;
         switch (condition.CType) {
         case ccQuiz: {
-            const TCQuizMaster* quiz = QuizOf(*FGame);
+            const QuizOverlay* quiz = FGame->FQuiz;
             holds = (quiz ? quiz->Completion() : 0.0) >= condition.D;
             break;
         }
@@ -270,7 +264,7 @@ void TCQueueManager::ExecuteAction()
             FGame->FAchSys->Unlock(A.ValueS1);
         break;
     case caQuiz:
-        if (TCQuizMaster* quiz = QuizOf(*FGame))
+        if (QuizOverlay* quiz = FGame->FQuiz)
             quiz->Activate(A.ValueI);
         break;
     case caTeleport:
@@ -344,7 +338,7 @@ void TCQueueManager::ExecuteAction()
         }
         break;
     case caGivePills:
-        if (TCQuizMaster* quiz = QuizOf(*FGame))
+        if (QuizOverlay* quiz = FGame->FQuiz)
             quiz->GivePills(A.ValueI);
         break;
     case caFinish:

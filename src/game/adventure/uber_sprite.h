@@ -4,8 +4,8 @@
 // keeps its draw order relative to the player, and hands its interact, activate and collide
 // scripts to its own action queue when the player triggers them.
 
-#include "game/adventure/animation_set.h"
-#include "game/adventure/data_model.h"
+#include "game/adventure/format/animation_set.h"
+#include "game/adventure/format/data_model.h"
 #include "game/adventure/queue_manager.h"
 #include "platform/sprite_engine.h"
 

@@ -12,7 +12,7 @@
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/surface.h"
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -91,11 +91,11 @@ public:
 
     // Unlocks question AIndex (0-based) with a notice. An index outside the list, or a question
     // that is already open, answered or failed, does nothing.
-    void Activate(int AIndex);
+    void Activate(int AIndex) override;
     // Adds Help Tokens with a notice; Amount <= 0 does nothing.
-    void GivePills(int Amount);
+    void GivePills(int Amount) override;
     // Answered questions divided by all questions, 0 .. 1; 0 for a quiz without questions.
-    double Completion() const;
+    double Completion() const override;
     // The quiz is shown.
     bool Active() const { return FVisible; }
 

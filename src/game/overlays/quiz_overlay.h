@@ -1,6 +1,8 @@
 #pragma once
-// What the main form and the save manager need of the quiz that runs beside the whole game.
-// The quiz itself (TCQuizMaster) implements it; the shell's tests use stand-ins.
+// Everything the game asks of the quiz that runs beside the whole game: the main form draws it
+// and routes input to it, the save manager stores it, and level scripts unlock questions, give
+// Help Tokens and test how much of it is answered. The quiz itself (TCQuizMaster) implements
+// it; tests use stand-ins.
 
 #include <string>
 
@@ -24,6 +26,14 @@ public:
     virtual void MouseDownJack(MouseButton button, ShiftState shift, int x, int y) = 0;
     virtual void MouseMoveJack(ShiftState shift, int x, int y) = 0;
     virtual void MouseWheelJack(ShiftState shift, int x, int y, int wheelDelta) = 0;
+
+    // Unlocks question Index (0-based) with a notice; one outside the list, or one already
+    // open, answered or failed, does nothing.
+    virtual void Activate(int Index) = 0;
+    // Adds Help Tokens with a notice; Amount <= 0 does nothing.
+    virtual void GivePills(int Amount) = 0;
+    // Answered questions divided by all questions, 0 .. 1; 0 for a quiz without questions.
+    virtual double Completion() const = 0;
 
     // The save file's "q" entry.
     virtual StringList Save() = 0;

@@ -6,10 +6,11 @@
 
 #include "common/fatal_error.h"
 #include "common/files.h"
-#include "game/adventure/adventure_levels.h"
+#include "game/levels/adventure_levels.h"
+#include "game/levels/level_one.h"
+#include "game/overlays/quiz_overlay.h"
 #include "game/shell/main_form.h"
 #include "game/shell/save_manager.h"
-#include "textadventure/level_one.h"
 
 namespace kelvane {
 
@@ -32,15 +33,35 @@ void EndGameUnlessLevelExists(const std::string& folder)
 
 }  // namespace
 
+LevelContext MakeLevelContext(TForm1& form)
+{
+    return LevelContext{
+        .surface = *form.Engine,
+        .popups = form.MsgSys.get(),
+        .achievements = form.AchievementSys.get(),
+        .quiz = form.Quiz.get(),
+        .endLevel =
+            [&form] {
+                if (form.SaveMgr)
+                    form.SaveMgr->EndLevel();
+            },
+        // Not while the pause menu runs or the quiz is shown over the level.
+        .inputAllowed = [&form] { return form.isRunning && !(form.Quiz && form.Quiz->Visible()); },
+        .playerName = form.PlayerName,
+        .setPlayerName = [&form](const std::string& name) { form.PlayerName = name; },
+    };
+}
+
 std::unique_ptr<TLevel> CreateGameLevel(int number)
 {
+    TForm1& form = Form1();
     if (number == 1)
-        return std::make_unique<TLV1>(*Form1().Engine);
+        return std::make_unique<TLV1>(MakeLevelContext(form));
     if (number == 2)
-        return std::make_unique<TLV2>(*Form1().Engine);
+        return std::make_unique<TLV2>(MakeLevelContext(form));
     std::string folder = "lvl\\" + std::to_string(number);
     EndGameUnlessLevelExists(folder);
-    return std::make_unique<TCLV>(*Form1().Engine, folder);
+    return std::make_unique<TCLV>(MakeLevelContext(form), folder);
 }
 
 }  // namespace kelvane

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "common/ini_file.h"
-#include "game/shell/level.h"
+#include "game/levels/level.h"
 #include "platform/input.h"
 #include "platform/surface.h"
 

@@ -13,7 +13,7 @@
 
 #include "common/ini_file.h"
 #include "common/key_value.h"
-#include "game/shell/level.h"
+#include "game/levels/level.h"
 
 namespace kelvane {
 
@@ -79,5 +79,8 @@ private:
 
 // The factory the game uses, knowing every level class that exists.
 std::unique_ptr<TLevel> CreateGameLevel(int number);
+// What a level gets of the form: its surface, popups, achievements and quiz, the way to end
+// the level and whether input is allowed now.
+LevelContext MakeLevelContext(TForm1& form);
 
 }  // namespace kelvane

@@ -73,6 +73,17 @@ inline FixtureObject Floor(std::string id, double x, double y, int w, int h, int
     return floor;
 }
 
+// An animated box object.
+inline FixtureObject Box(std::string id, double x, double y, int layer = 1)
+{
+    FixtureObject box;
+    box.id = std::move(id);
+    box.x = x;
+    box.y = y;
+    box.layer = layer;
+    return box;
+}
+
 struct FixtureSpawn {
     std::string id;
     double x = 0, y = 0;

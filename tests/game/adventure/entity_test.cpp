@@ -1,6 +1,6 @@
 #include "adventure_fixture.h"
 #include "common/fatal_error.h"
-#include "game/adventure/animation_set.h"
+#include "game/adventure/format/animation_set.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
@@ -13,6 +13,7 @@ namespace kelvane {
 namespace {
 
 using testing::AdventureFixture;
+using testing::Box;
 using testing::FixtureArea;
 using testing::FixtureObject;
 using testing::Floor;
@@ -39,16 +40,6 @@ TCUberSprite& Entity(TCLevelManager& manager, const std::string& id)
     if (!entity)
         throw std::runtime_error("no entity " + id);
     return *entity;
-}
-
-FixtureObject Box(std::string id, double x, double y, int layer = 1)
-{
-    FixtureObject box;
-    box.id = std::move(id);
-    box.x = x;
-    box.y = y;
-    box.layer = layer;
-    return box;
 }
 
 // A big floor and the player at (100, 100) facing the given direction.

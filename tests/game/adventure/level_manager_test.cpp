@@ -1,11 +1,8 @@
 #include "adventure_fixture.h"
 #include "common/fatal_error.h"
-#include "game/adventure/adventure_levels.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
-#include "game/shell/save_manager.h"
-#include "game/shell/shell_test_support.h"
 #include "platform/sprite_engine.h"
 
 #include <gmock/gmock.h>
@@ -16,6 +13,7 @@ namespace {
 
 using testing::AdventureFixture;
 using ::testing::ElementsAre;
+using testing::Box;
 using testing::FixtureArea;
 using testing::FixtureObject;
 using testing::Floor;
@@ -41,16 +39,6 @@ TCUberSprite& Entity(TCLevelManager& manager, const std::string& id)
     if (!entity)
         throw std::runtime_error("no entity " + id);
     return *entity;
-}
-
-FixtureObject Box(std::string id, double x, double y, int layer = 1)
-{
-    FixtureObject box;
-    box.id = std::move(id);
-    box.x = x;
-    box.y = y;
-    box.layer = layer;
-    return box;
 }
 
 // Three areas: hall (two spawns, a box), cellar and attic, each with a floor.
@@ -105,7 +93,8 @@ public:
     void SetOnFinish(std::function<void()>) override {}
     void Say(std::string_view, std::string_view, std::string_view) override {}
     void Choose(std::string_view, std::string_view, std::string_view) override {}
-    void RequestMessageOnFinish(TCQueueManager&) override {}
+    void RequestMessageOnFinish(TCQueueManager&) override { log_.push_back("dialog request"); }
+    void WithdrawRequests(const void*) override { log_.push_back("dialog withdraw"); }
     void Update(double) override {}
     void Draw() override {}
     void MouseMoveJack(ShiftState, int, int) override { log_.push_back("dialog move"); }
@@ -408,54 +397,6 @@ TEST(LevelManagerTest, DrawShowsBackgroundColourEntitiesAndThePlayerWhereTheCame
     // The floor (400 x 300 at the origin) starts at (44, -4); left of it the area's colour.
     EXPECT_EQ(world.surface->PixelAt(50, 50), testing::FloorTileColour(5));
     EXPECT_EQ(world.surface->PixelAt(40, 50), (Rgba{10, 20, 30, 255}));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The level objects of the level sequence
-
-TEST(AdventureLevelTest, InputIsDroppedWhilePausedOrWhileTheQuizIsShown)
-{
-    testing::FormFixture form;
-    form.StartSurface();
-    testing::Log log;
-    auto quiz = std::make_unique<testing::RecordingQuiz>(log);
-    testing::RecordingQuiz& recordingQuiz = *quiz;
-    form.form->Quiz = std::move(quiz);
-    form.form->PlayerName = "Ann";
-    AdventureFixture fixture(form.folder.path());
-    fixture.WriteLevel("lvl\\2", ThreeAreas());
-
-    std::unique_ptr<TLevel> level = CreateGameLevel(2);
-    auto* adventure = dynamic_cast<TLV2*>(level.get());
-    ASSERT_NE(adventure, nullptr);
-    TCLevelManager& manager = *adventure->LevelMgr;
-    EXPECT_EQ(manager.GetVarValue("playername"), "Ann");
-
-    struct Case {
-        const char* name;
-        bool running;
-        bool quizVisible;
-        bool moves;
-    };
-    const Case cases[] = {
-        {"paused", false, false, false},
-        {"quiz shown", true, true, false},
-        {"running", true, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        form.form->isRunning = c.running;
-        recordingQuiz.visible = c.quizVisible;
-        level->KeyDown(key::Letter('D'), {});
-        EXPECT_EQ(manager.Player->isMoving(), c.moves);
-        level->KeyUp(key::Letter('D'), {});
-    }
-
-    // The level's state goes through the level object; "##" (nothing saved) changes nothing.
-    const StringList saved = level->Save();
-    EXPECT_EQ(getConfigValue(saved, "G-main", "Area"), "0");
-    level->Load({"##"});
-    level->Load(saved);
 }
 
 } // namespace

@@ -3,14 +3,15 @@
 // items, puzzles, dialogs, and queues saved and restored in the middle of a wait.
 
 #include "adventure_fixture.h"
-#include "game/adventure/level_files.h"
+#include "game/adventure/format/level_files.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/queue_manager.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
-#include "game/overlays/dialog_system.h"
+#include "game/adventure/dialog_system.h"
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
+#include "game/overlays/recording_quiz.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -468,6 +469,23 @@ TEST(QueueManagerTest, ConditionsOnVisibilityQuizAndUnknownKinds)
                      .ElseActions = {Set("r", "failed")}});
         EXPECT_EQ(manager->GetVarValue("r"), c.holds ? "held" : "failed");
     }
+}
+
+// Any quiz behind the interface answers the quiz actions and conditions, not only the game's.
+TEST(QueueManagerTest, QuizActionsAndConditionsGoThroughTheQuizInterface)
+{
+    World world;
+    world.Write({Thing("box", 0, 0)});
+    testing::Log log;
+    testing::RecordingQuiz quiz(log);
+    quiz.completion = 0.75;
+    TCLevelManager manager(*world.surface, nullptr, &world.popups, &quiz, "lvl\\9");
+    TCQueueManager& queue = Q(manager, "box");
+    queue.Queue({.Alts = {{.Conditions = {{.CType = ccQuiz, .D = 0.5}},
+                           .Actions = {Plain(caQuiz, {}, {}, 4), Plain(caGivePills, {}, {}, 2)}}},
+                 .ElseActions = {Set("r", "failed")}});
+    EXPECT_EQ(manager.GetVarValue("r"), "");
+    EXPECT_EQ(log, (testing::Log{"quiz activate 4", "quiz pills 2"}));
 }
 
 TEST(QueueManagerTest, PuzzleThatCannotOpenLetsTheScriptGoOnAtOnce)

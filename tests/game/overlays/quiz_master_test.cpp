@@ -8,7 +8,7 @@
 #include "platform/render_test_support.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
 
 #include <algorithm>
 #include <array>

@@ -103,6 +103,41 @@ TEST_F(SaveManagerTest, AFinishedLevelIsReplacedAfterItsCodeReturnsAndBeforeTheF
     EXPECT_EQ(getConfigValue(Entry("main"), "main", "Level"), "3");
 }
 
+// What a level is handed instead of the form: the form's services, its pause and quiz state for
+// input, its save manager for the end and its player name.
+TEST_F(SaveManagerTest, ALevelContextReflectsTheForm)
+{
+    StartManager();
+    manager().Load();
+    fixture.form->PlayerName = "Ann";
+    const LevelContext context = MakeLevelContext(*fixture.form);
+    EXPECT_EQ(&context.surface, fixture.form->Engine.get());
+    EXPECT_EQ(context.quiz, fixture.form->Quiz.get());
+    EXPECT_EQ(context.playerName, "Ann");
+
+    auto& quiz = static_cast<RecordingQuiz&>(*fixture.form->Quiz);
+    struct Case {
+        const char* name;
+        bool running;
+        bool quizVisible;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"paused", false, false, false}, Case{"quiz shown", true, true, false},
+                          Case{"playing", true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        fixture.form->isRunning = c.running;
+        quiz.visible = c.quizVisible;
+        EXPECT_EQ(context.inputAllowed(), c.allowed);
+    }
+
+    context.setPlayerName("Zed");
+    EXPECT_EQ(fixture.form->PlayerName, "Zed");
+    context.endLevel();
+    EXPECT_EQ(manager().FCurrentLevel, 1) << "only recorded";
+    manager().ProcessPending();
+    EXPECT_EQ(manager().FCurrentLevel, 2);
+}
+
 TEST_F(SaveManagerTest, ResumesTheSavedLevelWithItsState)
 {
     StartManager();

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the shell's tests: a level and a quiz that record what the form does to them,
-// and a game folder with a form whose surface runs headless.
+// Stand-ins for the shell's tests: a level and a quiz (recording_quiz.h) that record what the
+// form does to them, and a game folder with a form whose surface runs headless.
 
 #include <algorithm>
 #include <memory>
@@ -9,14 +9,12 @@
 
 #include "common/fatal_error.h"
 #include "common/files.h"
-#include "game/overlays/quiz_overlay.h"
-#include "game/shell/level.h"
+#include "game/overlays/recording_quiz.h"
+#include "game/levels/level.h"
 #include "game/shell/main_form.h"
 #include "support/test_support.h"
 
 namespace kelvane::testing {
-
-using Log = std::vector<std::string>;
 
 class RecordingLevel : public TLevel {
 public:
@@ -48,30 +46,6 @@ public:
 private:
     Log& log_;
     std::string name_;
-};
-
-class RecordingQuiz : public QuizOverlay {
-public:
-    explicit RecordingQuiz(Log& log) : log_(log) {}
-    bool Visible() const override { return visible; }
-    void Update(double) override { log_.push_back("quiz update"); }
-    void Draw() override { log_.push_back("quiz draw"); }
-    void KeyDownJack(int key, ShiftState) override { log_.push_back("quiz key " + std::to_string(key)); }
-    void KeyPressJack(const std::string& c) override { log_.push_back("quiz char " + c); }
-    void MouseDownJack(MouseButton, ShiftState, int, int) override { log_.push_back("quiz mousedown"); }
-    void MouseMoveJack(ShiftState, int, int) override { log_.push_back("quiz mousemove"); }
-    void MouseWheelJack(ShiftState, int, int, int delta) override
-    {
-        log_.push_back("quiz wheel " + std::to_string(delta));
-    }
-    StringList Save() override { return {"[Quiz]", "Tokens=3"}; }
-    void Load(const StringList& list) override { loaded = list; }
-
-    bool visible = false;
-    StringList loaded;
-
-private:
-    Log& log_;
 };
 
 // A game folder in a scratch directory with a headless form on it (not started: tests add

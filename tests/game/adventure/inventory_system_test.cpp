@@ -1,7 +1,7 @@
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/key_value.h"
-#include "game/overlays/inventory_system.h"
+#include "game/adventure/inventory_system.h"
 #include "game/overlays/message_handler.h"
 #include "platform/font.h"
 #include "platform/input.h"

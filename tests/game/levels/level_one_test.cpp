@@ -1,14 +1,15 @@
+#include "common/files.h"
+#include "game/levels/level_one.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/message_handler.h"
-#include "game/shell/save_manager.h"
-#include "game/shell/shell_test_support.h"
-#include "platform/perf_counter.h"
+#include "game/overlays/recording_quiz.h"
 #include "platform/render_test_support.h"
+#include "platform/surface.h"
+#include "support/test_support.h"
+#include "terminals/input_terminal.h"
 #include "textadventure/adventure_test_support.h"
 #include "textadventure/format/kta_file.h"
-#include "textadventure/input_terminal.h"
 #include "textadventure/interpreter.h"
-#include "textadventure/level_one.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -38,70 +39,64 @@ TextAdventureDocument IntroDocument()
     return document;
 }
 
+// Level 1 on its own: a headless surface, real popups and achievements, a recording quiz and a
+// context whose end, input permission and player name the test watches.
 class LevelOneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fixture.StartSurface();
-        TForm1& form = *fixture.form;
-        form.PerfMon = std::make_unique<PerfCounter>();
-        const std::filesystem::path& folder = fixture.folder.path();
-        testing::CopyTerminalFont(folder);
+        SetGameFolder(folder.path());
+        surface = std::make_unique<Surface>(SurfaceSettings{.width = 320, .height = 240, .headless = true});
+        ASSERT_TRUE(surface->Initialize()) << surface->LastError();
+        testing::CopyTerminalFont(folder.path());
 
         testing::WriteFile(
-            folder / "ach" / "lst.ach",
+            folder.path() / "ach" / "lst.ach",
             "[main]\r\nCount=2\r\n\r\n[1]\r\nTitle=First steps\r\nDesc=Did it.\r\nPosX=0\r\nPosY=0\r\n"
             "\r\n[2]\r\nTitle=" +
                 std::string(kBadWordTitle) + "\r\nDesc=Swore.\r\nPosX=0\r\nPosY=0\r\n");
         testing::WritePicture(
-            folder / "ach" / "lst.bmp", 64, 64,
+            folder.path() / "ach" / "lst.bmp", 64, 64,
             [](int, int) {
                 return Rgba{10, 20, 30, 255};
             },
             testing::PictureFormat::Bmp);
-        form.MsgSys = std::make_unique<TMessageHandler>(*form.Engine);
-        form.AchievementSys = std::make_unique<TAchievementSystem>(*form.Engine, *form.MsgSys);
-        form.AchievementSys->Setup("ach\\lst.ach");
-        auto recordingQuiz = std::make_unique<testing::RecordingQuiz>(log);
-        quiz = recordingQuiz.get();
-        form.Quiz = std::move(recordingQuiz);
+        popups = std::make_unique<TMessageHandler>(*surface);
+        achievements = std::make_unique<TAchievementSystem>(*surface, *popups);
+        achievements->Setup("ach\\lst.ach");
 
-        std::filesystem::create_directories(folder / "lvl" / "1");
+        std::filesystem::create_directories(folder.path() / "lvl" / "1");
         std::string error;
-        ASSERT_TRUE(SaveTextAdventure(folder / "lvl" / "1" / "Intro.kta", IntroDocument(), &error)) << error;
+        ASSERT_TRUE(SaveTextAdventure(folder.path() / "lvl" / "1" / "Intro.kta", IntroDocument(), &error)) << error;
     }
 
-    // A new game through the save manager with the game's own level 1; later levels record.
-    void StartGame(bool resume = false)
+    LevelContext Context()
     {
-        TForm1& form = *fixture.form;
-        form.SaveMgr.reset();
-        form.SaveMgr = std::make_unique<TSaveManager>(form);
-        form.SaveMgr->CreateLevelObject = [this](int number) -> std::unique_ptr<TLevel> {
-            if (number == 1)
-                return CreateGameLevel(1);
-            return std::make_unique<testing::RecordingLevel>(log, "level" + std::to_string(number));
+        return LevelContext{
+            .surface = *surface,
+            .popups = popups.get(),
+            .achievements = achievements.get(),
+            .quiz = &quiz,
+            .endLevel = [this] { ++ends; },
+            .inputAllowed = [this] { return inputAllowed; },
+            .playerName = "Dave",
+            .setPlayerName = [this](const std::string& name) { playerName = name; },
         };
-        if (resume)
-            form.SaveMgr->Load();
-        else
-            form.SaveMgr->New();
     }
 
-    TSaveManager& Manager() { return *fixture.form->SaveMgr; }
-    TLV1& Level() { return dynamic_cast<TLV1&>(*Manager().Level()); }
-    TInputTerminal& Terminal() { return *Level().Terminal; }
+    void StartLevel() { level = std::make_unique<TLV1>(Context()); }
 
-    void Send(InputEvent event) { fixture.form->HandleEvent(event); }
-    void Press(int key) { Send({.type = InputEventType::KeyDown, .key = key}); }
+    TLV1& Level() { return *level; }
+    TInputTerminal& Terminal() { return *level->Terminal; }
+
+    void Press(int key) { level->KeyDown(key, {}); }
     // Each character as the window delivers it: a key down, then the character.
     void Type(const std::string& text)
     {
         for (char c : text) {
             const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            Send({.type = InputEventType::KeyDown,
-                  .key = std::isalpha(static_cast<unsigned char>(c)) ? key::Letter(upper) : 0});
-            Send({.type = InputEventType::Character, .text = std::string(1, c)});
+            level->KeyDown(std::isalpha(static_cast<unsigned char>(c)) ? key::Letter(upper) : 0, {});
+            level->KeyPress(std::string(1, c));
         }
     }
     void Enter(const std::string& text)
@@ -110,11 +105,17 @@ protected:
         Press(key::Return);
     }
 
+    void Frame()
+    {
+        level->OnFrameUpdate(1.0 / 60);
+        level->OnFrameDraw();
+    }
+
     // Frames until level 1's text has been typed out.
     void TypeOut()
     {
         for (int frame = 0; frame < 10000 && Terminal().Busy(); ++frame)
-            fixture.form->RenderLoop();
+            Frame();
         ASSERT_FALSE(Terminal().Busy());
     }
 
@@ -130,7 +131,7 @@ protected:
 
     bool Unlocked(const std::string& title) const
     {
-        for (const TAchievement& achievement : fixture.form->AchievementSys->Achievements()) {
+        for (const TAchievement& achievement : achievements->Achievements()) {
             if (achievement.Title == title)
                 return achievement.Unlocked;
         }
@@ -138,14 +139,21 @@ protected:
     }
 
     testing::RecordingSleeper sleeper;
+    testing::TempDir folder;
     testing::Log log;
-    testing::FormFixture fixture;
-    testing::RecordingQuiz* quiz = nullptr;
+    testing::RecordingQuiz quiz{log};
+    std::unique_ptr<Surface> surface;
+    std::unique_ptr<TMessageHandler> popups;
+    std::unique_ptr<TAchievementSystem> achievements;
+    std::unique_ptr<TLV1> level;
+    bool inputAllowed = true;
+    int ends = 0;
+    std::string playerName;
 };
 
 TEST_F(LevelOneTest, TheAdventureFillsTheScreenAndTypesItsWelcome)
 {
-    StartGame();
+    StartLevel();
     EXPECT_EQ(Terminal().DisplayRect(), (Rect{50, 50, 270, 190}));
     EXPECT_EQ(Terminal().CharDelay, 0.01);
     EXPECT_EQ(Terminal().LineDelay, 0.5);
@@ -156,25 +164,19 @@ TEST_F(LevelOneTest, TheAdventureFillsTheScreenAndTypesItsWelcome)
     EXPECT_TRUE(Level().Adventure->WaitingForInput());
 }
 
-TEST_F(LevelOneTest, KeysAreTakenOnlyWhileRunningWithTheQuizHiddenAndNoTextTyping)
+TEST_F(LevelOneTest, KeysAreTakenOnlyWhileInputIsAllowedAndNoTextTypes)
 {
-    StartGame();
+    StartLevel();
     Type("ab");
     Press(key::Return);
     EXPECT_EQ(Terminal().Input(), "") << "while the welcome types";
     TypeOut();
 
-    Press(key::Escape);
-    ASSERT_FALSE(fixture.form->isRunning);
+    inputAllowed = false;
     Type("ab");
     Press(key::Return);
-    EXPECT_EQ(Terminal().Input(), "") << "while paused";
-    Press(key::Escape);
-
-    quiz->visible = true;
-    Type("ab");
-    EXPECT_EQ(Terminal().Input(), "") << "while the quiz shows";
-    quiz->visible = false;
+    EXPECT_EQ(Terminal().Input(), "") << "while the game holds input back";
+    inputAllowed = true;
 
     Type("Zed!");
     Press(key::Backspace);
@@ -191,7 +193,7 @@ TEST_F(LevelOneTest, KeysAreTakenOnlyWhileRunningWithTheQuizHiddenAndNoTextTypin
 
 TEST_F(LevelOneTest, ABannedWordUnlocksTheAchievementOncePerLevel)
 {
-    StartGame();
+    StartLevel();
     TypeOut();
     // An answer to the name question counts too; "Password" contains "ass".
     Enter("Password");
@@ -199,53 +201,64 @@ TEST_F(LevelOneTest, ABannedWordUnlocksTheAchievementOncePerLevel)
     EXPECT_FALSE(Unlocked("First steps"));
     EXPECT_TRUE(Level().BadList.empty());
 
-    fixture.form->AchievementSys->Load({});
+    achievements->Load({});
     ASSERT_FALSE(Unlocked(kBadWordTitle));
     TypeOut();
     Enter("fuck");
     EXPECT_FALSE(Unlocked(kBadWordTitle));
 }
 
-TEST_F(LevelOneTest, FinishingHandsThePlayerNameToTheFormAndEndsTheLevelOnce)
+TEST_F(LevelOneTest, FinishingHandsOnThePlayerNameAndEndsTheLevelOnce)
 {
-    StartGame();
+    StartLevel();
     TypeOut();
     Enter("Zed");
     TypeOut();
     Enter("quit");
-    EXPECT_EQ(Manager().FCurrentLevel, 1) << "the finish waits for the farewell to be typed";
+    EXPECT_EQ(ends, 0) << "the finish waits for the farewell to be typed";
 
-    for (int frame = 0; frame < 2000 && Manager().FCurrentLevel == 1; ++frame)
-        fixture.form->RenderLoop();
-    EXPECT_EQ(Manager().FCurrentLevel, 2);
-    EXPECT_EQ(fixture.form->PlayerName, "Zed");
+    for (int frame = 0; frame < 2000 && ends == 0; ++frame)
+        Frame();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(playerName, "Zed");
     EXPECT_EQ(sleeper.pauses, std::vector<std::string>{"1s"});
 
     for (int frame = 0; frame < 100; ++frame)
-        fixture.form->RenderLoop();
-    EXPECT_EQ(Manager().FCurrentLevel, 2);
+        Frame();
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(LevelOneTest, ASavedGameResumesWithItsScreenQueueAndVariables)
 {
-    StartGame();
+    StartLevel();
     TypeOut();
     Enter("Zed");
     // Saved while the greeting is still typing.
     ASSERT_TRUE(Terminal().Busy());
-    std::string error;
-    ASSERT_TRUE(Manager().Save(&error)) << error;
+    const StringList saved = Level().Save();
 
-    StartGame(/*resume=*/true);
+    StartLevel();
+    Level().Load(saved);
     EXPECT_FALSE(Terminal().Busy());
     EXPECT_EQ(ScreenText(), "Welcome.|Your name?|>Zed|Hi Zed.");
     EXPECT_EQ(Level().Adventure->PlayerName(), "Zed");
     EXPECT_FALSE(Level().Adventure->WaitingForInput());
     Enter("quit");
-    for (int frame = 0; frame < 2000 && Manager().FCurrentLevel == 1; ++frame)
-        fixture.form->RenderLoop();
-    EXPECT_EQ(Manager().FCurrentLevel, 2);
-    EXPECT_EQ(fixture.form->PlayerName, "Zed");
+    for (int frame = 0; frame < 2000 && ends == 0; ++frame)
+        Frame();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(playerName, "Zed");
+}
+
+TEST_F(LevelOneTest, AnAdventureActionOpensTheContextsQuizQuestion)
+{
+    TextAdventureDocument document = IntroDocument();
+    document.InitialActions.insert(document.InitialActions.begin(),
+                                   testing::Action(TTAActionType::taQuiz, "3"));
+    std::string error;
+    ASSERT_TRUE(SaveTextAdventure(folder.path() / "lvl" / "1" / "Intro.kta", document, &error)) << error;
+    StartLevel();
+    EXPECT_EQ(log, testing::Log{"quiz activate 3"});
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
 
 #include "common/fatal_error.h"
 #include "common/utf8.h"

@@ -1,4 +1,4 @@
-#include "game/overlays/puzzle_game.h"
+#include "game/adventure/puzzle_game.h"
 
 #include "common/fatal_error.h"
 #include "common/files.h"

@@ -1,15 +1,15 @@
 #include "common/fatal_error.h"
 #include "common/files.h"
-#include "game/adventure/data_model.h"
+#include "game/adventure/format/data_model.h"
 #include "game/adventure/sprite_list.h"
-#include "game/overlays/dialog_system.h"
+#include "game/adventure/dialog_system.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/render_test_support.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
-#include "textadventure/text_terminal.h"
+#include "terminals/text_terminal.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,7 +6,7 @@
 // Input is taken only while the game runs (not paused), the quiz is hidden and no text is
 // being typed out; anything else is dropped, never queued.
 
-#include "game/shell/level.h"
+#include "game/levels/level.h"
 
 #include <memory>
 #include <string>
@@ -16,13 +16,14 @@ namespace kelvane {
 class Surface;
 class TInputTerminal;
 class TTAInterpreter;
+class TerminalScreen;
 
 class TLV1 : public TLevel {
 public:
-    // AAdDraw is the main form's initialised surface and outlives the level. Needs the main
-    // form (its achievements, quiz, save manager), "fnt\Lucida Console" and the adventure file;
-    // a missing file ends the program with the game's message. Starts typing the welcome text.
-    explicit TLV1(Surface& AAdDraw);
+    // Draws on the context's surface; unlocks its achievements, opens its quiz's questions
+    // and ends through it. Needs "fnt\Lucida Console" and the adventure file; a missing file
+    // ends the program with the game's message. Starts typing the welcome text.
+    explicit TLV1(LevelContext Context);
     // Frees the banned words, the terminal and the interpreter, in this order.
     ~TLV1() override;
     TLV1(const TLV1&) = delete;
@@ -32,9 +33,11 @@ public:
     StringList Save() override;
     void Load(const StringList& Save) override;
 
+    LevelContext FContext;
     // The game's surface (borrowed).
     Surface& FParent;
     std::unique_ptr<TInputTerminal> Terminal;
+    std::unique_ptr<TerminalScreen> Screen; // the adventure's view of Terminal
     std::unique_ptr<TTAInterpreter> Adventure;
     // Emptied once one of them has been entered: the achievement is given once per level.
     StringList BadList;
@@ -48,7 +51,6 @@ private:
     void TLV1KeyPress(const std::string& Key);
     void TLV1FrameUpdate(double TimeGap);
     void TLV1FrameDraw();
-    // The game runs and the quiz is hidden.
     bool AcceptsKeys() const;
     void CheckBadWords(const std::string& Line);
     void AdventureFinished();

@@ -11,7 +11,7 @@
 // Sections: [loaders] [section readers and writers]
 
 #include "common/key_value.h"
-#include "game/adventure/data_model.h"
+#include "game/adventure/format/data_model.h"
 
 #include <string>
 #include <string_view>

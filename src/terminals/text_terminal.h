@@ -17,7 +17,7 @@
 
 #include "common/key_value.h"
 #include "platform/rect.h"
-#include "textadventure/font_info.h"
+#include "terminals/font_info.h"
 
 #include <bitset>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "common/fatal_error.h"
 #include "common/text_encoding.h"
 #include "terminal_test_support.h"
-#include "textadventure/font_info.h"
+#include "terminals/font_info.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,15 +1,15 @@
-#include "textadventure/level_one.h"
+#include "game/levels/level_one.h"
 
 #include "common/strings.h"
 #include "game/overlays/achievement_system.h"
-#include "game/overlays/quiz_master.h"
 #include "game/overlays/quiz_overlay.h"
-#include "game/shell/main_form.h"
-#include "game/shell/save_manager.h"
 #include "platform/input.h"
 #include "platform/surface.h"
-#include "textadventure/input_terminal.h"
+#include "game/levels/terminal_screen.h"
+#include "terminals/input_terminal.h"
 #include "textadventure/interpreter.h"
+
+#include <utility>
 
 namespace kelvane {
 
@@ -21,7 +21,7 @@ constexpr double kLineDelay = 0.5;
 
 } // namespace
 
-TLV1::TLV1(Surface& AAdDraw) : FParent(AAdDraw)
+TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContext.surface)
 {
     KeyDown = [this](int key, ShiftState shift) { TLV1KeyDown(key, shift); };
     KeyPress = [this](const std::string& key) { TLV1KeyPress(key); };
@@ -37,16 +37,16 @@ TLV1::TLV1(Surface& AAdDraw) : FParent(AAdDraw)
     Terminal->CharDelay = kCharDelay;
     Terminal->LineDelay = kLineDelay;
 
+    Screen = std::make_unique<TerminalScreen>(*Terminal);
     Adventure = std::make_unique<TTAInterpreter>(kAdventureFile);
     // Assigned before the adventure starts, so one whose initial actions finish it still ends.
     Adventure->SetOnFinish([this] { AdventureFinished(); });
 
-    // The form's achievements and quiz outlive every level (the form frees its save manager,
-    // and with it the level, first).
-    TAchievementSystem* achievements = Form1().AchievementSys.get();
-    TCQuizMaster* quiz = dynamic_cast<TCQuizMaster*>(Form1().Quiz.get());
+    // The achievements and the quiz outlive every level.
+    TAchievementSystem* achievements = FContext.achievements;
+    QuizOverlay* quiz = FContext.quiz;
     Adventure->Connect(
-        Terminal.get(),
+        Screen.get(),
         [achievements](const std::string& title) {
             if (achievements)
                 achievements->Unlock(std::string_view(title));
@@ -62,6 +62,7 @@ TLV1::TLV1(Surface& AAdDraw) : FParent(AAdDraw)
 TLV1::~TLV1()
 {
     BadList.clear();
+    Screen.reset();
     Terminal.reset();
     Adventure.reset();
 }
@@ -80,8 +81,7 @@ void TLV1::Load(const StringList& Save)
 
 bool TLV1::AcceptsKeys() const
 {
-    const TForm1& form = Form1();
-    return form.isRunning && !(form.Quiz && form.Quiz->Visible());
+    return !FContext.inputAllowed || FContext.inputAllowed();
 }
 
 void TLV1::TLV1KeyDown(int Key, ShiftState /*Shift*/)
@@ -121,8 +121,8 @@ void TLV1::CheckBadWords(const std::string& Line)
         // A plain substring test: "ass" is found in "Password" too.
         if (FindIgnoreCase(Line, word) == std::string_view::npos)
             continue;
-        if (Form1().AchievementSys)
-            Form1().AchievementSys->Unlock(std::string_view(kBadWordAchievement));
+        if (FContext.achievements)
+            FContext.achievements->Unlock(std::string_view(kBadWordAchievement));
         BadList.clear();
         return;
     }
@@ -130,10 +130,11 @@ void TLV1::CheckBadWords(const std::string& Line)
 
 void TLV1::AdventureFinished()
 {
-    Form1().PlayerName = Adventure->PlayerName();
-    // Only recorded: the save manager replaces this level once the running handler returned.
-    if (Form1().SaveMgr)
-        Form1().SaveMgr->EndLevel();
+    if (FContext.setPlayerName)
+        FContext.setPlayerName(Adventure->PlayerName());
+    // Only recorded: the level is replaced once the running handler returned.
+    if (FContext.endLevel)
+        FContext.endLevel();
 }
 
 } // namespace kelvane

@@ -1,4 +1,4 @@
-#include "textadventure/font_info.h"
+#include "terminals/font_info.h"
 
 #include "common/fatal_error.h"
 #include "common/files.h"

@@ -2,7 +2,7 @@
 #include "common/files.h"
 #include "common/key_value.h"
 #include "common/random.h"
-#include "game/overlays/puzzle_game.h"
+#include "game/adventure/puzzle_game.h"
 #include "platform/input.h"
 #include "platform/render_test_support.h"
 #include "platform/surface.h"

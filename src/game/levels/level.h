@@ -2,6 +2,9 @@
 // TLevel: what the frame loop drives. A level fills its event slots in its constructor; the
 // main form binds them to the window (SetupLevel). An empty slot means the level ignores that
 // input.
+//
+// LevelContext: everything a level uses of the game around it, handed over at construction,
+// so a level never reaches for the main form and a test can build one from stand-ins.
 
 #include <functional>
 #include <string>
@@ -10,6 +13,26 @@
 #include "platform/input.h"
 
 namespace kelvane {
+
+class QuizOverlay;
+class Surface;
+class TAchievementSystem;
+class TMessageHandler;
+
+struct LevelContext {
+    // Initialised; outlives the level, as do the services below (each may be null).
+    Surface& surface;
+    TMessageHandler* popups = nullptr;
+    TAchievementSystem* achievements = nullptr;
+    QuizOverlay* quiz = nullptr;
+    // Ends the level: only recorded, the level is replaced once the running handler returned.
+    std::function<void()> endLevel;
+    // Whether the level may take input now (the game runs and no overlay above it has it).
+    std::function<bool()> inputAllowed;
+    // The name the player gave; level 1 sets it through setPlayerName when it learns it.
+    std::string playerName;
+    std::function<void(const std::string& name)> setPlayerName;
+};
 
 using TKeyEvent = std::function<void(int key, ShiftState shift)>;
 // One typed character, UTF-8 ("\r" for Return, "\b" for Backspace).

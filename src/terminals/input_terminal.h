@@ -6,7 +6,7 @@
 // Key handlers call InputAdd for typed characters, InputDel on Backspace and Enter on Return;
 // the owner decides when input is accepted (for example not while text is being typed out).
 
-#include "textadventure/text_terminal.h"
+#include "terminals/text_terminal.h"
 
 #include <string>
 #include <string_view>

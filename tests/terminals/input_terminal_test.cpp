@@ -1,6 +1,6 @@
 #include "platform/surface.h"
 #include "terminal_test_support.h"
-#include "textadventure/input_terminal.h"
+#include "terminals/input_terminal.h"
 
 #include <gtest/gtest.h>
 #include <memory>

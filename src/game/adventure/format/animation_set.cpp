@@ -1,4 +1,4 @@
-#include "game/adventure/animation_set.h"
+#include "game/adventure/format/animation_set.h"
 
 #include "common/fatal_error.h"
 #include "common/files.h"

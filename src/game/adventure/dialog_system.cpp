@@ -1,4 +1,4 @@
-#include "game/overlays/dialog_system.h"
+#include "game/adventure/dialog_system.h"
 
 #include "common/files.h"
 #include "common/numbers.h"
@@ -10,7 +10,7 @@
 #include "platform/image.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
-#include "textadventure/text_terminal.h"
+#include "terminals/text_terminal.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,23 +1,18 @@
-#include "game/adventure/adventure_levels.h"
+#include "game/levels/adventure_levels.h"
 
-#include "game/overlays/quiz_overlay.h"
-#include "game/shell/main_form.h"
 #include "platform/surface.h"
+
+#include <utility>
 
 namespace kelvane {
 
-namespace {
-
-// Input reaches the level only while the game runs (no pause menu) and the quiz is hidden.
-bool InputAllowed()
+bool TCAdventureLevel::InputAllowed() const
 {
-    const TForm1& form = Form1();
-    return form.isRunning && !(form.Quiz && form.Quiz->Visible());
+    return !FContext.inputAllowed || FContext.inputAllowed();
 }
 
-} // namespace
-
-TCAdventureLevel::TCAdventureLevel(Surface& AAdDraw, const std::string& Folder) : FParent(AAdDraw)
+TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Folder)
+    : FContext(std::move(Context)), FParent(FContext.surface)
 {
     KeyDown = [this](int key, ShiftState shift) {
         if (InputAllowed())
@@ -43,10 +38,10 @@ TCAdventureLevel::TCAdventureLevel(Surface& AAdDraw, const std::string& Folder) 
     OnFrameDraw = [this] { LevelMgr->Draw(); };
 
     FParent.ShowCursor(true);
-    TForm1& form = Form1();
-    LevelMgr = std::make_unique<TCLevelManager>(FParent, form.AchievementSys.get(), form.MsgSys.get(),
-                                                form.Quiz.get(), Folder);
-    LevelMgr->SetVarValue("PlayerName", form.PlayerName);
+    LevelMgr = std::make_unique<TCLevelManager>(FParent, FContext.achievements, FContext.popups, FContext.quiz,
+                                                Folder);
+    LevelMgr->OnFinish = FContext.endLevel;
+    LevelMgr->SetVarValue("PlayerName", FContext.playerName);
 }
 
 StringList TCAdventureLevel::Save()
@@ -65,11 +60,11 @@ void TCAdventureLevel::Load(const StringList& Save)
         LevelMgr->Load(Save);
 }
 
-TLV2::TLV2(Surface& AAdDraw) : TCAdventureLevel(AAdDraw, "lvl\\2")
+TLV2::TLV2(LevelContext Context) : TCAdventureLevel(std::move(Context), "lvl\\2")
 {
 }
 
-TCLV::TCLV(Surface& AAdDraw, const std::string& Path) : TCAdventureLevel(AAdDraw, Path)
+TCLV::TCLV(LevelContext Context, const std::string& Path) : TCAdventureLevel(std::move(Context), Path)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "common/fatal_error.h"
 #include "platform/surface.h"
 #include "terminal_test_support.h"
-#include "textadventure/text_terminal.h"
+#include "terminals/text_terminal.h"
 
 #include <gtest/gtest.h>
 #include <memory>

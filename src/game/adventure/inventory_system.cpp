@@ -1,4 +1,4 @@
-#include "game/overlays/inventory_system.h"
+#include "game/adventure/inventory_system.h"
 
 #include "common/fatal_error.h"
 #include "common/files.h"

@@ -1,7 +1,7 @@
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/numbers.h"
-#include "game/adventure/level_files.h"
+#include "game/adventure/format/level_files.h"
 #include "support/test_support.h"
 
 #include <algorithm>

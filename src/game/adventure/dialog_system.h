@@ -17,7 +17,7 @@
 //
 // Times are seconds, coordinates surface pixels.
 
-#include "game/adventure/data_model.h"
+#include "game/adventure/format/data_model.h"
 #include "game/adventure/overlay_interfaces.h"
 #include "platform/bitmap.h"
 #include "platform/input.h"
@@ -94,7 +94,7 @@ public:
     void RequestMessageOnFinish(std::function<void()> Confirm, const void* Requester = nullptr);
     // A requester that goes away before its notification is reached must withdraw it, or it
     // would be called after its end. The entries stay in the queue and are consumed silently.
-    void WithdrawRequests(const void* Requester);
+    void WithdrawRequests(const void* Requester) override;
 
     // -----------------------------------------------------------------------------------------
     // [frame]

@@ -5,14 +5,13 @@
 // "PlayerName".
 
 #include "game/adventure/level_manager.h"
-#include "game/shell/level.h"
+#include "game/levels/level.h"
 
 #include <memory>
 #include <string>
 
 namespace kelvane {
 
-class Surface;
 
 // What TLV2 and TCLV share: everything but the folder.
 class TCAdventureLevel : public TLevel {
@@ -23,21 +22,25 @@ public:
     std::unique_ptr<TCLevelManager> LevelMgr;
 
 protected:
-    // The main form must exist; AAdDraw is borrowed and outlives the level.
-    TCAdventureLevel(Surface& AAdDraw, const std::string& Folder);
+    // Plays the level folder Folder ("lvl\<n>") on the context's surface and services.
+    TCAdventureLevel(LevelContext Context, const std::string& Folder);
 
+    LevelContext FContext;
     Surface& FParent;
+
+private:
+    bool InputAllowed() const;
 };
 
 class TLV2 : public TCAdventureLevel {
 public:
-    explicit TLV2(Surface& AAdDraw);
+    explicit TLV2(LevelContext Context);
 };
 
 class TCLV : public TCAdventureLevel {
 public:
     // Path: the level folder ("lvl\<n>"); whether it exists is the caller's question.
-    TCLV(Surface& AAdDraw, const std::string& Path);
+    TCLV(LevelContext Context, const std::string& Path);
 };
 
 } // namespace kelvane

@@ -1,4 +1,4 @@
-#include "textadventure/text_terminal.h"
+#include "terminals/text_terminal.h"
 
 #include "common/fatal_error.h"
 #include "common/files.h"

@@ -1,0 +1,66 @@
+#include "game/adventure/adventure_fixture.h"
+#include "game/adventure/player_sprite.h"
+#include "game/levels/adventure_levels.h"
+#include "game/overlays/recording_quiz.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvane {
+namespace {
+
+using testing::Box;
+using testing::FixtureArea;
+using testing::Floor;
+
+std::vector<FixtureArea> OneArea()
+{
+    FixtureArea hall{.id = "hall", .spawns = {{"start", 100, 100, 'S'}}};
+    hall.objects = {Floor("floor", 0, 0, 400, 300), Box("box", 180, 100)};
+    return {hall};
+}
+
+TEST(AdventureLevelTest, TheContextDecidesInputNamesThePlayerAndEndsTheLevel)
+{
+    testing::TempDir folder;
+    SetGameFolder(folder.path());
+    Surface surface(SurfaceSettings{.width = 320, .height = 240, .headless = true});
+    ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+    testing::AdventureFixture fixture(folder.path());
+    fixture.WriteLevel("lvl\\2", OneArea());
+
+    testing::Log log;
+    testing::RecordingQuiz quiz(log);
+    bool inputAllowed = true;
+    int ends = 0;
+    TLV2 level(LevelContext{
+        .surface = surface,
+        .quiz = &quiz,
+        .endLevel = [&] { ++ends; },
+        .inputAllowed = [&] { return inputAllowed; },
+        .playerName = "Ann",
+    });
+    TCLevelManager& manager = *level.LevelMgr;
+    EXPECT_EQ(manager.GetVarValue("playername"), "Ann");
+    EXPECT_EQ(manager.FQuiz, &quiz);
+
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "allowed" : "held back");
+        inputAllowed = allowed;
+        level.KeyDown(key::Letter('D'), {});
+        EXPECT_EQ(manager.Player->isMoving(), allowed);
+        level.KeyUp(key::Letter('D'), {});
+    }
+
+    // The level's state goes through the level object; "##" (nothing saved) changes nothing.
+    const StringList saved = level.Save();
+    EXPECT_EQ(getConfigValue(saved, "G-main", "Area"), "0");
+    level.Load({"##"});
+    level.Load(saved);
+
+    manager.RequestFinish();
+    level.OnFrameUpdate(0.01);
+    EXPECT_EQ(ends, 1);
+}
+
+} // namespace
+} // namespace kelvane
