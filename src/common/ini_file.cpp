@@ -32,8 +32,14 @@ std::string KeyLine(std::string_view key, std::string_view value)
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path))
 {
     StringList lines;
-    if (!ReadTextFile(path_, lines))
+    std::string error;
+    if (!ReadTextFile(path_, lines, &error)) {
+        // Missing is a first start; anything else (a folder, no permission) is not.
+        std::error_code unknown;
+        if (std::filesystem::exists(path_, unknown) || unknown)
+            readError_ = "\"" + path_.string() + "\" cannot be read: " + error + ".";
         return;
+    }
     sections_ = FromLines(lines).sections_;
     exists_ = true;
 }
@@ -132,11 +138,7 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int fal
     const Entry* entry = FindEntry(section, key);
     if (!entry)
         return fallback;
-    const std::string_view value = entry->value;
-    size_t digitsEnd = (value.starts_with('-') || value.starts_with('+')) ? 1 : 0;
-    while (digitsEnd < value.size() && value[digitsEnd] >= '0' && value[digitsEnd] <= '9')
-        ++digitsEnd;
-    return ParseInt32(value.substr(0, digitsEnd)).value_or(fallback);
+    return ParseInt32(entry->value).value_or(fallback);
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const

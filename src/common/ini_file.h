@@ -17,10 +17,13 @@ class IniFile {
 public:
     IniFile() = default;
     // Reads the file honouring a BOM; a missing file gives an empty IniFile (exists() false).
+    // One that is there but cannot be read gives an empty IniFile too, with readError() saying
+    // why: its owner must not take the defaults for what the file holds, nor write over it.
     explicit IniFile(std::filesystem::path path);
     static IniFile FromLines(const StringList& lines);
 
     bool exists() const { return exists_; }
+    const std::string& readError() const { return readError_; }
     const std::filesystem::path& path() const { return path_; }
 
     bool HasSection(std::string_view section) const;
@@ -30,7 +33,8 @@ public:
 
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view fallback = "") const;
-    // Windows reads integers with C semantics: leading digits count, anything else gives fallback.
+    // A whole decimal integer; anything else ("24px", "", "1e3") gives fallback, so a value
+    // that is not what the file means never passes for a number.
     int ReadInteger(std::string_view section, std::string_view key, int fallback = 0) const;
     // "1"/"true"/"yes"/"on" (any case) are true, "0"/"false"/"no"/"off" false, else fallback.
     bool ReadBool(std::string_view section, std::string_view key, bool fallback = false) const;
@@ -66,6 +70,7 @@ private:
 
     std::filesystem::path path_;
     bool exists_ = false;
+    std::string readError_;
     std::vector<Section> sections_;
 };
 

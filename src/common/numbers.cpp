@@ -116,7 +116,9 @@ std::optional<double> ParseDecimal(std::string_view text)
     size_t digits = 0;
     for (; pos < text.size() && IsDigit(text[pos]); ++pos, ++digits)
         normalized += text[pos];
-    if (pos < text.size() && text[pos] == separator) {
+    // Either mark is taken as the separator: a game's data must mean the same on every machine,
+    // and authors write "0.5" whatever their own system writes.
+    if (pos < text.size() && (text[pos] == separator || text[pos] == '.' || text[pos] == ',')) {
         normalized += '.';
         for (++pos; pos < text.size() && IsDigit(text[pos]); ++pos, ++digits)
             normalized += text[pos];

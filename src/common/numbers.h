@@ -20,8 +20,9 @@ double RoundHalfEven(double value);
 std::optional<int64_t> RoundToInt64(double value);
 std::optional<int32_t> RoundToInt32(double value);
 
-// A decimal float written with the regional separator (surrounding blanks allowed, as Delphi's
-// StrToFloat); nullopt when the text is not such a number.
+// A decimal float (surrounding blanks allowed); its separator may be a full stop or a comma,
+// whatever the regional one is, so data reads the same everywhere. Nullopt when the text is not
+// such a number.
 std::optional<double> ParseDecimal(std::string_view text);
 // A decimal integer with an optional sign and nothing around it; nullopt when malformed or out
 // of range.

@@ -158,21 +158,28 @@ std::string JoinLines(const StringList& lines)
     return text;
 }
 
-bool ReadTextFile(const std::filesystem::path& path, StringList& lines)
+bool ReadTextFile(const std::filesystem::path& path, StringList& lines, std::string* error)
 {
+    const auto fail = [error] {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    };
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
+        return fail();
     std::string bytes;
     char buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.append(buffer, count);
     // A folder opens like a file on Linux and fails only when read.
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (std::ferror(file) != 0) {
+        fail();
+        std::fclose(file);
         return false;
+    }
+    std::fclose(file);
     lines = SplitLines(DecodeText(bytes));
     return true;
 }

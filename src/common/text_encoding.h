@@ -29,8 +29,9 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // False when some character has no Windows-1252 byte (out is then incomplete).
 bool Utf8ToWindows1252(std::string_view text, std::string& out);
 
-// Whole files. ReadTextFile returns false when the file cannot be read (lines untouched).
-bool ReadTextFile(const std::filesystem::path& path, StringList& lines);
+// Whole files. ReadTextFile returns false when the file cannot be read (lines untouched), with
+// the system's reason in error ("No such file or directory", "Is a directory", ...).
+bool ReadTextFile(const std::filesystem::path& path, StringList& lines, std::string* error = nullptr);
 // Writes via a temporary file and a rename, so the old file survives a failed write.
 // Returns false with a reason in error when the file cannot be written.
 bool WriteTextFile(const std::filesystem::path& path, const StringList& lines, std::string* error = nullptr);

@@ -276,6 +276,22 @@ bool SetupDialog::Run()
     return state_ == State::Accepted;
 }
 
+SetupChoice StoredSetupChoice(const IniFile& config)
+{
+    const SetupChoice defaults;
+    const Size size = ParseResolution(config.ReadString(kSection, "resolution", ""))
+                          .value_or(Size{defaults.width, defaults.height});
+    return SetupChoice{
+        .width = size.Width,
+        .height = size.Height,
+        .driver = config.ReadString(kSection, "plugin", defaults.driver),
+        .fullscreen = ReadBool(config, "fullscreen", defaults.fullscreen),
+        .curres = ReadBool(config, "curres", defaults.curres),
+        .vsync = ReadBool(config, "vsync", defaults.vsync),
+        .antialias = ReadBool(config, "antialias", defaults.antialias),
+    };
+}
+
 void WriteSetupChoice(const SetupChoice& choice, IniFile& config)
 {
     auto flag = [](bool value) { return value ? "1" : "0"; };

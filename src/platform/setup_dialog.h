@@ -96,6 +96,10 @@ private:
 // Throws LoadError when the dialog's window cannot be opened or config.ini cannot be saved.
 bool ExecuteSetupDialog(IniFile& config, Surface& target, const SetupDialogOptions& options);
 
+// The choice Config holds, as the dialog would be preset from it; values that do not parse
+// give the defaults of a first start.
+SetupChoice StoredSetupChoice(const IniFile& config);
+
 // Writes the [ad2dsetup] keys of a choice into Config (without saving it).
 void WriteSetupChoice(const SetupChoice& choice, IniFile& config);
 

@@ -34,7 +34,7 @@ TEST(IniFile, TypedReadersFallBackOnMalformedValues)
 {
     const IniFile ini = IniFile::FromLines(kConfig);
     EXPECT_EQ(ini.ReadInteger("Display", "Width", 1), 800);
-    EXPECT_EQ(ini.ReadInteger("Display", "Depth", 1), 32); // leading digits count
+    EXPECT_EQ(ini.ReadInteger("Display", "Depth", 1), 1) << "\"32bit\" is not a number";
     EXPECT_EQ(ini.ReadInteger("Display", "Title", 1), 1);
     EXPECT_EQ(ini.ReadInteger("Display", "Nope", 7), 7);
     EXPECT_TRUE(ini.ReadBool("Display", "Fullscreen"));
@@ -45,15 +45,32 @@ TEST(IniFile, TypedReadersFallBackOnMalformedValues)
     EXPECT_EQ(big.ReadInteger("a", "n", -1), -1);
 }
 
-TEST(IniFile, FloatsUseTheRegionalSeparator)
+// Data means the same on every machine, whatever separator the player's system writes.
+TEST(IniFile, FloatsReadTheSameWhateverTheRegionalSeparator)
 {
     const char previous = DecimalSeparator();
     const IniFile ini = IniFile::FromLines(kConfig);
-    SetDecimalSeparator(',');
-    EXPECT_DOUBLE_EQ(ini.ReadFloat("Display", "Ratio", 9), 1.5);
-    SetDecimalSeparator('.');
-    EXPECT_DOUBLE_EQ(ini.ReadFloat("Display", "Ratio", 9), 9);
+    for (const char separator : {',', '.'}) {
+        SetDecimalSeparator(separator);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("Display", "Ratio", 9), 1.5) << separator;
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("Display", "Title", 9), 9) << separator;
+    }
     SetDecimalSeparator(previous);
+}
+
+// A file that is there but cannot be read is not a missing file: its owner must not take the
+// defaults for what it holds.
+TEST(IniFile, AFileThatCannotBeReadSaysWhyAndIsNotMissing)
+{
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "config.ini");
+    const IniFile folder(dir.path() / "config.ini");
+    EXPECT_FALSE(folder.exists());
+    EXPECT_NE(folder.readError().find("cannot be read: Is a directory"), std::string::npos) << folder.readError();
+
+    const IniFile missing(dir.path() / "none.ini");
+    EXPECT_FALSE(missing.exists());
+    EXPECT_EQ(missing.readError(), "");
 }
 
 TEST(IniFile, WritingChangesOnlyTheWrittenLines)

@@ -5,7 +5,9 @@
 
 #include "common/archive.h"
 #include "e2e/game_runner.h"
+#include "common/ini_file.h"
 #include "platform/bitmap.h"
+#include "textadventure/format/kta_file.h"
 
 namespace kelvane {
 namespace {
@@ -76,6 +78,65 @@ TEST_F(HeadlessRun, ADamagedConfigurationIsDeletedAndExplained)
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.output.find("The configuration file seems to be damaged"), std::string::npos) << result.output;
     EXPECT_FALSE(std::filesystem::exists(game / "config.ini"));
+}
+
+// A file the game cannot read may hold the player's settings and [devmode]: it is explained,
+// kept as it is, and nothing is played or saved over it.
+TEST_F(HeadlessRun, AConfigurationThatCannotBeReadIsExplainedAndKept)
+{
+    std::filesystem::create_directories(game / "config.ini" / "keep");
+    RunResult result = Run("frames 1\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.output.find("damaged or inaccessible"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Is a directory"), std::string::npos) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(game / "config.ini" / "keep"));
+    EXPECT_FALSE(std::filesystem::exists(game / "sav" / "savefile.csf"));
+}
+
+// "Renderer setup" in the menu asks for the dialog at the next start; headless, no one can
+// answer it, so the stored choice is confirmed as it is.
+TEST_F(HeadlessRun, AHeadlessStartKeepsTheStoredRendererChoice)
+{
+    testing::WriteFile(game / "config.ini",
+                       "[ad2dsetup]\r\nresolution=800x600x32\r\nvsync=1\r\nantialias=0\r\nplugin=software\r\n"
+                       "[options]\r\nShowSetup=1\r\nFPS=1\r\n");
+    RunResult result = Run("frames 1\nshot shot.png\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const IniFile config(game / "config.ini");
+    EXPECT_EQ(config.ReadString("ad2dsetup", "resolution"), "800x600x32");
+    EXPECT_EQ(config.ReadString("ad2dsetup", "vsync"), "1");
+    EXPECT_EQ(config.ReadString("ad2dsetup", "antialias"), "0");
+    EXPECT_EQ(config.ReadString("ad2dsetup", "plugin"), "software");
+    EXPECT_EQ(config.ReadString("options", "ShowSetup"), "0");
+    EXPECT_EQ(config.ReadString("options", "FPS"), "1");
+    Bitmap shot;
+    shot.LoadFromFile(game / "shot.png");
+    EXPECT_EQ(shot.Width(), 800);
+}
+
+// An author who packed the game with a password of their own names it in config.ini.
+TEST_F(HeadlessRun, TheArchivePasswordComesFromTheConfiguration)
+{
+    const std::filesystem::path intro = game / "lvl" / "1" / "Intro.kta";
+    TextAdventureLoadResult loaded = LoadTextAdventure(intro);
+    ASSERT_EQ(loaded.status, TextAdventureLoadStatus::Loaded) << loaded.error;
+    std::filesystem::remove(intro);
+    SetArchivePassword("an author's own");
+    std::string error;
+    const bool saved = SaveTextAdventure(intro, loaded.document, &error);
+    SetArchivePassword("");
+    ASSERT_TRUE(saved) << error;
+
+    RunResult withoutSetting = Run("frames 5\n");
+    EXPECT_EQ(withoutSetting.status, 2);
+    EXPECT_NE(withoutSetting.output.find("seems to be damaged"), std::string::npos) << withoutSetting.output;
+
+    IniFile config(game / "config.ini");
+    config.WriteString("archive", "password", "an author's own");
+    ASSERT_TRUE(config.Save());
+    RunResult withSetting = Run("frames 5\nstate state.txt\n");
+    EXPECT_EQ(withSetting.status, 0) << withSetting.output;
+    EXPECT_NE(testing::ReadFile(game / "state.txt").find("[TA-main]"), std::string::npos);
 }
 
 }  // namespace

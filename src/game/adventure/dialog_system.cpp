@@ -151,6 +151,22 @@ void TCDialogSystem::WithdrawRequests(const void* Requester)
     }
 }
 
+void TCDialogSystem::DropLines()
+{
+    std::vector<TCDialogRecord> waiting;
+    for (TCDialogRecord& entry : FDlgQ) {
+        if (entry.Notification && entry.MessageTarget)
+            waiting.push_back(std::move(entry));
+    }
+    FDlgQ = std::move(waiting);
+    FActiveActorID.clear();
+    FActiveName.clear();
+    FDlgActive = false;
+    FChoiceActive = false;
+    FTextMgr->ClearText();
+    StartEntry();
+}
+
 void TCDialogSystem::Enqueue(TCDialogRecord Entry)
 {
     FDlgQ.push_back(std::move(Entry));

@@ -95,6 +95,7 @@ public:
     // A requester that goes away before its notification is reached must withdraw it, or it
     // would be called after its end. The entries stay in the queue and are consumed silently.
     void WithdrawRequests(const void* Requester) override;
+    void DropLines() override;
 
     // -----------------------------------------------------------------------------------------
     // [frame]

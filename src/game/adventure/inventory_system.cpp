@@ -18,6 +18,9 @@ namespace kelvane {
 
 namespace {
 
+// More items than any inventory bar could page through: a count beyond is a typo.
+constexpr int kMaxItems = 10000;
+
 constexpr uint8_t kHighlightAlpha = 200;
 constexpr Rgba kLabelFill{200, 255, 200, 200};
 constexpr Rgba kBlack{0, 0, 0, 255};
@@ -47,12 +50,13 @@ TCInventorySystem::TCInventorySystem(Surface& AParent, TMessageHandler& MsgHook,
     const std::string itemFile(ItemFile);
     const IniFile ini(ResolveGamePath(ItemFile));
 
+    // Items 0 .. count-1; a missing section is an item with the defaults. The bound keeps a
+    // mistyped count from sizing the lists beyond anything a level could show.
     const int count = ini.ReadInteger("main", "count", 0);
-    // Every item has its own section, so a count beyond the file's sections is damage, and
-    // must not size the lists before the data is there.
-    if (count < 0 || count > static_cast<int>(ini.SectionNames().size()))
+    if (count < 0 || count > kMaxItems)
         throw LoadError(itemFile, "main", "count",
-                        "the item count " + std::to_string(count) + " does not match the item sections");
+                        "the item count " + std::to_string(count) + " is not between 0 and " +
+                            std::to_string(kMaxItems));
 
     Slot = std::make_unique<Image>(AParent, "slot");
     LeftArrow = std::make_unique<Image>(AParent, "left");

@@ -246,6 +246,9 @@ void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
     if (AreaIndex != CurrentArea) {
         CurrentArea = AreaIndex;
         SpriteList->Clear();
+        // The speakers are gone with their area; what they were saying goes with them.
+        if (DlgSys)
+            DlgSys->DropLines();
         const TCBackground& background = area.Background;
         BGColor = Rgba{background.BGColor.r, background.BGColor.g, background.BGColor.b, 255};
         if (background.UseImage) {

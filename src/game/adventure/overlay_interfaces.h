@@ -77,6 +77,9 @@ public:
     // A requester that goes away before its notification is reached withdraws it, or it would
     // be called after its end.
     virtual void WithdrawRequests(const void* Requester) = 0;
+    // Drops every line and choice not yet confirmed: they were said in an area the player has
+    // left. Requests of waiters still there are kept and reached at once.
+    virtual void DropLines() = 0;
 
     virtual void Update(double TimeGap) = 0;
     virtual void Draw() = 0;

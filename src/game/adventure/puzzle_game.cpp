@@ -467,11 +467,16 @@ void TCPuzzleGame::Load(const StringList& SL)
     if (active >= 0) {
         if (Activate(active, sender)) {
             try {
+                // A tile lies on the screen, where it can be dragged; a saved position beyond it
+                // (a hand-edited save) is brought back rather than left where the tile's right
+                // and bottom edges would not even be representable.
+                const int maxX = std::max(FParent.Width() - FTW, 0);
+                const int maxY = std::max(FParent.Height() - FTH, 0);
                 for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
                     const int x = ReadSavedNumber(SL, "x" + std::to_string(n));
                     const int y = ReadSavedNumber(SL, "y" + std::to_string(n));
-                    Tile[static_cast<size_t>(n)].X = x;
-                    Tile[static_cast<size_t>(n)].Y = y;
+                    Tile[static_cast<size_t>(n)].X = std::clamp(x, 0, maxX);
+                    Tile[static_cast<size_t>(n)].Y = std::clamp(y, 0, maxY);
                 }
             } catch (...) {
                 Close(WakeSenderOnClose::No, RestorePlayer::Yes);

@@ -91,6 +91,10 @@ void TLV1::TLV1KeyDown(int Key, ShiftState /*Shift*/)
     if (Key == key::Backspace) {
         Terminal->InputDel();
     } else if (Key == key::Return) {
+        // An empty line is no command: it changes nothing, not even the screen, unless the
+        // adventure waits for an answer or for the player to go on.
+        if (Terminal->Input().empty() && !Adventure->WaitingForInput() && !Adventure->WaitingToClear())
+            return;
         const std::string line = Terminal->Enter();
         CheckBadWords(line);
         // The adventure may finish here; the level then ends after this handler returns.

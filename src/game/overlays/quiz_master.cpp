@@ -91,12 +91,15 @@ const char* Flag(bool value)
     return value ? "1" : "0";
 }
 
-int32_t ReadSavedInteger(const StringList& list, const std::string& section, const std::string& key)
+int32_t ReadSavedCount(const StringList& list, const std::string& section, const std::string& key)
 {
     const std::string value = getConfigValue(list, section, key);
     const std::optional<int32_t> number = ParseInt32(value);
     if (!number)
         throw LoadError(kSaveEntry, section, key, "\"" + value + "\" is not a decimal number");
+    // Every number the quiz saves counts something.
+    if (*number < 0)
+        throw LoadError(kSaveEntry, section, key, "the count " + value + " is negative");
     return *number;
 }
 
@@ -346,14 +349,19 @@ void TCQuizMaster::BuildQuestionBox()
             CPos[q] = {left, top, left + widest, top + height};
             top = CPos[q].Bottom + 5;
         }
-    } else {
-        boxHeight += 23;
-        const int boxTop = H - boxHeight - 10;
-        FInput->SetDisplayRect({26, boxTop + 6 + th + 2, W - 26, H - 18});
     }
     FBoxHeight = boxHeight;
 
     HPos = {16, H - 16 - measure->TextHeight(caption), 16 + measure->TextWidth(caption), H - 16};
+    if (SelectableCount() == 0) {
+        // Two rows, the last answer and the prompt, between the question and the help caption;
+        // the terminal shows its newest rows that fit, so none of them reaches the caption.
+        const int rowHeight = FInput->FontInfo() ? FInput->FontInfo()->Height() : 0;
+        boxHeight += 2 * rowHeight + 4;
+        FBoxHeight = boxHeight;
+        const int inputTop = H - boxHeight - 10 + 6 + th + 2;
+        FInput->SetDisplayRect({26, inputTop, W - 26, std::max(HPos.Top - 2, inputTop)});
+    }
 
     Bitmap box(std::max(W - 20, 1), std::max(boxHeight, 1));
     PaintNineSlice(box, *FrameBMP);
@@ -635,8 +643,8 @@ void TCQuizMaster::Load(const StringList& list)
         return;
 
     // Everything is read before anything changes, so a damaged entry leaves the quiz as it was.
-    const int32_t count = ReadSavedInteger(list, "main", "Count");
-    const int32_t pills = ReadSavedInteger(list, "main", "Pills");
+    const int32_t count = ReadSavedCount(list, "main", "Count");
+    const int32_t pills = ReadSavedCount(list, "main", "Pills");
     const size_t restored = std::min(static_cast<size_t>(std::max(count, 0)), FQs.size());
     static constexpr const char* kChoiceKeys[] = {"A1", "A2", "A3", "A4"};
     std::vector<TCQuestionState> states(restored);
@@ -646,7 +654,7 @@ void TCQuizMaster::Load(const StringList& list)
         state.Active = getConfigValue(list, section, "Active") == "1";
         state.Answered = getConfigValue(list, section, "Answered") == "1";
         state.Failed = getConfigValue(list, section, "Failed") == "1";
-        state.Attempts = ReadSavedInteger(list, section, "Attempts");
+        state.Attempts = ReadSavedCount(list, section, "Attempts");
         for (int alternative = 0; alternative < 4; ++alternative) {
             if (getConfigValue(list, section, kChoiceKeys[alternative]) == "1")
                 state.Choices |= static_cast<uint8_t>(1 << alternative);

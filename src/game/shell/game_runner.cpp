@@ -179,9 +179,10 @@ int RunGame(int argc, char** argv)
     };
     form.RunSetupDialog = [&form, headless](IniFile& config) {
         if (headless) {
-            // No one can answer a dialog: its defaults are taken as if confirmed unchanged.
-            WriteSetupChoice(SetupChoice{}, config);
-            return config.Save();
+            // No one can answer a dialog: what it would show is taken as if confirmed
+            // unchanged (the stored choice, or the defaults on a first start). The caller saves.
+            WriteSetupChoice(StoredSetupChoice(config), config);
+            return true;
         }
         std::filesystem::path logo = ResolveGamePath("gfx\\logo.png");
         return ExecuteSetupDialog(config, *form.Engine,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
@@ -132,9 +133,16 @@ void TForm1::SetupVariables()
 
 void TForm1::LoadIni()
 {
-    std::filesystem::path path = ConfigPath();
+    const std::filesystem::path path = ConfigPath();
+    // A file that could not be read or written is left exactly as it is: it may hold the
+    // player's settings and [devmode], and nothing here knows it to be damaged.
+    const auto inaccessible = [](const std::string& reason) {
+        ShowFatalError(std::string(kDamagedConfig) + "\r\n\r\n" + reason);
+    };
     try {
         IniFile config(path);
+        if (!config.readError().empty())
+            inaccessible(config.readError());
         const bool firstStart = !config.exists();
         if (firstStart || ReadFlag(config, "options", "ShowSetup", false)) {
             if (!RunSetupDialog(config))
@@ -142,16 +150,22 @@ void TForm1::LoadIni()
             if (firstStart)
                 config.WriteInteger("options", "FPS", 0);
             config.WriteInteger("options", "ShowSetup", 0);
-            if (!config.Save())
-                throw MalformedConfig{};
+            std::string error;
+            if (!config.Save(&error))
+                inaccessible(error);
             // The dialog's choice reaches the surface the same way a later start reads it.
             config = IniFile(path);
+            if (!config.readError().empty())
+                inaccessible(config.readError());
         }
         ApplyStoredSettings(config);
+        // The password every archive of this game was made with; empty or missing means the
+        // built-in one. Read here, before any archive is opened, and never shown.
+        SetArchivePassword(config.ReadString("archive", "password", ""));
     } catch (const MalformedConfig&) {
         DiscardDamagedConfig(path);
-    } catch (const std::filesystem::filesystem_error&) {
-        DiscardDamagedConfig(path);
+    } catch (const std::filesystem::filesystem_error& error) {
+        inaccessible(error.what());
     }
 }
 

@@ -58,7 +58,8 @@ public:
     // caption, then the save manager resumes or starts a game (a level is bound afterwards).
     void FormCreate();
     // Reads config.ini, running the setup dialog when it is missing or asked for, and prepares
-    // the surface's settings. A damaged file is deleted and reported (fatal).
+    // the surface's settings. A damaged file is deleted and reported (fatal); one that cannot
+    // be read or written is reported with the reason (fatal) and left as it is.
     void LoadIni();
     // The window is closing: the save file is written. Afterwards IsOpen() is false.
     void FormClose();

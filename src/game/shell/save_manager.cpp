@@ -211,10 +211,8 @@ bool TSaveManager::Save(std::string* error)
 
     for (const std::string& file : files)
         std::filesystem::remove(file, failure);
-    StringList remaining;
-    ListFiles(tmpFolder.string(), remaining, true, "");
-    if (remaining.empty())
-        std::filesystem::remove_all(tmpFolder, failure);
+    // Only an empty folder goes: anything else in it (a player's hidden folder, say) is not ours.
+    std::filesystem::remove(tmpFolder, failure);
 
     if (!written && error)
         *error = "The game could not be saved, the previous save is kept: " + problem;

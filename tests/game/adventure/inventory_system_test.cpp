@@ -401,12 +401,30 @@ TEST_F(InventorySystemTest, AMissingItemFileGivesAnEmptyInventory)
     EXPECT_EQ(getConfigValue(saved, "INV", "Count"), "0");
 }
 
-TEST_F(InventorySystemTest, ACountTheFileCannotHoldIsALoadError)
+// Items 0 .. count-1 are read, a missing section giving an item with the defaults; only a count
+// no inventory could hold is an error, and it names the file and the key.
+TEST_F(InventorySystemTest, TheCountSaysHowManyItemsThereAreWithinASaneBound)
 {
-    testing::WriteFile(dir / "lvl/3/Inv.rec", "[main]\r\ncount=2000000000\r\n[0]\r\nID=a\r\n");
-    EXPECT_THROW(TCInventorySystem(*surface, *popups, "lvl\\3\\Inv.rec"), LoadError);
-    testing::WriteFile(dir / "lvl/3/Inv.rec", "[main]\r\ncount=-1\r\n");
-    EXPECT_THROW(TCInventorySystem(*surface, *popups, "lvl\\3\\Inv.rec"), LoadError);
+    testing::WriteFile(dir / "lvl/3/Inv.rec",
+                       "[main]\r\ncount=7\r\n[0]\r\nID=a\r\n[1]\r\nID=b\r\n[2]\r\nID=c\r\n[3]\r\nID=d\r\n"
+                       "[4]\r\nID=e\r\nI=4px\r\n");
+    const TCInventorySystem seven(*surface, *popups, "lvl\\3\\Inv.rec");
+    ASSERT_EQ(seven.Items().size(), 7u);
+    EXPECT_EQ(seven.Items()[4].ID, "e");
+    EXPECT_EQ(seven.Items()[4].PatternIndex, 0) << "a value that is no integer gives the default";
+    EXPECT_EQ(seven.Items()[6].ID, "");
+
+    for (const char* count : {"2000000000", "-1"}) {
+        SCOPED_TRACE(count);
+        testing::WriteFile(dir / "lvl/3/Inv.rec", std::string("[main]\r\ncount=") + count + "\r\n[0]\r\nID=a\r\n");
+        try {
+            TCInventorySystem refused(*surface, *popups, "lvl\\3\\Inv.rec");
+            FAIL() << "no error";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.file(), "lvl\\3\\Inv.rec");
+            EXPECT_EQ(error.key(), "count");
+        }
+    }
 }
 
 TEST_F(InventorySystemTest, APictureNameLeavingTheGameFolderIsALoadError)

@@ -95,6 +95,7 @@ public:
     void Choose(std::string_view, std::string_view, std::string_view) override {}
     void RequestMessageOnFinish(TCQueueManager&) override { log_.push_back("dialog request"); }
     void WithdrawRequests(const void*) override { log_.push_back("dialog withdraw"); }
+    void DropLines() override { log_.push_back("dialog drop"); }
     void Update(double) override {}
     void Draw() override {}
     void MouseMoveJack(ShiftState, int, int) override { log_.push_back("dialog move"); }

@@ -528,6 +528,26 @@ TEST_F(PuzzleGameTest, AMalformedTilePositionIsALoadErrorAndLeavesThePuzzleClose
     EXPECT_TRUE(playerCanMove);
 }
 
+// A hand-edited save may put a tile anywhere; the tile comes back onto the screen, where its
+// edges can be computed and it can be dragged.
+TEST_F(PuzzleGameTest, SavedTilePositionsBeyondTheScreenAreBroughtBack)
+{
+    ASSERT_TRUE(puzzle->Activate(1, "chest"));
+    StringList saved;
+    puzzle->Save(saved);
+    writeConfigValue(saved, "puzzle", "x0", "2147483647");
+    writeConfigValue(saved, "puzzle", "y0", "-2147483648");
+    puzzle = MakePuzzle();
+    puzzle->Load(saved);
+    ASSERT_TRUE(puzzle->Active());
+    const TCPuzzleSprite& tile = puzzle->Tiles()[0];
+    EXPECT_GE(tile.X, 0);
+    EXPECT_GE(tile.Y, 0);
+    EXPECT_LE(tile.X + puzzle->CellRect(0).Width(), surface->Width());
+    puzzle->MouseMoveJack({}, 10, 10);
+    puzzle->Update(0.1);
+}
+
 TEST_F(PuzzleGameTest, DestroyingAnOpenPuzzleWakesNobody)
 {
     ASSERT_TRUE(puzzle->Activate(0, "chest"));

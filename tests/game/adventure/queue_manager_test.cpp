@@ -395,6 +395,19 @@ TEST(QueueManagerTest, TeleportOutsideTheUpdateStopsTheDestroyedEntitysScript)
     Frames(*manager, 2);
 }
 
+TEST(QueueManagerTest, LinesSaidInAnAreaGoWithItWhenThePlayerLeaves)
+{
+    World world;
+    auto manager = world.Load({Thing("box", 0, 0)});
+    Q(*manager, "box").Queue(Else({Line(caSay, "Stay a while.", "Box", "box"), Line(caSay, "And listen.", "Box", "box")}));
+    ASSERT_TRUE(Dialogs(*manager).DialogActive());
+    manager->ChangeArea("cellar", "stairs");
+    EXPECT_FALSE(Dialogs(*manager).DialogActive());
+    EXPECT_TRUE(Dialogs(*manager).DlgQ().empty());
+    Frames(*manager, 2);
+    EXPECT_FALSE(Dialogs(*manager).DialogActive());
+}
+
 TEST(QueueManagerTest, TeleportDuringTheUpdateTakesEffectAtItsEnd)
 {
     World world;

@@ -191,6 +191,21 @@ TEST_F(LevelOneTest, KeysAreTakenOnlyWhileInputIsAllowedAndNoTextTypes)
     EXPECT_EQ(ScreenText(), "Welcome.|Your name?|>Zed|Hi Zed.");
 }
 
+TEST_F(LevelOneTest, AnEmptyLineChangesNothingUnlessAnAnswerIsAwaited)
+{
+    StartLevel();
+    TypeOut();
+    ASSERT_TRUE(Level().Adventure->WaitingForInput());
+    Enter("Zed");
+    TypeOut();
+    const std::string screen = ScreenText();
+    ASSERT_FALSE(Level().Adventure->WaitingForInput());
+
+    Press(key::Return);
+    EXPECT_FALSE(Terminal().Busy()) << "no error message is typed";
+    EXPECT_EQ(ScreenText(), screen);
+}
+
 TEST_F(LevelOneTest, ABannedWordUnlocksTheAchievementOncePerLevel)
 {
     StartLevel();

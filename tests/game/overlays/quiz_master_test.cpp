@@ -577,6 +577,8 @@ TEST_F(QuizTest, TypedAnswerLineShowsWhatIsTyped)
     EXPECT_GT(area.Top, quiz->BoxRect().Top);
     EXPECT_LE(area.Bottom, quiz->BoxRect().Bottom);
     EXPECT_GE(area.Height(), 2 * 14) << "room for the prompt and the last answer";
+    EXPECT_LT(area.Bottom, quiz->HelpRect().Top) << "the rows stay above the help caption";
+    EXPECT_EQ(quiz->Input().MaxLines(), 2);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -671,7 +673,18 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
     StringList badAttempts = list;
     std::replace(badAttempts.begin(), badAttempts.end(), std::string("Attempts=0"),
                  std::string("Attempts=x"));
-    for (const StringList& damaged : {noCount, badAttempts}) {
+    // Every saved number counts something: a negative one is damage too.
+    const auto replaced = [&list](const std::string& from, const std::string& to) {
+        StringList copy = list;
+        std::replace(copy.begin(), copy.end(), from, to);
+        return copy;
+    };
+    const StringList negativeCount = replaced("Count=" + std::to_string(quiz->Questions().size()), "Count=-3");
+    const StringList negativePills = replaced("Pills=0", "Pills=-3");
+    const StringList negativeAttempts = replaced("Attempts=0", "Attempts=-1");
+    ASSERT_NE(negativeCount, list);
+    ASSERT_NE(negativePills, list);
+    for (const StringList& damaged : {noCount, badAttempts, negativeCount, negativePills, negativeAttempts}) {
         EXPECT_THROW(quiz->Load(damaged), LoadError);
         EXPECT_EQ(quiz->Pills(), 1);
         EXPECT_FALSE(State(0).Active);

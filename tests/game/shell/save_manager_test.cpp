@@ -105,6 +105,22 @@ TEST_F(SaveManagerTest, AFinishedLevelIsReplacedAfterItsCodeReturnsAndBeforeTheF
 
 // What a level is handed instead of the form: the form's services, its pause and quiz state for
 // input, its save manager for the end and its player name.
+// The save's scratch folder goes once the save is written, but only when nothing else is in it.
+TEST_F(SaveManagerTest, SavingLeavesAnythingElseInTheScratchFolderAlone)
+{
+    StartManager();
+    manager().Load();
+    testing::WriteFile(fixture.folder.path() / "sav" / "tmp" / ".hidden" / "notes.txt", "mine");
+    std::string error;
+    ASSERT_TRUE(manager().Save(&error)) << error;
+    EXPECT_EQ(testing::ReadFile(fixture.folder.path() / "sav" / "tmp" / ".hidden" / "notes.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::exists(fixture.folder.path() / "sav" / "tmp" / "main"));
+
+    std::filesystem::remove_all(fixture.folder.path() / "sav" / "tmp" / ".hidden");
+    ASSERT_TRUE(manager().Save(&error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(fixture.folder.path() / "sav" / "tmp"));
+}
+
 TEST_F(SaveManagerTest, ALevelContextReflectsTheForm)
 {
     StartManager();

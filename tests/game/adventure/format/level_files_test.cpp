@@ -204,11 +204,12 @@ TEST_F(LevelFilesTest, ObjectKeysFallBackToTheirDefaults)
     const Case cases[] = {
         {{}, '.', {0, 0, 32, 64}, 20, false, cnFloor},
         {{"CR=", "CB="}, '.', {0, 0, 32, 64}, 20, false, cnFloor},
-        {{"CL=x", "CT=1,5", "CR=10.5", "CB=11.5"}, '.', {0, 0, 10, 12}, 20, false, cnFloor},
-        {{"CR=10,5", "CB=10.5"}, ',', {0, 0, 10, 0}, 20, false, cnFloor},
+        // Either separator reads the same on every machine.
+        {{"CL=x", "CT=1,5", "CR=10.5", "CB=11.5"}, '.', {0, 2, 10, 12}, 20, false, cnFloor},
+        {{"CR=10,5", "CB=10.5"}, ',', {0, 0, 10, 10}, 20, false, cnFloor},
         {{"DefFPS=-5"}, '.', {0, 0, 32, 64}, 20, false, cnFloor},
         {{"DefFPS=12.5"}, '.', {0, 0, 32, 64}, 12.5, false, cnFloor},
-        {{"DefFPS=12.5"}, ',', {0, 0, 32, 64}, 20, false, cnFloor},
+        {{"DefFPS=12.5"}, ',', {0, 0, 32, 64}, 12.5, false, cnFloor},
         {{"IdleLoop=True"}, '.', {0, 0, 32, 64}, 20, false, cnFloor},
         {{"IdleLoop=1"}, '.', {0, 0, 32, 64}, 20, false, cnFloor},
         {{"IdleLoop=true", "Type=257"}, '.', {0, 0, 32, 64}, 20, true, cnObject},
@@ -248,7 +249,7 @@ TEST_F(LevelFilesTest, ActionSectionsReadOnlyTheKeysTheirTypeUses)
     };
     const Case cases[] = {
         {{"Action=7", "ID=cart", "PX=120.6", "PY=40"}, '.', Act(caMoveTo, "cart", "", "", {121, 40})},
-        {{"Action=7", "ID=cart", "PX=120.6", "PY=40"}, ',', Act(caMoveTo, "cart", "", "", {0, 40})},
+        {{"Action=7", "ID=cart", "PX=120.6", "PY=40"}, ',', Act(caMoveTo, "cart", "", "", {121, 40})},
         {{"Action=7", "PX=120,5", "PY=-2,5", "D=0,25"}, ',', Act(caMoveTo, "", "", "", {120, -2}, 0, 0.25)},
         {{"Action=6", "S1=x", "D=2"}, '.', Act(caWait, "", "", "", {}, 0, 2)},
         {withAll("Action=13"), '.', Act(caSay, "x", "one", "two")},
@@ -450,7 +451,7 @@ TEST_F(LevelFilesTest, BadRequiredValuesAndOverlongCountsAreLoadErrors)
         {"A0/a.rec", "X=-5", "X=", "s1", "X"},
         {"A0/a.rec", "D=W", "D=", "s1", "D"},
         {"A0/a.rec", "TilesY=3", "TilesY=3.0", "BG", "TilesY"},
-        {"A0/o0/o.rec", "PX=100", "PX=12,5", "main", "PX"},
+        {"A0/o0/o.rec", "PX=100", "PX=12,5,5", "main", "PX"},
         {"A0/o0/o.rec", "DefAnim=0\r\n", "", "main", "DefAnim"},
         {"A0/o0/OI.act", "Alts=1", "Alts=3", "a1", "Conditions"},
         {"A0/o0/OI.act", "Elses=1", "Elses=2000000000", "e1", "Action"},
