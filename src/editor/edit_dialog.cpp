@@ -2,7 +2,9 @@
 
 #include "editor/main_form.h"
 
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kelvane::editor {
 
@@ -24,10 +26,20 @@ void EditDialog::OpenFrom(QWidget* opener)
     activateWindow();
 }
 
-QPushButton* EditDialog::MakeButton(const QString& caption)
+QPushButton* EditDialog::MakeButton(const QString& caption, ButtonRole role)
 {
     auto* button = new QPushButton(caption, this);
-    button->setAutoDefault(false);
+    if (role == ButtonRole::Confirm) {
+        button->setDefault(true);
+        // A multi-line text keeps Enter for its line breaks; Ctrl+Enter confirms from there.
+        for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+            auto* shortcut = new QShortcut(keys, this);
+            connect(shortcut, &QShortcut::activated, button, [button] {
+                if (button->isEnabled())
+                    button->click();
+            });
+        }
+    }
     return button;
 }
 
