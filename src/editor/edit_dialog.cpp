@@ -2,9 +2,9 @@
 
 #include "editor/main_form.h"
 
-#include <QKeySequence>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace kelvane::editor {
 
@@ -20,6 +20,9 @@ EditDialog::EditDialog(TForm1& form, const QString& caption) : QDialog(&form), f
 void EditDialog::OpenFrom(QWidget* opener)
 {
     opener_ = opener;
+    // A multi-line text keeps Enter for its line breaks; Ctrl+Enter confirms from there.
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())
+        text->installEventFilter(this);
     FormShow();
     show();
     raise();
@@ -31,16 +34,23 @@ QPushButton* EditDialog::MakeButton(const QString& caption, ButtonRole role)
     auto* button = new QPushButton(caption, this);
     if (role == ButtonRole::Confirm) {
         button->setDefault(true);
-        // A multi-line text keeps Enter for its line breaks; Ctrl+Enter confirms from there.
-        for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-            auto* shortcut = new QShortcut(keys, this);
-            connect(shortcut, &QShortcut::activated, button, [button] {
-                if (button->isEnabled())
-                    button->click();
-            });
-        }
+        confirmButton_ = button;
     }
     return button;
+}
+
+bool EditDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched) != nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier) && confirmButton_ != nullptr) {
+            if (confirmButton_->isEnabled())
+                confirmButton_->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void EditDialog::FormClose()

@@ -32,12 +32,15 @@ protected:
     // the focus.
     QPushButton* MakeButton(const QString& caption, ButtonRole role = ButtonRole::Other);
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     TForm1& form_;
 
 private:
     void FormClose();
 
     QPointer<QWidget> opener_;
+    QPushButton* confirmButton_ = nullptr;
 };
 
 } // namespace kelvane::editor

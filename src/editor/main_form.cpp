@@ -306,7 +306,8 @@ void TForm1::BuildMenu()
     Close1->setShortcut(QKeySequence::Close);
     file->addSeparator();
     Quit1 = file->addAction(QStringLiteral("Quit"));
-    Quit1->setShortcut(QKeySequence::Quit);
+    // Named directly: some desktop key schemes bind no key to the standard Quit.
+    Quit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Quit1->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
