@@ -296,8 +296,8 @@ void TActionEditForm::OKBtnClick()
     case TTAActionType::taDisplayText:
         // The exact inverse of what FormShow shows: no stored text holds a line break, so
         // every line break in the memo stands for a separator.
-        Action.Par[0] = replace(FromQt(TextMemo->toPlainText().remove(QLatin1Char('\r'))), "\n",
-                                kDisplayLineSeparator);
+        Action.Par[0] =
+            replace(FromQt(TextMemo->toPlainText().remove(QLatin1Char('\r'))), "\n", kDisplayLineSeparator);
         break;
     case TTAActionType::taUnlockAchievement:
         Action.Par[0] = FromQt(AchEdit->text());
@@ -327,7 +327,9 @@ void TActionEditForm::OKBtnClick()
             list = &set->Actions;
         selected = TForm1::SelectedIndex(*form_.MetList);
     }
-    QListWidget* shown = InitList ? form_.InitTextForm->ActionList : ElseList ? form_.NotMetList : form_.MetList;
+    QListWidget* shown = InitList   ? form_.InitTextForm->ActionList
+                         : ElseList ? form_.NotMetList
+                                    : form_.MetList;
     form_.RecordChange(EditMode ? QStringLiteral("Edit Action") : QStringLiteral("Add Action"), [&] {
         if (list != nullptr) {
             if (!EditMode)

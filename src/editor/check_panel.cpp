@@ -12,7 +12,8 @@ CheckPanel::CheckPanel(QWidget* parent) : QDockWidget(QStringLiteral("Check"), p
     List = new QListWidget(this);
     List->setWordWrap(true);
     setWidget(List);
-    connect(List, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ChooseRow(List->row(item)); });
+    connect(List, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ChooseRow(List->row(item)); });
     connect(List, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { ChooseRow(List->row(item)); });
 }

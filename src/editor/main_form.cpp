@@ -572,8 +572,9 @@ std::string TForm1::KeywordProblem(const std::string& text, int except) const
 
 void TForm1::AddKeyWordBtnClick()
 {
-    const std::optional<std::string> answer = prompts_->InputBox(
-        this, "Add Keyword", kKeywordPrompt, "", [this](const std::string& text) { return KeywordProblem(text, -1); });
+    const std::optional<std::string> answer =
+        prompts_->InputBox(this, "Add Keyword", kKeywordPrompt, "",
+                           [this](const std::string& text) { return KeywordProblem(text, -1); });
     if (!answer || answer->empty())
         return;
     // The box has said so already; this guards answers that reach here unchecked.
@@ -676,8 +677,9 @@ void TForm1::AddSyntaxBtnClick()
     if (SelectedKeyword() == nullptr)
         return;
     // The box starts empty: a default text would be added by an author who only meant to look.
-    const std::optional<std::string> answer = prompts_->InputBox(
-        this, "Add Syntax", kSyntaxPrompt, "", [this](const std::string& text) { return SyntaxProblem(text, -1); });
+    const std::optional<std::string> answer =
+        prompts_->InputBox(this, "Add Syntax", kSyntaxPrompt, "",
+                           [this](const std::string& text) { return SyntaxProblem(text, -1); });
     // A description the keyword has already is refused silently, as the box has said why.
     if (!answer || !SyntaxProblem(*answer, -1).empty())
         return;
@@ -695,9 +697,9 @@ void TForm1::SyntaxListDblClick()
     const int index = SelectedIndex(*SyntaxList);
     if (keyword == nullptr || !InRange(keyword->Syntaxes, index))
         return;
-    const std::optional<std::string> answer =
-        prompts_->InputBox(this, "Edit Syntax", kSyntaxPrompt, keyword->Syntaxes[static_cast<size_t>(index)].Description,
-                           [this, index](const std::string& text) { return SyntaxProblem(text, index); });
+    const std::optional<std::string> answer = prompts_->InputBox(
+        this, "Edit Syntax", kSyntaxPrompt, keyword->Syntaxes[static_cast<size_t>(index)].Description,
+        [this, index](const std::string& text) { return SyntaxProblem(text, index); });
     if (!answer || !SyntaxProblem(*answer, index).empty())
         return;
     RecordChange(QStringLiteral("Edit Syntax"), [&] {
@@ -1216,10 +1218,11 @@ void TForm1::Check1Click()
     CheckDock->show();
     CheckDock->raise();
     CheckDock->ShowDiagnostics(CheckTextAdventure(Document()));
-    statusBar()->showMessage(CheckDock->Diagnostics().empty()
-                                 ? QStringLiteral("Check: no problems found.")
-                                 : QStringLiteral("Check: %1 problem(s) found.").arg(CheckDock->Diagnostics().size()),
-                             5000);
+    statusBar()->showMessage(
+        CheckDock->Diagnostics().empty()
+            ? QStringLiteral("Check: no problems found.")
+            : QStringLiteral("Check: %1 problem(s) found.").arg(CheckDock->Diagnostics().size()),
+        5000);
 }
 
 void TForm1::GoToPlace(const KtaPlace& place)

@@ -68,7 +68,8 @@ bool TParamEditForm::IsTaken(const std::string& alternative) const
 std::string TParamEditForm::AlternativeProblem(const std::string& alternative) const
 {
     if (alternative == kDefaultAlternative)
-        return "Replace \"parameter\" by a word the player types (an empty text stands for the bare keyword).";
+        return "Replace \"parameter\" by a word the player types (an empty text stands for the bare "
+               "keyword).";
     if (IsTaken(alternative))
         return "This parameter entry or another one of the syntax has this alternative already.";
     return LineBreakProblem(alternative);

@@ -21,8 +21,8 @@ class TextInputDialog : public QDialog {
 
 public:
     // check may be empty: then every text is accepted.
-    TextInputDialog(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultText,
-                    TextProblemCheck check);
+    TextInputDialog(QWidget* parent, const QString& caption, const QString& prompt,
+                    const QString& defaultText, TextProblemCheck check);
 
     QLineEdit* Edit = nullptr;
     QLabel* Problem = nullptr; // empty while the text is acceptable

@@ -15,8 +15,9 @@ const QString kFileFilter = QStringLiteral("Kelvane Text Adventure (*.kta)");
 
 class QtUserPrompts final : public UserPrompts {
 public:
-    std::optional<std::string> InputBox(QWidget* parent, const std::string& caption, const std::string& prompt,
-                                        const std::string& defaultText, const TextProblemCheck& check) override
+    std::optional<std::string> InputBox(QWidget* parent, const std::string& caption,
+                                        const std::string& prompt, const std::string& defaultText,
+                                        const TextProblemCheck& check) override
     {
         TextInputDialog dialog(parent, ToQt(caption), ToQt(prompt), ToQt(defaultText), check);
         if (dialog.exec() != QDialog::Accepted)

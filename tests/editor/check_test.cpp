@@ -23,7 +23,8 @@ TextAdventureDocument CleanDocument()
 {
     TTAParameters door;
     door.Alternatives = {"door"};
-    door.Conditions = {{{{"DoorOpen", "1"}}, {MakeAction(TTAActionType::taDisplayText, "Open, %playername%.")}}};
+    door.Conditions = {
+        {{{"DoorOpen", "1"}}, {MakeAction(TTAActionType::taDisplayText, "Open, %playername%.")}}};
     door.ElseActions = {MakeAction(TTAActionType::taSetVar, "DoorOpen", "1")};
     TextAdventureDocument document;
     document.Keywords = {{"open", {{"open X", {door}}}, {"Open what? 100% sure?"}}};
@@ -47,38 +48,59 @@ TEST(KtaCheckTest, EachPlantedFaultIsFoundAtItsPlace)
         KtaPlace place;
         std::string entryName;
     } cases[] = {
-        {"keyword without syntax", [](TextAdventureDocument& d) { d.Keywords.push_back({"wait", {}, {}}); },
+        {"keyword without syntax",
+         [](TextAdventureDocument& d) {
+             d.Keywords.push_back({"wait", {}, {}});
+         },
          "Keyword \"wait\" has no syntax, so typing it only ever shows its wrong-syntax message.",
-         {.part = Part::Keyword, .keyword = 1}, "k1"},
+         {.part = Part::Keyword, .keyword = 1},
+         "k1"},
         {"condition on an undeclared variable",
          [](TextAdventureDocument& d) {
              d.Keywords[0].Syntaxes[0].Parameters[0].Conditions[0].Conditions.push_back({"Lamp", "on"});
          },
          "A condition of keyword \"open\" tests \"Lamp\", which is not a declared variable.",
-         {.part = Part::ConditionSet, .keyword = 0, .syntax = 0, .entry = 0, .set = 0}, "k0"},
+         {.part = Part::ConditionSet, .keyword = 0, .syntax = 0, .entry = 0, .set = 0},
+         "k0"},
         {"substitution in an else action",
          [](TextAdventureDocument& d) {
              d.Keywords[0].Syntaxes[0].Parameters[0].ElseActions.push_back(
                  MakeAction(TTAActionType::taDisplayText, "It is[A]%Weather%."));
          },
          "%Weather% in an action of keyword \"open\" is not a declared variable.",
-         {.part = Part::ElseAction, .keyword = 0, .syntax = 0, .entry = 0, .item = 1}, "k0"},
+         {.part = Part::ElseAction, .keyword = 0, .syntax = 0, .entry = 0, .item = 1},
+         "k0"},
         {"substitution in the wrong-syntax message",
          [](TextAdventureDocument& d) { d.Keywords[0].ErrorMsg.push_back("Try %Hint%"); },
          "%Hint% in the wrong-syntax message of keyword \"open\" is not a declared variable.",
-         {.part = Part::WrongSyntaxMessage, .keyword = 0, .item = 1}, "ke0"},
+         {.part = Part::WrongSyntaxMessage, .keyword = 0, .item = 1},
+         "ke0"},
         {"substitution in a common error message",
-         [](TextAdventureDocument& d) { d.ErrorMsgs = {{}, {"No, %Name%."}}; },
-         "%Name% in common error message 2 is not a declared variable.", {.part = Part::ErrorMessage, .item = 1},
+         [](TextAdventureDocument& d) {
+             d.ErrorMsgs = {{}, {"No, %Name%."}};
+         },
+         "%Name% in common error message 2 is not a declared variable.",
+         {.part = Part::ErrorMessage, .item = 1},
          "e1"},
-        {"substitution in the welcome text", [](TextAdventureDocument& d) { d.InitialText.push_back("%Day%"); },
-         "%Day% in the welcome text is not a declared variable.", {.part = Part::WelcomeText, .item = 1}, "it"},
+        {"substitution in the welcome text",
+         [](TextAdventureDocument& d) { d.InitialText.push_back("%Day%"); },
+         "%Day% in the welcome text is not a declared variable.",
+         {.part = Part::WelcomeText, .item = 1},
+         "it"},
         {"substitution in an initial action",
-         [](TextAdventureDocument& d) { d.InitialActions = {MakeAction(TTAActionType::taDisplayText, "%Day%")}; },
-         "%Day% in an initial action is not a declared variable.", {.part = Part::InitialAction, .item = 0}, "ia"},
-        {"declared but never used", [](TextAdventureDocument& d) { d.Vars.push_back({"Torch", "off"}); },
+         [](TextAdventureDocument& d) {
+             d.InitialActions = {MakeAction(TTAActionType::taDisplayText, "%Day%")};
+         },
+         "%Day% in an initial action is not a declared variable.",
+         {.part = Part::InitialAction, .item = 0},
+         "ia"},
+        {"declared but never used",
+         [](TextAdventureDocument& d) {
+             d.Vars.push_back({"Torch", "off"});
+         },
          "Variable \"Torch\" is declared but never tested, substituted or set.",
-         {.part = Part::Variable, .item = 3}, "main"},
+         {.part = Part::Variable, .item = 3},
+         "main"},
     };
     for (const auto& [name, plant, message, place, entryName] : cases) {
         SCOPED_TRACE(name);
@@ -97,7 +119,7 @@ TEST(KtaCheckTest, OnlyNamesWithoutBlanksBetweenPercentSignsAreSubstitutions)
     } cases[] = {
         {"%A% and %b_2%", {"A", "b_2"}},
         {"50% off, 20% more", {}},
-        {"50% off %Price%", {"Price"}},  // the sign after "off" opens the name
+        {"50% off %Price%", {"Price"}}, // the sign after "off" opens the name
         {"%% %A", {}},
         {"%A%%B%", {"A", "B"}},
     };

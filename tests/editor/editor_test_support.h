@@ -45,7 +45,8 @@ public:
     std::vector<std::string> proposedSaveNames;
 
     std::optional<std::string> InputBox(QWidget*, const std::string& caption, const std::string& prompt,
-                                        const std::string& defaultText, const TextProblemCheck& check) override
+                                        const std::string& defaultText,
+                                        const TextProblemCheck& check) override
     {
         const std::optional<std::optional<std::string>> answer = Take(inputAnswers, "input box " + caption);
         const std::optional<std::string> text = answer ? *answer : std::nullopt;

@@ -21,11 +21,12 @@ using ::testing::IsEmpty;
 TEST_F(EditorTest, InputBoxSaysWhyBesideTheFieldAndKeepsOkDisabled)
 {
     const std::vector<std::string> keywords = {"look"};
-    TextInputDialog box(form.get(), "Add Keyword", "Please enter a new keyword.", "", [&](const std::string& text) {
-        if (text.empty())
-            return std::string("A keyword needs at least one character.");
-        return text == "look" ? std::string("This keyword already exists.") : std::string();
-    });
+    TextInputDialog box(
+        form.get(), "Add Keyword", "Please enter a new keyword.", "", [&](const std::string& text) {
+            if (text.empty())
+                return std::string("A keyword needs at least one character.");
+            return text == "look" ? std::string("This keyword already exists.") : std::string();
+        });
     box.show();
     const struct {
         QString typed;
@@ -150,7 +151,8 @@ TEST_F(EditorTest, KeywordAndParameterBoxesCheckWhatIsTyped)
     for (int i = 0; i < 3; ++i)
         Click(form->ParamEditForm->AddBtn);
     EXPECT_THAT(prompts->inputBoxes[3].problem, ::testing::HasSubstr("Replace \"parameter\""));
-    EXPECT_EQ(prompts->inputBoxes[4].problem, "This parameter entry or another one of the syntax has this alternative already.");
+    EXPECT_EQ(prompts->inputBoxes[4].problem,
+              "This parameter entry or another one of the syntax has this alternative already.");
     EXPECT_EQ(prompts->inputBoxes[5].problem, "");
     EXPECT_EQ(form->ParamEditForm->AltList->count(), 1); // only the bare-keyword alternative
     Click(form->ParamEditForm->CancelBtn);

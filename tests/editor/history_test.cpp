@@ -54,10 +54,21 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone)
         const char* name;
         Change change;
     } cases[] = {
-        {"add keyword", [](auto&, TForm1& f, ScriptedPrompts& p) { p.inputAnswers = {"take"}; Click(f.AddKeyWordBtn); }},
+        {"add keyword",
+         [](auto&, TForm1& f, ScriptedPrompts& p) {
+             p.inputAnswers = {"take"};
+             Click(f.AddKeyWordBtn);
+         }},
         {"rename keyword",
-         [](auto&, TForm1& f, ScriptedPrompts& p) { p.inputAnswers = {"push"}; DoubleClickRow(f.KeyWordList, 0); }},
-        {"remove keyword", [](auto&, TForm1& f, auto&) { ClickRow(f.KeyWordList, 1); Click(f.RemKeywordBtn); }},
+         [](auto&, TForm1& f, ScriptedPrompts& p) {
+             p.inputAnswers = {"push"};
+             DoubleClickRow(f.KeyWordList, 0);
+         }},
+        {"remove keyword",
+         [](auto&, TForm1& f, auto&) {
+             ClickRow(f.KeyWordList, 1);
+             Click(f.RemKeywordBtn);
+         }},
         {"wrong-syntax message",
          [](auto&, TForm1& f, auto&) {
              ClickRow(f.KeyWordList, 0);
@@ -66,11 +77,23 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone)
              ClickRow(f.KeyWordList, 1);
          }},
         {"add syntax",
-         [](auto&, TForm1& f, ScriptedPrompts& p) { ClickRow(f.KeyWordList, 1); p.inputAnswers = {"wait"}; Click(f.AddSyntaxBtn); }},
+         [](auto&, TForm1& f, ScriptedPrompts& p) {
+             ClickRow(f.KeyWordList, 1);
+             p.inputAnswers = {"wait"};
+             Click(f.AddSyntaxBtn);
+         }},
         {"edit syntax",
-         [](auto&, TForm1& f, ScriptedPrompts& p) { ClickRow(f.KeyWordList, 0); p.inputAnswers = {"open Y"}; DoubleClickRow(f.SyntaxList, 0); }},
+         [](auto&, TForm1& f, ScriptedPrompts& p) {
+             ClickRow(f.KeyWordList, 0);
+             p.inputAnswers = {"open Y"};
+             DoubleClickRow(f.SyntaxList, 0);
+         }},
         {"remove syntax",
-         [](auto&, TForm1& f, auto&) { ClickRow(f.KeyWordList, 0); ClickRow(f.SyntaxList, 0); Click(f.RemSyntaxBtn); }},
+         [](auto&, TForm1& f, auto&) {
+             ClickRow(f.KeyWordList, 0);
+             ClickRow(f.SyntaxList, 0);
+             Click(f.RemSyntaxBtn);
+         }},
         {"add parameter entry",
          [](HistoryTest& t, TForm1& f, ScriptedPrompts& p) {
              t.SelectPath(0, 0);
@@ -87,9 +110,17 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone)
              Click(f.ParamEditForm->AddBtn);
              Click(f.ParamEditForm->OKBtn);
          }},
-        {"remove parameter entry", [](HistoryTest& t, TForm1& f, auto&) { t.SelectPath(0, 0, 0); Click(f.RemParamBtn); }},
+        {"remove parameter entry",
+         [](HistoryTest& t, TForm1& f, auto&) {
+             t.SelectPath(0, 0, 0);
+             Click(f.RemParamBtn);
+         }},
         {"add condition set",
-         [](HistoryTest& t, TForm1& f, auto&) { t.SelectPath(0, 0, 0); Click(f.AddConBtn); Click(f.ConEditForm->OKBtn); }},
+         [](HistoryTest& t, TForm1& f, auto&) {
+             t.SelectPath(0, 0, 0);
+             Click(f.AddConBtn);
+             Click(f.ConEditForm->OKBtn);
+         }},
         {"edit condition set",
          [](HistoryTest& t, TForm1& f, auto&) {
              t.SelectPath(0, 0, 0);
@@ -98,7 +129,11 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone)
              Click(f.ConEditForm->RemBtn);
              Click(f.ConEditForm->OKBtn);
          }},
-        {"remove condition set", [](HistoryTest& t, TForm1& f, auto&) { t.SelectPath(0, 0, 0, 0); Click(f.RemConBtn); }},
+        {"remove condition set",
+         [](HistoryTest& t, TForm1& f, auto&) {
+             t.SelectPath(0, 0, 0, 0);
+             Click(f.RemConBtn);
+         }},
         {"add action",
          [](HistoryTest& t, TForm1& f, auto&) {
              t.SelectPath(0, 0, 0, 0);
@@ -114,9 +149,17 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone)
              Click(f.ActionEditForm->OKBtn);
          }},
         {"remove action",
-         [](HistoryTest& t, TForm1& f, auto&) { t.SelectPath(0, 0, 0, 0); ClickRow(f.MetList, 0); Click(f.RemMetBtn); }},
+         [](HistoryTest& t, TForm1& f, auto&) {
+             t.SelectPath(0, 0, 0, 0);
+             ClickRow(f.MetList, 0);
+             Click(f.RemMetBtn);
+         }},
         {"remove else action",
-         [](HistoryTest& t, TForm1& f, auto&) { t.SelectPath(0, 0, 0); ClickRow(f.NotMetList, 0); Click(f.RemNotMetBtn); }},
+         [](HistoryTest& t, TForm1& f, auto&) {
+             t.SelectPath(0, 0, 0);
+             ClickRow(f.NotMetList, 0);
+             Click(f.RemNotMetBtn);
+         }},
         {"add error message",
          [](auto&, TForm1& f, auto&) {
              Click(f.AddErrorBtn);
@@ -129,7 +172,11 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone)
              QTest::keyClicks(f.ErrorEditForm->Memo, "!");
              Click(f.ErrorEditForm->Button1);
          }},
-        {"remove error message", [](auto&, TForm1& f, auto&) { ClickRow(f.ErrorList, 0); Click(f.RemErrorBtn); }},
+        {"remove error message",
+         [](auto&, TForm1& f, auto&) {
+             ClickRow(f.ErrorList, 0);
+             Click(f.RemErrorBtn);
+         }},
         {"add variable",
          [](HistoryTest& t, TForm1& f, auto&) {
              Click(f.AddVarBtn);
@@ -142,7 +189,11 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone)
              t.TypeInto(f.VarEditForm->VEdit, "1");
              Click(f.VarEditForm->OKBtn);
          }},
-        {"remove variable", [](auto&, TForm1& f, auto&) { ClickRow(f.VarList, 0); Click(f.RemVarBtn); }},
+        {"remove variable",
+         [](auto&, TForm1& f, auto&) {
+             ClickRow(f.VarList, 0);
+             Click(f.RemVarBtn);
+         }},
         {"welcome text",
          [](auto&, TForm1& f, auto&) {
              f.Editinitialtext1->trigger();

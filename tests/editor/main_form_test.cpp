@@ -39,7 +39,8 @@ TextAdventureDocument CascadeDocument()
 
 TEST_F(EditorTest, StartsWithTheCaptionAnEmptyDocumentAndSaveDisabled)
 {
-    EXPECT_EQ(form->windowTitle().toStdString(), "Untitled[*] - TextAdventure Creator for Kelvane' TInputTerminal");
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "Untitled[*] - TextAdventure Creator for Kelvane' TInputTerminal");
     EXPECT_FALSE(form->isWindowModified());
     EXPECT_FALSE(form->Save1->isEnabled());
     EXPECT_TRUE(form->Saveas1->isEnabled());

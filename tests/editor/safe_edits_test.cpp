@@ -92,7 +92,8 @@ TEST_F(SafeEditsTest, FailedSaveAsKeepsTheFileNameAndTheTitleShowsTheOpenFile)
     prompts->saveAnswers = {good};
     form->Saveas1->trigger();
     ASSERT_THAT(prompts->errors, IsEmpty());
-    EXPECT_EQ(form->windowTitle().toStdString(), "story.kta[*] - TextAdventure Creator for Kelvane' TInputTerminal");
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "story.kta[*] - TextAdventure Creator for Kelvane' TInputTerminal");
     EXPECT_FALSE(form->isWindowModified());
     EXPECT_THAT(form->statusBar()->currentMessage().toStdString(), HasSubstr(good));
 

@@ -44,7 +44,8 @@ public:
             const StringList& message = document_.ErrorMsgs[e];
             for (size_t line = 0; line < message.size(); ++line)
                 CheckText(message[line], "common error message " + Number(e + 1),
-                          {.part = KtaPlace::Part::ErrorMessage, .item = static_cast<int>(e)}, "e" + Number(e));
+                          {.part = KtaPlace::Part::ErrorMessage, .item = static_cast<int>(e)},
+                          "e" + Number(e));
         }
         for (size_t line = 0; line < document_.InitialText.size(); ++line)
             CheckText(document_.InitialText[line], "the welcome text",
@@ -74,15 +75,17 @@ private:
                        " has no syntax, so typing it only ever shows its wrong-syntax message.",
                    {.part = KtaPlace::Part::Keyword, .keyword = k}, entry);
         for (size_t line = 0; line < keyword.ErrorMsg.size(); ++line)
-            CheckText(keyword.ErrorMsg[line], "the wrong-syntax message of " + owner,
-                      {.part = KtaPlace::Part::WrongSyntaxMessage, .keyword = k, .item = static_cast<int>(line)},
-                      "ke" + Number(static_cast<size_t>(k)));
+            CheckText(
+                keyword.ErrorMsg[line], "the wrong-syntax message of " + owner,
+                {.part = KtaPlace::Part::WrongSyntaxMessage, .keyword = k, .item = static_cast<int>(line)},
+                "ke" + Number(static_cast<size_t>(k)));
 
         for (size_t s = 0; s < keyword.Syntaxes.size(); ++s) {
             const TTASyntax& syntax = keyword.Syntaxes[s];
             KtaPlace place{.part = KtaPlace::Part::Syntax, .keyword = k, .syntax = static_cast<int>(s)};
             // "help" prints the descriptions with substitution.
-            CheckText(syntax.Description, "the syntax " + Quoted(syntax.Description) + " of " + owner, place, entry);
+            CheckText(syntax.Description, "the syntax " + Quoted(syntax.Description) + " of " + owner, place,
+                      entry);
             for (size_t p = 0; p < syntax.Parameters.size(); ++p) {
                 const TTAParameters& parameters = syntax.Parameters[p];
                 place.entry = static_cast<int>(p);
@@ -141,7 +144,8 @@ private:
     {
         for (size_t v = 0; v < document_.Vars.size(); ++v) {
             const std::string& name = document_.Vars[v].Name;
-            if (!used_[v] && !name.empty() && FindIgnoreCase(text, "%" + name + "%") != std::string_view::npos)
+            if (!used_[v] && !name.empty() &&
+                FindIgnoreCase(text, "%" + name + "%") != std::string_view::npos)
                 used_[v] = true;
         }
         for (const std::string& name : SubstitutedNames(text)) {
