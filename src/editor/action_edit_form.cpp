@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -39,9 +40,23 @@ void ArrangeTopRow(QWidget* panel, std::initializer_list<QWidget*> widgets)
     layout->addStretch(1);
 }
 
+// Each item holds the variable's name as data; the text may add a remark to it.
 std::string ChosenName(const QComboBox& box)
 {
-    return box.currentIndex() < 0 ? std::string() : FromQt(box.currentText());
+    return box.currentIndex() < 0 ? std::string() : FromQt(box.currentData().toString());
+}
+
+// Selects the variable the action names. A name that is not declared exactly so (removed
+// since, or spelt in another case) is offered as an item of its own, so that OK on an
+// unchanged action keeps it instead of erasing it.
+void ChooseName(QComboBox& box, const std::string& name)
+{
+    int index = box.findData(ToQt(name), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0 && !name.empty()) {
+        box.addItem(ToQt(name) + QStringLiteral(" (not declared)"), ToQt(name));
+        index = box.count() - 1;
+    }
+    box.setCurrentIndex(index);
 }
 
 } // namespace
@@ -63,9 +78,8 @@ TActionEditForm::TActionEditForm(TForm1& form) : EditDialog(form, QStringLiteral
 
     TextOutPanel = MakePanel(this);
     TextMemo = new QPlainTextEdit(TextOutPanel);
-    TextMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     TextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* textLayout = new QVBoxLayout(TextOutPanel);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->addWidget(TextMemo);
@@ -88,14 +102,18 @@ TActionEditForm::TActionEditForm(TForm1& form) : EditDialog(form, QStringLiteral
     QEdit->installEventFilter(this);
     ArrangeTopRow(QPanel, {Label4, QEdit});
 
-    OKBtn = MakeButton(QStringLiteral("OK"));
+    OKBtn = MakeButton(QStringLiteral("OK"), ButtonRole::Confirm);
     CancelBtn = MakeButton(QStringLiteral("Cancel"));
     OKBtn->setMinimumWidth(188);
     CancelBtn->setMinimumWidth(188);
+    ProblemLabel = new QLabel(this);
+    ProblemLabel->setWordWrap(true);
+    ProblemLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    ProblemLabel->hide();
 
     // The panels share one place; the area keeps its size while all of them are hidden.
     auto* panelArea = new QWidget(this);
-    panelArea->setFixedSize(388, 277);
+    panelArea->setMinimumSize(388, 277);
     auto* panels = new QVBoxLayout(panelArea);
     panels->setContentsMargins(0, 0, 0, 0);
     for (QWidget* panel : {VarPanel, TextOutPanel, AchPanel, InputPanel, QPanel}) {
@@ -109,11 +127,14 @@ TActionEditForm::TActionEditForm(TForm1& form) : EditDialog(form, QStringLiteral
     buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ComboBox1);
-    layout->addWidget(panelArea);
+    layout->addWidget(panelArea, 1);
+    layout->addWidget(ProblemLabel);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(ComboBox1, &QComboBox::activated, this, &TActionEditForm::ComboBox1Click);
+    connect(VCBox, &QComboBox::currentIndexChanged, this, &TActionEditForm::CheckInput);
+    connect(ICBox, &QComboBox::currentIndexChanged, this, &TActionEditForm::CheckInput);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TActionEditForm::CheckInput);
     connect(OKBtn, &QPushButton::clicked, this, &TActionEditForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TActionEditForm::CancelBtnClick);
     Reset();
@@ -148,7 +169,7 @@ void TActionEditForm::Reset()
     for (QComboBox* box : {VCBox, ICBox}) {
         box->clear();
         for (const TTAValue& var : form_.Vars)
-            box->addItem(ToQt(var.Name));
+            box->addItem(ToQt(var.Name), ToQt(var.Name));
         box->setCurrentIndex(-1);
     }
     AchEdit->clear();
@@ -194,20 +215,19 @@ void TActionEditForm::FormShow()
         ComboBox1->setCurrentIndex(kind);
         switch (Action.Typ) {
         case TTAActionType::taSetVar:
-            VCBox->setCurrentIndex(
-                VCBox->findText(ToQt(Action.Par[0]), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            ChooseName(*VCBox, Action.Par[0]);
             VEdit->setText(ToQt(Action.Par[1]));
             break;
         case TTAActionType::taDisplayText:
-            // Each stored segment becomes one line of the memo.
+            // Each stored segment becomes one line of the memo; OK turns the line breaks back
+            // into separators, so the text returns exactly, a trailing empty line included.
             TextMemo->setPlainText(ToQt(replace(Action.Par[0], kDisplayLineSeparator, "\n")));
             break;
         case TTAActionType::taUnlockAchievement:
             AchEdit->setText(ToQt(Action.Par[0]));
             break;
         case TTAActionType::taInput:
-            ICBox->setCurrentIndex(
-                ICBox->findText(ToQt(Action.Par[0]), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            ChooseName(*ICBox, Action.Par[0]);
             break;
         case TTAActionType::taQuiz:
             QEdit->setText(ToQt(Action.Par[0]));
@@ -218,6 +238,27 @@ void TActionEditForm::FormShow()
         }
     }
     ShowPanelOfKind();
+    CheckInput();
+}
+
+std::string TActionEditForm::InputProblem() const
+{
+    switch (static_cast<TTAActionType>(ChosenKind())) {
+    case TTAActionType::taSetVar:
+        return VCBox->currentIndex() < 0 ? "Choose the variable to set." : "";
+    case TTAActionType::taInput:
+        return ICBox->currentIndex() < 0 ? "Choose the variable that receives the input." : "";
+    default:
+        return {};
+    }
+}
+
+void TActionEditForm::CheckInput()
+{
+    const std::string problem = InputProblem();
+    ProblemLabel->setText(ToQt(problem));
+    ProblemLabel->setVisible(!problem.empty());
+    OKBtn->setEnabled(problem.empty());
 }
 
 void TActionEditForm::ComboBox1Click()
@@ -240,6 +281,8 @@ bool TActionEditForm::eventFilter(QObject* watched, QEvent* event)
 
 void TActionEditForm::OKBtnClick()
 {
+    if (!InputProblem().empty())
+        return;
     // The number may still be in the edit when OK is reached without leaving it.
     QEditExit();
     const int kind = ChosenKind();
@@ -251,7 +294,10 @@ void TActionEditForm::OKBtnClick()
         Action.Par[1] = FromQt(VEdit->text());
         break;
     case TTAActionType::taDisplayText:
-        Action.Par[0] = JoinDisplayText(MemoLines(*TextMemo));
+        // The exact inverse of what FormShow shows: no stored text holds a line break, so
+        // every line break in the memo stands for a separator.
+        Action.Par[0] =
+            replace(FromQt(TextMemo->toPlainText().remove(QLatin1Char('\r'))), "\n", kDisplayLineSeparator);
         break;
     case TTAActionType::taUnlockAchievement:
         Action.Par[0] = FromQt(AchEdit->text());
@@ -281,17 +327,25 @@ void TActionEditForm::OKBtnClick()
             list = &set->Actions;
         selected = TForm1::SelectedIndex(*form_.MetList);
     }
-    if (list != nullptr) {
-        if (!EditMode)
-            list->push_back(Action);
-        else if (selected >= 0 && selected < static_cast<int>(list->size()))
-            (*list)[static_cast<size_t>(selected)] = Action;
-    }
-
-    if (InitList)
-        form_.InitTextForm->VRefresh();
-    else
-        form_.VRefresh();
+    QListWidget* shown = InitList   ? form_.InitTextForm->ActionList
+                         : ElseList ? form_.NotMetList
+                                    : form_.MetList;
+    form_.RecordChange(EditMode ? QStringLiteral("Edit Action") : QStringLiteral("Add Action"), [&] {
+        if (list != nullptr) {
+            if (!EditMode)
+                list->push_back(Action);
+            else if (selected >= 0 && selected < static_cast<int>(list->size()))
+                (*list)[static_cast<size_t>(selected)] = Action;
+        }
+        if (InitList)
+            form_.InitTextForm->VRefresh();
+        else
+            form_.VRefresh();
+        if (list != nullptr && !EditMode) {
+            shown->setCurrentRow(static_cast<int>(list->size()) - 1);
+            shown->scrollToItem(shown->currentItem());
+        }
+    });
     accept();
     Reset();
 }

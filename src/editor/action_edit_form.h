@@ -47,6 +47,8 @@ public:
     QLineEdit* QEdit = nullptr; // digits only
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    // Why the action cannot be taken as it stands; hidden while it can, and OK is enabled then.
+    QLabel* ProblemLabel = nullptr;
 
     // Shows the panel of the chosen kind (none for "Clear Screen" and "End Adventure").
     void ComboBox1Click();
@@ -69,6 +71,9 @@ private:
     void ShowPanelOfKind();
     // The chosen kind, or nullopt-like -1 when the drop-down shows none.
     int ChosenKind() const;
+    // A set-variable or input action needs its variable; empty when the action can be taken.
+    std::string InputProblem() const;
+    void CheckInput();
 };
 
 } // namespace kelvane::editor

@@ -1,5 +1,6 @@
 #include "editor/con_edit_form.h"
 
+#include "editor/input_checks.h"
 #include "editor/main_form.h"
 #include "editor/qt_text.h"
 
@@ -24,7 +25,11 @@ TConEditForm::TConEditForm(TForm1& form) : EditDialog(form, QStringLiteral("Edit
     VEdit->setMinimumWidth(198);
     AddBtn = MakeButton(QStringLiteral("Add"));
     RemBtn = MakeButton(QStringLiteral("Remove"));
-    OKBtn = MakeButton(QStringLiteral("OK"));
+    ProblemLabel = new QLabel(this);
+    ProblemLabel->setWordWrap(true);
+    ProblemLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    ProblemLabel->hide();
+    OKBtn = MakeButton(QStringLiteral("OK"), ButtonRole::Confirm);
     CancelBtn = MakeButton(QStringLiteral("Cancel"));
 
     auto* layout = new QGridLayout(this);
@@ -33,16 +38,29 @@ TConEditForm::TConEditForm(TForm1& form) : EditDialog(form, QStringLiteral("Edit
     layout->addWidget(VCBox, 2, 0);
     layout->addWidget(Label2, 2, 1);
     layout->addWidget(VEdit, 2, 2);
-    layout->addWidget(AddBtn, 3, 0);
-    layout->addWidget(RemBtn, 3, 2);
-    layout->addWidget(OKBtn, 4, 0);
-    layout->addWidget(CancelBtn, 4, 2);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(ProblemLabel, 3, 0, 1, 3);
+    layout->addWidget(AddBtn, 4, 0);
+    layout->addWidget(RemBtn, 4, 2);
+    layout->addWidget(OKBtn, 5, 0);
+    layout->addWidget(CancelBtn, 5, 2);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(2, 1);
 
     connect(AddBtn, &QPushButton::clicked, this, &TConEditForm::AddBtnClick);
     connect(RemBtn, &QPushButton::clicked, this, &TConEditForm::RemBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &TConEditForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TConEditForm::CancelBtnClick);
+    connect(VEdit, &QLineEdit::textChanged, this, &TConEditForm::CheckInput);
+}
+
+void TConEditForm::CheckInput()
+{
+    const std::string problem = ValueProblem(FromQt(VEdit->text()));
+    ProblemLabel->setText(ToQt(problem));
+    ProblemLabel->setVisible(!problem.empty());
+    AddBtn->setEnabled(problem.empty());
+    OKBtn->setEnabled(problem.empty());
 }
 
 void TConEditForm::FormShow()
@@ -54,6 +72,8 @@ void TConEditForm::FormShow()
     for (const TTAValue& var : form_.Vars)
         VCBox->addItem(ToQt(var.Name));
     VCBox->setCurrentIndex(-1);
+    VEdit->clear();
+    CheckInput();
     VRefresh();
 }
 
@@ -66,7 +86,7 @@ void TConEditForm::VRefresh()
 
 void TConEditForm::AddBtnClick()
 {
-    if (VCBox->currentIndex() < 0)
+    if (VCBox->currentIndex() < 0 || !ValueProblem(FromQt(VEdit->text())).empty())
         return;
     const std::string name = FromQt(VCBox->currentText());
     const std::string value = FromQt(VEdit->text());
@@ -95,14 +115,27 @@ void TConEditForm::RemBtnClick()
 
 void TConEditForm::OKBtnClick()
 {
+    if (!ValueProblem(FromQt(VEdit->text())).empty())
+        return;
+    // A condition chosen and typed but not yet added is what the author meant to keep.
+    if (VCBox->currentIndex() >= 0)
+        AddBtnClick();
     if (EditMode) {
-        if (TTAConditionSet* set = form_.SelectedConditionSet())
-            set->Conditions = Cons;
-    } else if (TTAParameters* entry = form_.SelectedEntry()) {
-        // A set without conditions always holds.
-        entry->Conditions.push_back({Cons, {}});
+        form_.RecordChange(QStringLiteral("Edit Condition Set"), [&] {
+            if (TTAConditionSet* set = form_.SelectedConditionSet())
+                set->Conditions = Cons;
+            form_.VRefresh();
+        });
+    } else {
+        form_.RecordChange(QStringLiteral("Add Condition Set"), [&] {
+            if (TTAParameters* entry = form_.SelectedEntry()) {
+                // A set without conditions always holds.
+                entry->Conditions.push_back({Cons, {}});
+                form_.VRefresh();
+                form_.SelectRow(*form_.ConList, static_cast<int>(entry->Conditions.size()) - 1);
+            }
+        });
     }
-    form_.VRefresh();
     accept();
 }
 

@@ -34,11 +34,14 @@ public:
     QPushButton* RemBtn = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    // Why the typed value cannot be stored; hidden while it can, and Add and OK are enabled then.
+    QLabel* ProblemLabel = nullptr;
 
     // Needs a chosen variable; a set tests each variable at most once, so a second condition
     // on the same variable replaces the value of the first.
     void AddBtnClick();
     void RemBtnClick();
+    // A condition chosen but not yet added is added first, so nothing typed is lost.
     void OKBtnClick();
     void CancelBtnClick();
     // Rebuilds ConList from Cons.
@@ -46,6 +49,9 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    void CheckInput();
 };
 
 } // namespace kelvane::editor

@@ -2,6 +2,8 @@
 
 #include "editor/main_form.h"
 
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace kelvane::editor {
@@ -18,17 +20,37 @@ EditDialog::EditDialog(TForm1& form, const QString& caption) : QDialog(&form), f
 void EditDialog::OpenFrom(QWidget* opener)
 {
     opener_ = opener;
+    // A multi-line text keeps Enter for its line breaks; Ctrl+Enter confirms from there.
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())
+        text->installEventFilter(this);
     FormShow();
     show();
     raise();
     activateWindow();
 }
 
-QPushButton* EditDialog::MakeButton(const QString& caption)
+QPushButton* EditDialog::MakeButton(const QString& caption, ButtonRole role)
 {
     auto* button = new QPushButton(caption, this);
-    button->setAutoDefault(false);
+    if (role == ButtonRole::Confirm) {
+        button->setDefault(true);
+        confirmButton_ = button;
+    }
     return button;
+}
+
+bool EditDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched) != nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier) && confirmButton_ != nullptr) {
+            if (confirmButton_->isEnabled())
+                confirmButton_->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void EditDialog::FormClose()

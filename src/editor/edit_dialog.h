@@ -1,6 +1,7 @@
 #pragma once
 // What the six edit dialogs share: each is made once with the main window and reused; the
 // window that opens one takes no input until it closes and comes back to the front then.
+// Enter confirms (Ctrl+Enter inside a multi-line text) and Escape cancels, in every dialog.
 
 #include <QDialog>
 #include <QPointer>
@@ -26,8 +27,12 @@ protected:
     // Runs each time the dialog opens, after the mode flags were set.
     virtual void FormShow() {}
 
-    // A push button that Return does not press, so Return in an edit never confirms by accident.
-    QPushButton* MakeButton(const QString& caption);
+    enum class ButtonRole { Other, Confirm };
+    // A push button; the Confirm button is the one Enter presses unless another button has
+    // the focus.
+    QPushButton* MakeButton(const QString& caption, ButtonRole role = ButtonRole::Other);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TForm1& form_;
 
@@ -35,6 +40,7 @@ private:
     void FormClose();
 
     QPointer<QWidget> opener_;
+    QPushButton* confirmButton_ = nullptr;
 };
 
 } // namespace kelvane::editor

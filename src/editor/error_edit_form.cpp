@@ -19,10 +19,9 @@ TErrorEditForm::TErrorEditForm(TForm1& form) : EditDialog(form, QStringLiteral("
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setWordWrap(true);
     Memo = new QPlainTextEdit(this);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Button1 = MakeButton(QStringLiteral("OK"));
+    Button1 = MakeButton(QStringLiteral("OK"), ButtonRole::Confirm);
     CancelBtn = MakeButton(QStringLiteral("Cancel"));
 
     auto* layout = new QGridLayout(this);
@@ -41,16 +40,22 @@ TErrorEditForm::TErrorEditForm(TForm1& form) : EditDialog(form, QStringLiteral("
 void TErrorEditForm::Button1Click()
 {
     const StringList lines = MemoLines(*Memo);
-    if (EditMode) {
-        const int row = TForm1::SelectedIndex(*form_.ErrorList);
-        if (row >= 0 && row < static_cast<int>(form_.ErrorMsgs.size()))
-            form_.ErrorMsgs[static_cast<size_t>(row)] = lines;
-    } else {
-        form_.ErrorMsgs.push_back(lines);
-    }
     accept();
     Memo->clear();
-    form_.VRefresh();
+    if (EditMode) {
+        form_.RecordChange(QStringLiteral("Edit Error Message"), [&] {
+            const int row = TForm1::SelectedIndex(*form_.ErrorList);
+            if (row >= 0 && row < static_cast<int>(form_.ErrorMsgs.size()))
+                form_.ErrorMsgs[static_cast<size_t>(row)] = lines;
+            form_.VRefresh();
+        });
+    } else {
+        form_.RecordChange(QStringLiteral("Add Error Message"), [&] {
+            form_.ErrorMsgs.push_back(lines);
+            form_.VRefresh();
+            form_.SelectRow(*form_.ErrorList, static_cast<int>(form_.ErrorMsgs.size()) - 1);
+        });
+    }
 }
 
 void TErrorEditForm::CancelBtnClick()

@@ -18,14 +18,13 @@ TInitTextForm::TInitTextForm(TForm1& form) : EditDialog(form, QStringLiteral("In
 {
     Label1 = new QLabel(QStringLiteral("This text will be displayed as soon as the game is started."), this);
     Memo = new QPlainTextEdit(this);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AddInitActionBtn = MakeButton(QStringLiteral("Add Initial Action"));
     RemInitActionBtn = MakeButton(QStringLiteral("Remove Initial Action"));
     ActionList = new QListWidget(this);
-    ActionList->setFixedHeight(56);
-    OKBtn = MakeButton(QStringLiteral("OK"));
+    ActionList->setMinimumHeight(56);
+    OKBtn = MakeButton(QStringLiteral("OK"), ButtonRole::Confirm);
     CancelBtn = MakeButton(QStringLiteral("Cancel"));
 
     auto* actionButtons = new QVBoxLayout;
@@ -41,8 +40,8 @@ TInitTextForm::TInitTextForm(TForm1& form) : EditDialog(form, QStringLiteral("In
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
-    layout->addWidget(Memo, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(Memo, 240);
+    layout->addLayout(bottom, 56);
     resize(635, 337);
 
     connect(OKBtn, &QPushButton::clicked, this, &TInitTextForm::OKBtnClick);
@@ -70,7 +69,8 @@ void TInitTextForm::VRefresh()
 
 void TInitTextForm::OKBtnClick()
 {
-    form_.InitialText = MemoLines(*Memo);
+    StringList lines = MemoLines(*Memo);
+    form_.RecordChange(QStringLiteral("Edit Welcome Text"), [&] { form_.InitialText = std::move(lines); });
     accept();
 }
 
@@ -93,8 +93,10 @@ void TInitTextForm::RemInitActionBtnClick()
     const int row = TForm1::SelectedIndex(*ActionList);
     if (row < 0 || row >= static_cast<int>(form_.InitialActions.size()))
         return;
-    form_.InitialActions.erase(form_.InitialActions.begin() + row);
-    VRefresh();
+    form_.RecordChange(QStringLiteral("Remove Initial Action"), [&] {
+        form_.InitialActions.erase(form_.InitialActions.begin() + row);
+        VRefresh();
+    });
 }
 
 void TInitTextForm::ActionListDblClick()

@@ -12,9 +12,10 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Quillery"));
 
-    kelvane::editor::ApplyArchivePasswordSetting(QSettings());
+    QSettings settings;
+    kelvane::editor::ApplyArchivePasswordSetting(settings);
 
-    kelvane::editor::TForm1 form(kelvane::editor::MakeQtUserPrompts());
+    kelvane::editor::TForm1 form(kelvane::editor::MakeQtUserPrompts(), &settings);
     form.show();
     return QApplication::exec();
 }

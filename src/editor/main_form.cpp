@@ -3,16 +3,22 @@
 #include "common/strings.h"
 #include "editor/action_edit_form.h"
 #include "editor/action_string.h"
+#include "editor/check_panel.h"
 #include "editor/con_edit_form.h"
 #include "editor/error_edit_form.h"
 #include "editor/init_text_form.h"
+#include "editor/input_checks.h"
 #include "editor/param_edit_form.h"
 #include "editor/qt_text.h"
+#include "editor/recent_files.h"
 #include "editor/var_edit_form.h"
 #include "textadventure/format/kta_file.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -32,7 +40,10 @@ const char* const kKeywordExists = "This keyword already exists.";
 const char* const kSyntaxPrompt =
     "Please enter the Syntax and a short explanation. This serves only as an "
     "orientation for the player  and will be displayed on the \"help\" command.";
-const char* const kSyntaxDefault = "syntax: description";
+const char* const kSyntaxExists = "This keyword already has this syntax.";
+const char* const kProgramCaption = "TextAdventure Creator for Kelvane' TInputTerminal";
+// Enough steps to take back a long session; each holds two copies of a small document.
+constexpr int kUndoLimit = 500;
 const char* const kConditionsNeedVariables = "Conditions require variables. Please set some up first.";
 const char* const kUnsavedChanges = "The text adventure has unsaved changes. Do you want to save them?";
 const char* const kProposedFileName = "NewTextAdventure.kta";
@@ -123,10 +134,14 @@ std::string WithKtaExtension(const std::string& name)
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
-    : QMainWindow(parent), prompts_(std::move(prompts))
+TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), prompts_(std::move(prompts)), recentFiles_(std::make_unique<RecentFiles>(settings))
 {
-    setWindowTitle(QStringLiteral("TextAdventure Creator for Kelvane' TInputTerminal"));
+    UndoStack = new QUndoStack(this);
+    UndoStack->setUndoLimit(kUndoLimit);
+    CheckDock = new CheckPanel(this);
+    addDockWidget(Qt::BottomDockWidgetArea, CheckDock);
+    CheckDock->hide();
     BuildControls();
     BuildMenu();
 
@@ -140,6 +155,7 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
     ConnectHandlers();
     resize(834, 658);
     VRefresh();
+    UpdateCaption();
 }
 
 TForm1::~TForm1() = default;
@@ -163,44 +179,44 @@ void TForm1::BuildControls()
         return widget;
     };
 
-    Label1 = label("Action Keywords:");
+    Label1 = label("Action &Keywords:");
     KeyWordList = list(nullptr);
     AddKeyWordBtn = button("Add");
     RemKeywordBtn = button("Remove");
-    LAbel4 = label("Message on wrong Syntax:");
+    LAbel4 = label("Message on &wrong Syntax:");
     WrongSyntaxMemo = new QPlainTextEdit(central);
-    WrongSyntaxMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    WrongSyntaxMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     WrongSyntaxMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    WrongSyntaxMemo->setFixedHeight(44);
-    Label2 = label("Possible Syntaxes:");
+    WrongSyntaxMemo->setMinimumHeight(44);
+    Label2 = label("Possible S&yntaxes:");
     AddSyntaxBtn = button("Add");
     RemSyntaxBtn = button("Remove");
     SyntaxList = list(nullptr);
-    Label3 = label("Possible Parameters:");
+    Label3 = label("Possible &Parameters:");
     AddParamBtn = button("Add");
     RemParamBtn = button("Remove");
     ParamList = list(nullptr);
-    Label6 = label("Conditions:");
+    Label6 = label("&Conditions:");
     AddConBtn = button("Add");
     RemConBtn = button("Remove");
     ConList =
         list("These condition sets do not exclude one another. If more than one condition set is met, the "
              "actions of all met condition sets will be executed in the order listed here.");
-    Label7 = label("Actions if met:");
+    Label7 = label("Actions if &met:");
     AddMetBtn = button("Add");
     RemMetBtn = button("Remove");
     MetList =
         list("Please note that setting a variable value will influence conditions checked after this set.");
-    Label8 = label("Actions if none met:");
+    Label8 = label("Actions if &none met:");
     AddNotMetBtn = button("Add");
     RemNotMetBtn = button("Remove");
     NotMetList = list("These actions will be executed of none of the above conditions are met");
-    Label5 = label("Common Error Messages:");
+    Label5 = label("Common E&rror Messages:");
     AddErrorBtn = button("Add");
     RemErrorBtn = button("Remove");
     ErrorList =
         list("One of these will be randomly picked and displayed when the user enters an unknown keyword");
-    Label9 = label("Variables:");
+    Label9 = label("&Variables:");
     VarList = list(nullptr);
     AddVarBtn = button("Add");
     RemVarBtn = button("Remove");
@@ -220,7 +236,7 @@ void TForm1::BuildControls()
 
     auto* cascadeColumn = new QVBoxLayout;
     cascadeColumn->addWidget(LAbel4);
-    cascadeColumn->addWidget(WrongSyntaxMemo);
+    cascadeColumn->addWidget(WrongSyntaxMemo, 44);
     cascadeColumn->addLayout(HeaderRow(Label2, AddSyntaxBtn, RemSyntaxBtn));
     cascadeColumn->addWidget(SyntaxList, 86);
     cascadeColumn->addLayout(HeaderRow(Label3, AddParamBtn, RemParamBtn));
@@ -247,10 +263,10 @@ void TForm1::BuildControls()
     errorHeader->addStretch(1);
 
     auto* leftPart = new QVBoxLayout;
-    leftPart->addLayout(upper, 1);
+    leftPart->addLayout(upper, 560);
     leftPart->addLayout(errorHeader);
-    leftPart->addWidget(ErrorList);
-    ErrorList->setFixedHeight(95);
+    leftPart->addWidget(ErrorList, 95);
+    ErrorList->setMinimumHeight(64);
 
     auto* variableColumn = new QVBoxLayout;
     variableColumn->addWidget(Label9);
@@ -263,19 +279,48 @@ void TForm1::BuildControls()
     layout->addLayout(leftPart, 1);
     layout->addLayout(variableColumn);
 
+    // Alt and the underlined letter of a label move the focus to its list or text box.
+    const std::pair<QLabel*, QWidget*> buddies[] = {
+        {Label1, KeyWordList}, {LAbel4, WrongSyntaxMemo}, {Label2, SyntaxList},
+        {Label3, ParamList},   {Label6, ConList},         {Label7, MetList},
+        {Label8, NotMetList},  {Label5, ErrorList},       {Label9, VarList}};
+    for (const auto& [caption, widget] : buddies)
+        caption->setBuddy(widget);
+
     WrongSyntaxMemo->installEventFilter(this);
 }
 
 void TForm1::BuildMenu()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     Neu1 = file->addAction(QStringLiteral("New"));
+    Neu1->setShortcut(QKeySequence::New);
     Open1 = file->addAction(QStringLiteral("Open..."));
+    Open1->setShortcut(QKeySequence::Open);
+    RecentMenu = file->addMenu(QStringLiteral("Open Recent"));
     Save1 = file->addAction(QStringLiteral("Save"));
+    Save1->setShortcut(QKeySequence::Save);
     Save1->setEnabled(false);
     Saveas1 = file->addAction(QStringLiteral("Save as..."));
     Close1 = file->addAction(QStringLiteral("Close"));
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    Close1->setShortcut(QKeySequence::Close);
+    file->addSeparator();
+    Quit1 = file->addAction(QStringLiteral("Quit"));
+    // Named directly: some desktop key schemes bind no key to the standard Quit.
+    Quit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Quit1->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Undo1 = edit->addAction(QStringLiteral("Undo"));
+    Undo1->setShortcut(QKeySequence::Undo);
+    Redo1 = edit->addAction(QStringLiteral("Redo"));
+    Redo1->setShortcuts(QKeySequence::Redo);
+    edit->addSeparator();
+    Delete1 = edit->addAction(QStringLiteral("Delete"));
+    Delete1->setShortcut(QKeySequence::Delete);
+    Check1 = edit->addAction(QStringLiteral("Check"));
+    Check1->setShortcut(Qt::Key_F7);
+    edit->addSeparator();
     Editinitialtext1 = edit->addAction(QStringLiteral("Set Initial Actions + Welcome Text"));
     // Two disabled entries on the bar itself, as hints that are always in sight.
     menuBar()->addAction(QStringLiteral("Hint: Use doubleclick to edit Values"))->setEnabled(false);
@@ -326,7 +371,51 @@ void TForm1::ConnectHandlers()
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
     connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
     connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(Quit1, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(Undo1, &QAction::triggered, this, &TForm1::Undo);
+    connect(Redo1, &QAction::triggered, this, &TForm1::Redo);
+    connect(Delete1, &QAction::triggered, this, &TForm1::Delete1Click);
+    connect(Check1, &QAction::triggered, this, &TForm1::Check1Click);
     connect(Editinitialtext1, &QAction::triggered, this, &TForm1::Editinitialtext1Click);
+    connect(CheckDock, &CheckPanel::PlaceChosen, this, &TForm1::GoToPlace);
+
+    const auto updateHistoryActions = [this] {
+        Undo1->setEnabled(UndoStack->canUndo());
+        Undo1->setText(UndoStack->canUndo() ? QStringLiteral("Undo ") + UndoStack->undoText()
+                                            : QStringLiteral("Undo"));
+        Redo1->setEnabled(UndoStack->canRedo());
+        Redo1->setText(UndoStack->canRedo() ? QStringLiteral("Redo ") + UndoStack->redoText()
+                                            : QStringLiteral("Redo"));
+    };
+    connect(UndoStack, &QUndoStack::indexChanged, this, updateHistoryActions);
+    connect(UndoStack, &QUndoStack::cleanChanged, this, updateHistoryActions);
+    updateHistoryActions();
+
+    // The unsaved marker follows the typing in the wrong-syntax text box at once, although
+    // the text reaches the document only when the box loses the focus.
+    connect(WrongSyntaxMemo, &QPlainTextEdit::textChanged, this, [this] {
+        if (memoKeyword_ >= 0 && InRange(Keywords, memoKeyword_) &&
+            MemoLines(*WrongSyntaxMemo) != Keywords[static_cast<size_t>(memoKeyword_)].ErrorMsg)
+            setWindowModified(true);
+    });
+
+    for (const ListCommands& commands : KeyboardCommands())
+        commands.list->installEventFilter(this);
+    RebuildRecentMenu();
+}
+
+std::vector<TForm1::ListCommands> TForm1::KeyboardCommands()
+{
+    return {
+        {KeyWordList, &TForm1::AddKeyWordBtnClick, &TForm1::KeyWordListDblClick, &TForm1::RemKeywordBtnClick},
+        {SyntaxList, &TForm1::AddSyntaxBtnClick, &TForm1::SyntaxListDblClick, &TForm1::RemSyntaxBtnClick},
+        {ParamList, &TForm1::AddParamBtnClick, &TForm1::ParamListDblClick, &TForm1::RemParamBtnClick},
+        {ConList, &TForm1::AddConBtnClick, &TForm1::ConListDblClick, &TForm1::RemConBtnClick},
+        {MetList, &TForm1::AddMetBtnClick, &TForm1::MetListDblClick, &TForm1::RemMetBtnClick},
+        {NotMetList, &TForm1::AddNotMetBtnClick, &TForm1::NotMetListDblClick, &TForm1::RemNotMetBtnClick},
+        {ErrorList, &TForm1::AddErrorBtnClick, &TForm1::ErrorListDblClick, &TForm1::RemErrorBtnClick},
+        {VarList, &TForm1::AddVarBtnClick, &TForm1::VarListDblClick, &TForm1::RemVarBtnClick},
+    };
 }
 
 // ---- document ------------------------------------------------------------------------------
@@ -470,21 +559,36 @@ void TForm1::KeyWordListClick()
     VRefresh();
 }
 
+std::string TForm1::KeywordProblem(const std::string& text, int except) const
+{
+    if (text.empty())
+        return "A keyword needs at least one character.";
+    for (size_t i = 0; i < Keywords.size(); ++i) {
+        if (static_cast<int>(i) != except && EqualsIgnoreCase(Keywords[i].KeyWord, text))
+            return kKeywordExists;
+    }
+    return LineBreakProblem(text);
+}
+
 void TForm1::AddKeyWordBtnClick()
 {
-    const std::string answer = prompts_->InputBox(this, "Add Keyword", kKeywordPrompt, "");
-    if (answer.empty())
+    const std::optional<std::string> answer =
+        prompts_->InputBox(this, "Add Keyword", kKeywordPrompt, "",
+                           [this](const std::string& text) { return KeywordProblem(text, -1); });
+    if (!answer || answer->empty())
         return;
-    for (const TTAKeyword& keyword : Keywords) {
-        if (EqualsIgnoreCase(keyword.KeyWord, answer)) {
-            prompts_->ShowMessage(this, kKeywordExists);
-            return;
-        }
+    // The box has said so already; this guards answers that reach here unchecked.
+    if (const std::string problem = KeywordProblem(*answer, -1); !problem.empty()) {
+        prompts_->ShowMessage(this, problem);
+        return;
     }
-    TTAKeyword keyword;
-    keyword.KeyWord = answer;
-    Keywords.push_back(std::move(keyword));
-    VRefresh();
+    RecordChange(QStringLiteral("Add Keyword"), [&] {
+        TTAKeyword keyword;
+        keyword.KeyWord = *answer;
+        Keywords.push_back(std::move(keyword));
+        VRefresh();
+        SelectRow(*KeyWordList, static_cast<int>(Keywords.size()) - 1);
+    });
 }
 
 void TForm1::KeyWordListDblClick()
@@ -492,18 +596,19 @@ void TForm1::KeyWordListDblClick()
     const int index = SelectedIndex(*KeyWordList);
     if (!InRange(Keywords, index))
         return;
-    const std::string answer =
-        prompts_->InputBox(this, "Edit Keyword", kKeywordPrompt, Keywords[index].KeyWord);
-    if (answer.empty())
+    const std::optional<std::string> answer =
+        prompts_->InputBox(this, "Edit Keyword", kKeywordPrompt, Keywords[static_cast<size_t>(index)].KeyWord,
+                           [this, index](const std::string& text) { return KeywordProblem(text, index); });
+    if (!answer || answer->empty())
         return;
-    for (size_t i = 0; i < Keywords.size(); ++i) {
-        if (static_cast<int>(i) != index && EqualsIgnoreCase(Keywords[i].KeyWord, answer)) {
-            prompts_->ShowMessage(this, kKeywordExists);
-            return;
-        }
+    if (const std::string problem = KeywordProblem(*answer, index); !problem.empty()) {
+        prompts_->ShowMessage(this, problem);
+        return;
     }
-    Keywords[static_cast<size_t>(index)].KeyWord = answer;
-    VRefresh();
+    RecordChange(QStringLiteral("Edit Keyword"), [&] {
+        Keywords[static_cast<size_t>(index)].KeyWord = *answer;
+        VRefresh();
+    });
 }
 
 void TForm1::RemKeywordBtnClick()
@@ -511,40 +616,79 @@ void TForm1::RemKeywordBtnClick()
     const int index = SelectedIndex(*KeyWordList);
     if (!InRange(Keywords, index))
         return;
-    RemoveAt(Keywords, index);
-    VRefresh();
+    RecordChange(QStringLiteral("Remove Keyword"), [&] {
+        RemoveAt(Keywords, index);
+        VRefresh();
+    });
 }
 
 void TForm1::WrongSyntaxMemoExit()
 {
     // The text box may still show a keyword that has been removed since; such text belongs to
     // nobody and is not taken over.
-    if (memoKeyword_ >= 0 && memoKeyword_ == SelectedIndex(*KeyWordList) && InRange(Keywords, memoKeyword_))
-        Keywords[static_cast<size_t>(memoKeyword_)].ErrorMsg = MemoLines(*WrongSyntaxMemo);
+    if (restoring_ || memoKeyword_ < 0 || memoKeyword_ != SelectedIndex(*KeyWordList) ||
+        !InRange(Keywords, memoKeyword_))
+        return;
+    StringList lines = MemoLines(*WrongSyntaxMemo);
+    if (lines == Keywords[static_cast<size_t>(memoKeyword_)].ErrorMsg)
+        return;
+    RecordChange(QStringLiteral("Edit Wrong-Syntax Message"),
+                 [&] { Keywords[static_cast<size_t>(memoKeyword_)].ErrorMsg = std::move(lines); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == WrongSyntaxMemo && event->type() == QEvent::FocusOut)
         WrongSyntaxMemoExit();
+    // Enter edits the selected item of a list, Insert adds one (Delete is the menu's).
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        for (const ListCommands& commands : KeyboardCommands()) {
+            if (watched != commands.list || key->modifiers() & ~Qt::KeypadModifier)
+                continue;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                (this->*commands.edit)();
+                return true;
+            }
+            if (key->key() == Qt::Key_Insert) {
+                (this->*commands.add)();
+                return true;
+            }
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+std::string TForm1::SyntaxProblem(const std::string& text, int except)
+{
+    if (text.empty())
+        return "Please enter the syntax and its explanation.";
+    if (const TTAKeyword* keyword = SelectedKeyword()) {
+        for (size_t i = 0; i < keyword->Syntaxes.size(); ++i) {
+            if (static_cast<int>(i) != except && EqualsIgnoreCase(keyword->Syntaxes[i].Description, text))
+                return kSyntaxExists;
+        }
+    }
+    return LineBreakProblem(text);
 }
 
 void TForm1::AddSyntaxBtnClick()
 {
-    TTAKeyword* keyword = SelectedKeyword();
-    if (keyword == nullptr)
+    if (SelectedKeyword() == nullptr)
         return;
-    // A cancelled box gives its default, which is added like a typed answer.
-    const std::string answer = prompts_->InputBox(this, "Add Syntax", kSyntaxPrompt, kSyntaxDefault);
-    if (answer.empty())
+    // The box starts empty: a default text would be added by an author who only meant to look.
+    const std::optional<std::string> answer =
+        prompts_->InputBox(this, "Add Syntax", kSyntaxPrompt, "",
+                           [this](const std::string& text) { return SyntaxProblem(text, -1); });
+    // A description the keyword has already is refused silently, as the box has said why.
+    if (!answer || !SyntaxProblem(*answer, -1).empty())
         return;
-    for (const TTASyntax& syntax : keyword->Syntaxes) {
-        if (EqualsIgnoreCase(syntax.Description, answer))
-            return;
-    }
-    keyword->Syntaxes.push_back({answer, {}});
-    VRefresh();
+    RecordChange(QStringLiteral("Add Syntax"), [&] {
+        TTAKeyword* keyword = SelectedKeyword();
+        keyword->Syntaxes.push_back({*answer, {}});
+        VRefresh();
+        SelectRow(*SyntaxList, static_cast<int>(keyword->Syntaxes.size()) - 1);
+    });
 }
 
 void TForm1::SyntaxListDblClick()
@@ -553,16 +697,15 @@ void TForm1::SyntaxListDblClick()
     const int index = SelectedIndex(*SyntaxList);
     if (keyword == nullptr || !InRange(keyword->Syntaxes, index))
         return;
-    const std::string answer =
-        prompts_->InputBox(this, "Edit Syntax", kSyntaxPrompt, keyword->Syntaxes[index].Description);
-    if (answer.empty())
+    const std::optional<std::string> answer = prompts_->InputBox(
+        this, "Edit Syntax", kSyntaxPrompt, keyword->Syntaxes[static_cast<size_t>(index)].Description,
+        [this, index](const std::string& text) { return SyntaxProblem(text, index); });
+    if (!answer || !SyntaxProblem(*answer, index).empty())
         return;
-    for (size_t i = 0; i < keyword->Syntaxes.size(); ++i) {
-        if (static_cast<int>(i) != index && EqualsIgnoreCase(keyword->Syntaxes[i].Description, answer))
-            return;
-    }
-    keyword->Syntaxes[static_cast<size_t>(index)].Description = answer;
-    VRefresh();
+    RecordChange(QStringLiteral("Edit Syntax"), [&] {
+        SelectedKeyword()->Syntaxes[static_cast<size_t>(index)].Description = *answer;
+        VRefresh();
+    });
 }
 
 void TForm1::RemSyntaxBtnClick()
@@ -571,8 +714,10 @@ void TForm1::RemSyntaxBtnClick()
         const int index = SelectedIndex(*SyntaxList);
         if (!InRange(keyword->Syntaxes, index))
             return;
-        RemoveAt(keyword->Syntaxes, index);
-        VRefresh();
+        RecordChange(QStringLiteral("Remove Syntax"), [&] {
+            RemoveAt(keyword->Syntaxes, index);
+            VRefresh();
+        });
     }
 }
 
@@ -602,8 +747,10 @@ void TForm1::RemParamBtnClick()
         const int index = SelectedIndex(*ParamList);
         if (!InRange(syntax->Parameters, index))
             return;
-        RemoveAt(syntax->Parameters, index);
-        VRefresh();
+        RecordChange(QStringLiteral("Remove Parameter Entry"), [&] {
+            RemoveAt(syntax->Parameters, index);
+            VRefresh();
+        });
     }
 }
 
@@ -637,8 +784,10 @@ void TForm1::RemConBtnClick()
         const int index = SelectedIndex(*ConList);
         if (!InRange(entry->Conditions, index))
             return;
-        RemoveAt(entry->Conditions, index);
-        VRefresh();
+        RecordChange(QStringLiteral("Remove Condition Set"), [&] {
+            RemoveAt(entry->Conditions, index);
+            VRefresh();
+        });
     }
 }
 
@@ -690,8 +839,10 @@ void TForm1::RemMetBtnClick()
         const int index = SelectedIndex(*MetList);
         if (!InRange(set->Actions, index))
             return;
-        RemoveAt(set->Actions, index);
-        VRefresh();
+        RecordChange(QStringLiteral("Remove Action"), [&] {
+            RemoveAt(set->Actions, index);
+            VRefresh();
+        });
     }
 }
 
@@ -701,8 +852,10 @@ void TForm1::RemNotMetBtnClick()
         const int index = SelectedIndex(*NotMetList);
         if (!InRange(entry->ElseActions, index))
             return;
-        RemoveAt(entry->ElseActions, index);
-        VRefresh();
+        RecordChange(QStringLiteral("Remove Action"), [&] {
+            RemoveAt(entry->ElseActions, index);
+            VRefresh();
+        });
     }
 }
 
@@ -729,8 +882,10 @@ void TForm1::RemErrorBtnClick()
     const int index = SelectedIndex(*ErrorList);
     if (!InRange(ErrorMsgs, index))
         return;
-    RemoveAt(ErrorMsgs, index);
-    VRefresh();
+    RecordChange(QStringLiteral("Remove Error Message"), [&] {
+        RemoveAt(ErrorMsgs, index);
+        VRefresh();
+    });
 }
 
 void TForm1::AddVarBtnClick()
@@ -754,8 +909,10 @@ void TForm1::RemVarBtnClick()
     if (!InRange(Vars, index))
         return;
     // Conditions and actions that name the variable stay as they are.
-    RemoveAt(Vars, index);
-    VRefresh();
+    RecordChange(QStringLiteral("Remove Variable"), [&] {
+        RemoveAt(Vars, index);
+        VRefresh();
+    });
 }
 
 void TForm1::Editinitialtext1Click()
@@ -767,13 +924,14 @@ void TForm1::Editinitialtext1Click()
 
 void TForm1::Neu1Click()
 {
-    if (!prompts_->AskYesNo(this, "Warning",
-                            "You will lose all unsaved data. Are you sure you want to create a new TA Set?"))
+    if (!MayDiscardChanges())
         return;
     SetDocument({});
     savedDocument_ = {};
     Save1->setEnabled(false);
-    VRefresh();
+    RestoreSelection({});
+    ForgetHistory();
+    DocumentChanged();
 }
 
 bool TForm1::MayDiscardChanges()
@@ -806,6 +964,24 @@ void TForm1::Open1Click()
         Save1->setEnabled(true);
     else
         SaveName = previous;
+    DocumentChanged();
+}
+
+void TForm1::OpenRecent(const QString& file)
+{
+    if (!MayDiscardChanges())
+        return;
+    const std::string previous = SaveName;
+    SaveName = FromQt(file);
+    if (LoadFile()) {
+        Save1->setEnabled(true);
+    } else {
+        // A file that is gone or damaged is not offered again.
+        SaveName = previous;
+        recentFiles_->Remove(file);
+        RebuildRecentMenu();
+    }
+    DocumentChanged();
 }
 
 bool TForm1::LoadFile()
@@ -817,7 +993,10 @@ bool TForm1::LoadFile()
     }
     SetDocument(std::move(result.document));
     savedDocument_ = Document();
-    VRefresh();
+    RestoreSelection({});
+    ForgetHistory();
+    recentFiles_->Add(ToQt(SaveName));
+    RebuildRecentMenu();
     return true;
 }
 
@@ -849,22 +1028,37 @@ bool TForm1::SaveAs()
         !prompts_->AskYesNo(this, "Warning",
                             "The file " + name + " already exists. Do you want to replace it?"))
         return false;
-    Save1->setEnabled(true);
+    // The name is adopted only once the file is written: a name that cannot be written must
+    // not become the target of the next "Save".
+    if (!WriteDocument(name))
+        return false;
     SaveName = name;
-    return SaveFiles();
+    Save1->setEnabled(true);
+    recentFiles_->Add(ToQt(name));
+    RebuildRecentMenu();
+    DocumentChanged();
+    return true;
 }
 
 bool TForm1::SaveFiles()
+{
+    const bool saved = WriteDocument(SaveName);
+    DocumentChanged();
+    return saved;
+}
+
+bool TForm1::WriteDocument(const std::string& file)
 {
     // What is typed in the wrong-syntax text box belongs to what the author saves.
     WrongSyntaxMemoExit();
     const TextAdventureDocument document = Document();
     std::string error;
-    if (!SaveTextAdventure(SaveName, document, &error)) {
+    if (!SaveTextAdventure(file, document, &error)) {
         prompts_->ShowError(this, error);
         return false;
     }
     savedDocument_ = document;
+    statusBar()->showMessage(QStringLiteral("Saved ") + ToQt(file), 5000);
     return true;
 }
 
@@ -879,6 +1073,211 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+// ---- history -------------------------------------------------------------------------------
+
+void TForm1::RecordChange(const QString& what, const std::function<void()>& edit)
+{
+    EditorSnapshot before{Document(), CurrentSelection()};
+    edit();
+    EditorSnapshot after{Document(), CurrentSelection()};
+    if (after.document == before.document)
+        return;
+    UndoStack->push(new DocumentChange(*this, what, std::move(before), std::move(after)));
+    DocumentChanged();
+}
+
+void TForm1::RestoreSnapshot(const EditorSnapshot& snapshot)
+{
+    restoring_ = true;
+    SetDocument(snapshot.document);
+    RestoreSelection(snapshot.selection);
+    if (InitTextForm->isVisible())
+        InitTextForm->VRefresh();
+    restoring_ = false;
+    DocumentChanged();
+}
+
+EditorSelection TForm1::CurrentSelection() const
+{
+    return {SelectedIndex(*KeyWordList), SelectedIndex(*SyntaxList), SelectedIndex(*ParamList),
+            SelectedIndex(*ConList),     SelectedIndex(*MetList),    SelectedIndex(*NotMetList),
+            SelectedIndex(*ErrorList),   SelectedIndex(*VarList)};
+}
+
+void TForm1::RestoreSelection(const EditorSelection& selection)
+{
+    const auto select = [](QListWidget* list, int row) {
+        const QSignalBlocker blocker(list);
+        if (row >= 0 && row < list->count()) {
+            list->setCurrentRow(row);
+        } else {
+            list->setCurrentRow(-1);
+            list->clearSelection();
+        }
+    };
+    // Down the cascade: each list is rebuilt for the selection above it before its own row is
+    // chosen.
+    VRefresh();
+    const std::pair<QListWidget*, int> cascade[] = {{KeyWordList, selection.keyword},
+                                                    {SyntaxList, selection.syntax},
+                                                    {ParamList, selection.entry},
+                                                    {ConList, selection.set}};
+    for (const auto& [list, row] : cascade) {
+        select(list, row);
+        VRefresh();
+    }
+    select(MetList, selection.met);
+    select(NotMetList, selection.notMet);
+    select(ErrorList, selection.error);
+    select(VarList, selection.variable);
+}
+
+void TForm1::SelectRow(QListWidget& list, int row)
+{
+    if (row < 0 || row >= list.count())
+        return;
+    list.setCurrentRow(row);
+    list.scrollToItem(list.item(row));
+    // The cascade below a keyword, syntax, entry or set follows its new selection.
+    VRefresh();
+}
+
+void TForm1::ForgetHistory()
+{
+    UndoStack->clear();
+}
+
+void TForm1::Undo()
+{
+    // Text still being typed in the wrong-syntax box is a change of its own, undone first.
+    WrongSyntaxMemoExit();
+    UndoStack->undo();
+}
+
+void TForm1::Redo()
+{
+    WrongSyntaxMemoExit();
+    UndoStack->redo();
+}
+
+void TForm1::DocumentChanged()
+{
+    UpdateCaption();
+    if (CheckDock->isVisible())
+        CheckDock->ShowDiagnostics(CheckTextAdventure(Document()));
+}
+
+std::string TForm1::DocumentFile() const
+{
+    return Save1->isEnabled() ? SaveName : std::string();
+}
+
+void TForm1::UpdateCaption()
+{
+    const std::string file = DocumentFile();
+    const QString name = file.empty() ? QStringLiteral("Untitled") : QFileInfo(ToQt(file)).fileName();
+    setWindowTitle(name + QStringLiteral("[*] - ") + QString::fromUtf8(kProgramCaption));
+    setWindowFilePath(ToQt(file));
+    setWindowModified(Document() != savedDocument_);
+    // Ctrl+S saves an untitled document under a new name, as "Save" is disabled until then.
+    if (Save1->isEnabled())
+        Saveas1->setShortcuts(QKeySequence::SaveAs);
+    else
+        Saveas1->setShortcuts({QKeySequence(QKeySequence::SaveAs), QKeySequence(QKeySequence::Save)});
+}
+
+void TForm1::RebuildRecentMenu()
+{
+    RecentMenu->clear();
+    for (const QString& file : recentFiles_->Files()) {
+        QAction* action = RecentMenu->addAction(QFileInfo(file).fileName());
+        action->setToolTip(file);
+        action->setData(file);
+        connect(action, &QAction::triggered, this, [this, file] { OpenRecent(file); });
+    }
+    RecentMenu->setEnabled(!recentFiles_->Files().isEmpty());
+}
+
+// ---- keyboard and check --------------------------------------------------------------------
+
+void TForm1::Delete1Click()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (const ListCommands& commands : KeyboardCommands()) {
+        if (focus == commands.list) {
+            (this->*commands.remove)();
+            return;
+        }
+    }
+}
+
+void TForm1::Check1Click()
+{
+    CheckDock->show();
+    CheckDock->raise();
+    CheckDock->ShowDiagnostics(CheckTextAdventure(Document()));
+    statusBar()->showMessage(
+        CheckDock->Diagnostics().empty()
+            ? QStringLiteral("Check: no problems found.")
+            : QStringLiteral("Check: %1 problem(s) found.").arg(CheckDock->Diagnostics().size()),
+        5000);
+}
+
+void TForm1::GoToPlace(const KtaPlace& place)
+{
+    using Part = KtaPlace::Part;
+    switch (place.part) {
+    case Part::Variable:
+        RestoreSelection({.error = SelectedIndex(*ErrorList), .variable = place.item});
+        VarList->setFocus();
+        return;
+    case Part::ErrorMessage:
+        RestoreSelection({.error = place.item, .variable = SelectedIndex(*VarList)});
+        ErrorList->setFocus();
+        return;
+    case Part::WelcomeText:
+    case Part::InitialAction:
+        if (!InitTextForm->isVisible()) {
+            InitTextForm->OpenFrom(this);
+            if (place.part == Part::InitialAction && place.item < InitTextForm->ActionList->count())
+                InitTextForm->ActionList->setCurrentRow(place.item);
+        }
+        return;
+    default:
+        break;
+    }
+    EditorSelection selection{.keyword = place.keyword,
+                              .syntax = place.syntax,
+                              .entry = place.entry,
+                              .set = place.set,
+                              .error = SelectedIndex(*ErrorList),
+                              .variable = SelectedIndex(*VarList)};
+    QWidget* focus = KeyWordList;
+    switch (place.part) {
+    case Part::WrongSyntaxMessage:
+        focus = WrongSyntaxMemo;
+        break;
+    case Part::Syntax:
+        focus = SyntaxList;
+        break;
+    case Part::ConditionSet:
+        focus = ConList;
+        break;
+    case Part::SetAction:
+        selection.met = place.item;
+        focus = MetList;
+        break;
+    case Part::ElseAction:
+        selection.notMet = place.item;
+        focus = NotMetList;
+        break;
+    default:
+        break;
+    }
+    RestoreSelection(selection);
+    focus->setFocus();
 }
 
 } // namespace kelvane::editor

@@ -2,19 +2,23 @@
 // Quillery's main window. It holds one text-adventure document and shows it as a cascade of
 // lists, keyword → syntax → parameter entry → condition set → actions, with the common error
 // messages and the variables beside them; the edit dialogs change single items. The File menu
-// creates, opens and saves ".kta" archives.
+// creates, opens and saves ".kta" archives. Every change of the document can be undone.
 //
 // Sections of TForm1:
 //   [document]   the five parts of the adventure and the file name
+//   [changes]    recording changes for undo and redo, and what follows each change
 //   [controls]   the widgets, public so dialogs and tests reach them as the user does
 //   [dialogs]    the six edit dialogs, made once and reused
 //   [handlers]   what each button, list and menu item does
 //   [selection]  the items the lists' selections point at
 
+#include "editor/document_change.h"
 #include "editor/user_prompts.h"
+#include "textadventure/format/kta_check.h"
 #include "textadventure/format/text_adventure.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +26,11 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
+class QUndoStack;
 
 namespace kelvane::editor {
 
@@ -33,13 +40,17 @@ class TConEditForm;
 class TActionEditForm;
 class TInitTextForm;
 class TErrorEditForm;
+class CheckPanel;
+class RecentFiles;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // prompts answers every input box, message box and file dialog of the editor.
-    explicit TForm1(std::unique_ptr<UserPrompts> prompts, QWidget* parent = nullptr);
+    // prompts answers every input box, message box and file dialog of the editor. settings
+    // (borrowed, may be null) keeps the recent files between runs.
+    explicit TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings = nullptr,
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     // [document] ---------------------------------------------------------------------------
@@ -57,6 +68,24 @@ public:
     // True when the document differs from what was last opened, saved or emptied by New. A
     // pending edit of the wrong-syntax text box is taken over first.
     bool HasUnsavedChanges();
+
+    // The file the document belongs to, or empty for a document not yet saved anywhere (after
+    // New the old name stays in SaveName, but "Save" no longer writes there).
+    std::string DocumentFile() const;
+
+    // [changes] ----------------------------------------------------------------------------
+    // Runs edit, which changes the document and refreshes the lists, and records the change
+    // under the name what for undo and redo. An edit that leaves the document as it was
+    // records nothing.
+    void RecordChange(const QString& what, const std::function<void()>& edit);
+    // Puts back a recorded document and selection (undo and redo).
+    void RestoreSnapshot(const EditorSnapshot& snapshot);
+    EditorSelection CurrentSelection() const;
+    void RestoreSelection(const EditorSelection& selection);
+    // Selects the row and brings it into view, as after adding an item.
+    void SelectRow(QListWidget& list, int row);
+
+    QUndoStack* UndoStack = nullptr;
 
     // [controls] ---------------------------------------------------------------------------
     QLabel* Label1 = nullptr;
@@ -99,7 +128,14 @@ public:
     QAction* Save1 = nullptr;
     QAction* Saveas1 = nullptr;
     QAction* Close1 = nullptr;
+    QAction* Quit1 = nullptr;
+    QMenu* RecentMenu = nullptr; // "Open Recent"
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* Delete1 = nullptr; // removes the selected item of the focused list
+    QAction* Check1 = nullptr;
     QAction* Editinitialtext1 = nullptr;
+    CheckPanel* CheckDock = nullptr;
 
     // [dialogs] ----------------------------------------------------------------------------
     TVarEditForm* VarEditForm = nullptr;
@@ -158,6 +194,13 @@ public:
     void Save1Click();
     void Saveas1Click();
     void Close1Click();
+    void Delete1Click();
+    // Lists the findings of the checker in the check panel and shows it.
+    void Check1Click();
+    // Selects what a finding is about and moves the focus there.
+    void GoToPlace(const KtaPlace& place);
+    // Opens one of the recent files, after asking about unsaved changes.
+    void OpenRecent(const QString& file);
 
     // [selection] --------------------------------------------------------------------------
     // The selected row of a list, or -1.
@@ -173,9 +216,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the keyboard does on each list of the main window.
+    struct ListCommands {
+        QListWidget* list;
+        void (TForm1::*add)();
+        void (TForm1::*edit)();
+        void (TForm1::*remove)();
+    };
+
     void BuildControls();
     void BuildMenu();
     void ConnectHandlers();
+    std::vector<ListCommands> KeyboardCommands();
+    // After every change, undo, redo, open, save and New: the caption, the check panel.
+    void DocumentChanged();
+    void UpdateCaption();
+    void RebuildRecentMenu();
+    // Writes the document to file; true when written.
+    bool WriteDocument(const std::string& file);
+    // Empties the history, for a document that replaces the one it belonged to.
+    void ForgetHistory();
+    void Undo();
+    void Redo();
+    // Why a keyword or syntax text cannot be taken (the item at except is the one edited);
+    // empty when it can.
+    std::string KeywordProblem(const std::string& text, int except) const;
+    std::string SyntaxProblem(const std::string& text, int except);
     // Asks what to do with unsaved changes; true when the caller may go on.
     bool MayDiscardChanges();
     // Save when there is a file name, otherwise Save as; true when the document was saved.
@@ -184,7 +250,10 @@ private:
     bool SaveAs();
 
     std::unique_ptr<UserPrompts> prompts_;
+    std::unique_ptr<RecentFiles> recentFiles_;
     TextAdventureDocument savedDocument_;
+    // While the history puts back a document, nothing records changes.
+    bool restoring_ = false;
     // The keyword whose message the text box shows; -1 when it shows none that still exists.
     int memoKeyword_ = -1;
 };

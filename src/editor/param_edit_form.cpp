@@ -1,6 +1,7 @@
 #include "editor/param_edit_form.h"
 
 #include "common/strings.h"
+#include "editor/input_checks.h"
 #include "editor/main_form.h"
 #include "editor/qt_text.h"
 
@@ -18,7 +19,7 @@ TParamEditForm::TParamEditForm(TForm1& form) : EditDialog(form, QStringLiteral("
     AltList->setMinimumSize(297, 97);
     AddBtn = MakeButton(QStringLiteral("Add"));
     RemBtn = MakeButton(QStringLiteral("Remove"));
-    OKBtn = MakeButton(QStringLiteral("OK"));
+    OKBtn = MakeButton(QStringLiteral("OK"), ButtonRole::Confirm);
     CancelBtn = MakeButton(QStringLiteral("Cancel"));
 
     auto* layout = new QGridLayout(this);
@@ -28,7 +29,7 @@ TParamEditForm::TParamEditForm(TForm1& form) : EditDialog(form, QStringLiteral("
     layout->addWidget(RemBtn, 2, 1);
     layout->addWidget(OKBtn, 3, 0);
     layout->addWidget(CancelBtn, 3, 1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setRowStretch(1, 1);
 
     connect(AddBtn, &QPushButton::clicked, this, &TParamEditForm::AddBtnClick);
     connect(RemBtn, &QPushButton::clicked, this, &TParamEditForm::RemBtnClick);
@@ -64,14 +65,26 @@ bool TParamEditForm::IsTaken(const std::string& alternative) const
     return false;
 }
 
+std::string TParamEditForm::AlternativeProblem(const std::string& alternative) const
+{
+    if (alternative == kDefaultAlternative)
+        return "Replace \"parameter\" by a word the player types (an empty text stands for the bare "
+               "keyword).";
+    if (IsTaken(alternative))
+        return "This parameter entry or another one of the syntax has this alternative already.";
+    return LineBreakProblem(alternative);
+}
+
 void TParamEditForm::AddBtnClick()
 {
-    const std::string answer =
-        form_.Prompts().InputBox(this, "Add Parameter", "Please enter a new parameter.", kDefaultAlternative);
+    const std::optional<std::string> answer =
+        form_.Prompts().InputBox(this, "Add Parameter", "Please enter a new parameter.", kDefaultAlternative,
+                                 [this](const std::string& text) { return AlternativeProblem(text); });
     // An empty answer is a real alternative: it makes the entry for the bare keyword.
-    if (answer == kDefaultAlternative || IsTaken(answer))
+    if (!answer || !AlternativeProblem(*answer).empty())
         return;
-    AltList->addItem(ToQt(answer));
+    AltList->addItem(ToQt(*answer));
+    AltList->setCurrentRow(AltList->count() - 1);
 }
 
 void TParamEditForm::RemBtnClick()
@@ -88,14 +101,22 @@ void TParamEditForm::OKBtnClick()
         for (int i = 0; i < AltList->count(); ++i)
             alternatives.push_back(FromQt(AltList->item(i)->text()));
         if (EditMode) {
-            if (TTAParameters* entry = form_.SelectedEntry())
-                entry->Alternatives = std::move(alternatives);
-        } else if (TTASyntax* syntax = form_.SelectedSyntax()) {
-            TTAParameters entry;
-            entry.Alternatives = std::move(alternatives);
-            syntax->Parameters.push_back(std::move(entry));
+            form_.RecordChange(QStringLiteral("Edit Parameter Entry"), [&] {
+                if (TTAParameters* entry = form_.SelectedEntry())
+                    entry->Alternatives = std::move(alternatives);
+                form_.VRefresh();
+            });
+        } else {
+            form_.RecordChange(QStringLiteral("Add Parameter Entry"), [&] {
+                if (TTASyntax* syntax = form_.SelectedSyntax()) {
+                    TTAParameters entry;
+                    entry.Alternatives = std::move(alternatives);
+                    syntax->Parameters.push_back(std::move(entry));
+                    form_.VRefresh();
+                    form_.SelectRow(*form_.ParamList, static_cast<int>(syntax->Parameters.size()) - 1);
+                }
+            });
         }
-        form_.VRefresh();
     }
     accept();
 }

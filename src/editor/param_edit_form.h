@@ -44,6 +44,8 @@ private:
     // True when alternative equals, ignoring case, an item of AltList or an alternative of
     // another entry of the selected syntax.
     bool IsTaken(const std::string& alternative) const;
+    // Why alternative cannot be added; empty when it can.
+    std::string AlternativeProblem(const std::string& alternative) const;
 };
 
 } // namespace kelvane::editor

@@ -3,7 +3,7 @@
 #include "editor/qt_text.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace kelvane::editor {
@@ -15,13 +15,14 @@ const QString kFileFilter = QStringLiteral("Kelvane Text Adventure (*.kta)");
 
 class QtUserPrompts final : public UserPrompts {
 public:
-    std::string InputBox(QWidget* parent, const std::string& caption, const std::string& prompt,
-                         const std::string& defaultText) override
+    std::optional<std::string> InputBox(QWidget* parent, const std::string& caption,
+                                        const std::string& prompt, const std::string& defaultText,
+                                        const TextProblemCheck& check) override
     {
-        bool confirmed = false;
-        const QString answer = QInputDialog::getText(parent, ToQt(caption), ToQt(prompt), QLineEdit::Normal,
-                                                     ToQt(defaultText), &confirmed);
-        return confirmed ? FromQt(answer) : defaultText;
+        TextInputDialog dialog(parent, ToQt(caption), ToQt(prompt), ToQt(defaultText), check);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return FromQt(dialog.Edit->text());
     }
 
     void ShowMessage(QWidget* parent, const std::string& text) override

@@ -3,6 +3,8 @@
 // boxes and file dialogs. The program answers them with Qt's standard dialogs; tests install
 // their own answers, so every path behind a question can be driven without a person.
 
+#include "editor/text_input_dialog.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +19,12 @@ class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
 
-    // The classic input box: the typed text when confirmed, defaultText when cancelled. Callers
-    // rely on that: a cancelled box with a default is the same as the default typed.
-    virtual std::string InputBox(QWidget* parent, const std::string& caption, const std::string& prompt,
-                                 const std::string& defaultText) = 0;
+    // A one-line input box starting with defaultText: the confirmed text, or nullopt when
+    // cancelled. check says why a text cannot be taken; the box shows that beside the field
+    // and keeps OK disabled meanwhile.
+    virtual std::optional<std::string> InputBox(QWidget* parent, const std::string& caption,
+                                                const std::string& prompt, const std::string& defaultText,
+                                                const TextProblemCheck& check) = 0;
     virtual void ShowMessage(QWidget* parent, const std::string& text) = 0;
     virtual void ShowError(QWidget* parent, const std::string& text) = 0;
     // True for Yes.

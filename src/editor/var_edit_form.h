@@ -22,10 +22,18 @@ public:
     QLineEdit* VEdit = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    // Why the name or value cannot be stored; hidden while both can, and OK is enabled then.
+    QLabel* ProblemLabel = nullptr;
 
     void OKBtnClick();
     // Closes and keeps what the edits hold, so the next "Add" starts with it.
     void CancelBtnClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    void CheckInput();
 };
 
 } // namespace kelvane::editor

@@ -19,14 +19,16 @@
 namespace kelvane::editor::testing {
 
 // Answers taken from queues, in order; every question and message is recorded. An input box
-// answered with nullopt is cancelled (it gives its default). A question without a queued
-// answer fails the test and is cancelled.
+// answered with nullopt is cancelled. An answer the box's own check refuses is recorded with
+// the reason and still given back, as if typed past the check, so the callers' last guards
+// are exercised too. A question without a queued answer fails the test and is cancelled.
 class ScriptedPrompts final : public UserPrompts {
 public:
     struct InputBoxCall {
         std::string caption;
         std::string prompt;
         std::string defaultText;
+        std::string problem; // what the box's check said about the answer
     };
 
     std::deque<std::optional<std::string>> inputAnswers;
@@ -42,12 +44,14 @@ public:
     int unsavedQuestions = 0;
     std::vector<std::string> proposedSaveNames;
 
-    std::string InputBox(QWidget*, const std::string& caption, const std::string& prompt,
-                         const std::string& defaultText) override
+    std::optional<std::string> InputBox(QWidget*, const std::string& caption, const std::string& prompt,
+                                        const std::string& defaultText,
+                                        const TextProblemCheck& check) override
     {
-        inputBoxes.push_back({caption, prompt, defaultText});
         const std::optional<std::optional<std::string>> answer = Take(inputAnswers, "input box " + caption);
-        return answer && *answer ? **answer : defaultText;
+        const std::optional<std::string> text = answer ? *answer : std::nullopt;
+        inputBoxes.push_back({caption, prompt, defaultText, text && check ? check(*text) : std::string()});
+        return text;
     }
 
     void ShowMessage(QWidget*, const std::string& text) override { messages.push_back(text); }

@@ -58,15 +58,14 @@ TEST_F(FileCommandsTest, SaveAsNewAndOpenRoundTripThroughARealFile)
     // The game reads the same file.
     EXPECT_EQ(LoadTextAdventure(file).document, StoryDocument());
 
-    prompts->yesNoAnswers = {true};
+    // Everything is saved, so New asks nothing.
     form->Neu1->trigger();
     EXPECT_EQ(form->Document(), TextAdventureDocument{});
     EXPECT_FALSE(form->Save1->isEnabled());
-    EXPECT_EQ(form->SaveName, file); // New keeps the file name
-    EXPECT_THAT(
-        prompts->yesNoQuestions,
-        ElementsAre(
-            "Warning: You will lose all unsaved data. Are you sure you want to create a new TA Set?"));
+    EXPECT_EQ(form->SaveName, file); // New keeps the file name, but the title no longer shows it
+    EXPECT_THAT(form->windowTitle().toStdString(), HasSubstr("Untitled"));
+    EXPECT_THAT(prompts->yesNoQuestions, IsEmpty());
+    EXPECT_EQ(prompts->unsavedQuestions, 0);
 
     prompts->openAnswers = {file};
     form->Open1->trigger();
@@ -75,12 +74,24 @@ TEST_F(FileCommandsTest, SaveAsNewAndOpenRoundTripThroughARealFile)
     EXPECT_THAT(Texts(form->KeyWordList), ElementsAre("look", "wait"));
 }
 
-TEST_F(FileCommandsTest, NewAnsweredNoKeepsTheDocument)
+TEST_F(FileCommandsTest, NewOffersSaveDiscardOrCancelForUnsavedChanges)
 {
     Load(StoryDocument());
-    prompts->yesNoAnswers = {false};
+    const std::string file = (folder / "story.kta").string();
+    prompts->unsavedAnswers = {UnsavedChangesAnswer::Cancel, UnsavedChangesAnswer::Save};
+    prompts->saveAnswers = {file};
     form->Neu1->trigger();
     EXPECT_EQ(form->Document(), StoryDocument());
+    form->Neu1->trigger();
+    EXPECT_EQ(form->Document(), TextAdventureDocument{});
+    EXPECT_EQ(LoadTextAdventure(file).document, StoryDocument());
+
+    form->Vars.push_back({"Extra", "1"});
+    prompts->unsavedAnswers = {UnsavedChangesAnswer::Discard};
+    form->Neu1->trigger();
+    EXPECT_EQ(form->Document(), TextAdventureDocument{});
+    EXPECT_EQ(prompts->unsavedQuestions, 3);
+    EXPECT_THAT(prompts->yesNoQuestions, IsEmpty());
 }
 
 TEST_F(FileCommandsTest, SaveAsGivesTheNameTheKtaExtension)

@@ -39,7 +39,9 @@ TextAdventureDocument CascadeDocument()
 
 TEST_F(EditorTest, StartsWithTheCaptionAnEmptyDocumentAndSaveDisabled)
 {
-    EXPECT_EQ(form->windowTitle().toStdString(), "TextAdventure Creator for Kelvane' TInputTerminal");
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "Untitled[*] - TextAdventure Creator for Kelvane' TInputTerminal");
+    EXPECT_FALSE(form->isWindowModified());
     EXPECT_FALSE(form->Save1->isEnabled());
     EXPECT_TRUE(form->Saveas1->isEnabled());
     EXPECT_FALSE(form->WrongSyntaxMemo->isEnabled());
@@ -167,16 +169,20 @@ TEST_F(EditorTest, KeywordsAreUniqueIgnoringCase)
     EXPECT_EQ(prompts->inputBoxes.back().defaultText, "LOOK");
 }
 
-TEST_F(EditorTest, CancelledAddSyntaxAddsItsDefaultOnce)
+TEST_F(EditorTest, CancelledAddSyntaxAddsNothing)
 {
     Load(CascadeDocument());
     ClickRow(form->KeyWordList, 2);
-    prompts->inputAnswers = {std::nullopt, std::nullopt, "WAIT"};
+    prompts->inputAnswers = {std::nullopt, "WAIT", "wait X: wait for X"};
     Click(form->AddSyntaxBtn);
+    Click(form->AddSyntaxBtn); // a description equal ignoring case is refused, the box says why
     Click(form->AddSyntaxBtn);
-    Click(form->AddSyntaxBtn); // a description equal ignoring case is refused silently
-    EXPECT_THAT(Texts(form->SyntaxList), ElementsAre("wait", "syntax: description"));
+    EXPECT_THAT(Texts(form->SyntaxList), ElementsAre("wait", "wait X: wait for X"));
+    EXPECT_EQ(TForm1::SelectedIndex(*form->SyntaxList), 1);
     EXPECT_THAT(prompts->messages, IsEmpty());
+    EXPECT_EQ(prompts->inputBoxes[0].defaultText, "");
+    EXPECT_EQ(prompts->inputBoxes[1].problem, "This keyword already has this syntax.");
+    EXPECT_EQ(prompts->inputBoxes[2].problem, "");
     EXPECT_EQ(prompts->inputBoxes.front().prompt,
               "Please enter the Syntax and a short explanation. This serves only as an orientation for the "
               "player  and will be displayed on the \"help\" command.");
