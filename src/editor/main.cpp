@@ -17,5 +17,10 @@ int main(int argc, char** argv)
 
     kelvane::editor::TForm1 form(kelvane::editor::MakeQtUserPrompts(), &settings);
     form.show();
+    // "quillery FILE", as the desktop opens a ".kta" file; a file that cannot be read is
+    // explained and an empty document stays open.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        form.OpenRecent(arguments.at(1));
     return QApplication::exec();
 }

@@ -125,9 +125,10 @@ void Canvas::Fill(const Shape& shape, const std::function<Colour(float x, float 
 {
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            const float py = static_cast<float>(y) + 0.5f;
-            const float distance = shape(px, py);
+            const float px = (static_cast<float>(x) + 0.5f) / scale_;
+            const float py = (static_cast<float>(y) + 0.5f) / scale_;
+            // Distances come in design units; the edge is measured in pixels.
+            const float distance = shape(px, py) * scale_;
             // Within half a pixel of the edge the distance is a good measure of the covered share.
             const float coverage = edge == Edge::Hard ? (distance < 0.0f ? 1.0f : 0.0f)
                                                       : std::clamp(0.5f - distance, 0.0f, 1.0f);

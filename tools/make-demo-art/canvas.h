@@ -53,6 +53,11 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+
+    // Shapes and paints are given in design units; a scale above 1 draws a design made for a
+    // small picture into a bigger one with edges as sharp as the original's (application icons
+    // from the 64-unit medallions). Masks and canvases drawn onto this one are not scaled.
+    void SetDesignScale(float scale) { scale_ = scale; }
     Colour At(int x, int y) const;
     void Set(int x, int y, Colour colour);
 
@@ -83,6 +88,7 @@ public:
 private:
     int width_;
     int height_;
+    float scale_ = 1.0f;
     std::vector<Colour> pixels_;
 };
 
