@@ -1,4 +1,5 @@
 #include "game/shell/game_runner.h"
+#include "game/shell/game_folders.h"
 
 #include <cstdio>
 #include <fstream>
@@ -21,8 +22,10 @@ namespace {
 
 constexpr const char* kTitle = "Kelvane Game FrameWork";
 constexpr const char* kUsage =
-    "Usage: tessary [--game-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]\n"
-    "  --game-dir DIR   the game folder (default: the folder of the program)\n"
+    "Usage: tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]\n"
+    "  --game-dir DIR   the game folder (default: the folder of the program, else the installed game)\n"
+    "  --user-dir DIR   where config.ini and sav/ are kept (default: the game folder, or the XDG\n"
+    "                   folders for an installed game)\n"
     "  --headless       no window on screen; messages go to stderr\n"
     "  --step SECONDS   fixed frame time (default 1/60 when headless)\n"
     "  --seed N         make every random choice repeatable\n"
@@ -98,7 +101,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--game-dir") {
-            line.game.gameFolder = std::filesystem::absolute(value(i));
+            line.gameDir = std::filesystem::absolute(value(i));
+            line.game.gameFolder = *line.gameDir;
+        } else if (argument == "--user-dir") {
+            line.userDir = std::filesystem::absolute(value(i));
         } else if (argument == "--headless") {
             line.game.headless = true;
         } else if (argument == "--step") {
@@ -156,6 +162,24 @@ int RunGame(int argc, char** argv)
     } catch (const ScriptError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
+    }
+
+    try {
+        const GameFolders folders = LocateGame(commandLine.gameDir, commandLine.userDir,
+                                               ProgramFolder(argv[0]));
+        commandLine.game.gameFolder = folders.game;
+        commandLine.game.configFolder = folders.config;
+        commandLine.game.saveFolder = folders.save;
+        // The player's own folders of an installed game are made on its first start.
+        for (const std::filesystem::path& folder : {folders.config, folders.save}) {
+            std::error_code failure;
+            std::filesystem::create_directories(folder, failure);
+            if (failure)
+                throw std::runtime_error("The folder \"" + folder.string() + "\" for your settings and saves "
+                                         "cannot be made: " + failure.message() + ".");
+        }
+    } catch (const std::runtime_error& error) {
+        ShowFatalError(error.what());
     }
 
     // Every relative path of the game is relative to its folder.

@@ -2,7 +2,7 @@
 // The program: command line, the game folder, the fatal-error handler, the main form and
 // either the frame loop or an input script driving it.
 //
-//   tessary [--game-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]
+//   tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]
 
 #include <optional>
 #include <string>
@@ -14,6 +14,8 @@ namespace kelvane {
 
 struct CommandLine {
     GameOptions game;
+    std::optional<std::filesystem::path> gameDir; // --game-dir
+    std::optional<std::filesystem::path> userDir; // --user-dir
     std::optional<uint32_t> seed;
     std::filesystem::path script;
     bool help = false;

@@ -85,7 +85,14 @@ TForm1::~TForm1()
 
 std::filesystem::path TForm1::ConfigPath() const
 {
-    return std::filesystem::absolute(options_.gameFolder / "config.ini");
+    const std::filesystem::path& folder = options_.configFolder.empty() ? options_.gameFolder : options_.configFolder;
+    return std::filesystem::absolute(folder / "config.ini");
+}
+
+std::filesystem::path TForm1::SaveFolder() const
+{
+    const std::filesystem::path& folder = options_.saveFolder.empty() ? options_.gameFolder : options_.saveFolder;
+    return std::filesystem::absolute(folder / "sav");
 }
 
 // -------------------------------------------------------------------------------------------------

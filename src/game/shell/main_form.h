@@ -35,7 +35,10 @@ struct SetupCancelled {};
 
 // How the program was started (command line).
 struct GameOptions {
-    std::filesystem::path gameFolder;  // holds config.ini, gfx\, lvl\, sav\ ...
+    std::filesystem::path gameFolder;  // holds gfx\, lvl\, fnt\ ...
+    // Where config.ini and sav\ are kept; empty: in the game folder.
+    std::filesystem::path configFolder;
+    std::filesystem::path saveFolder;
     bool headless = false;             // no window on screen, no setup dialog
     // Fixed frame time in seconds for every frame; unset: measured by the frame counter.
     std::optional<double> step;
@@ -73,6 +76,8 @@ public:
     std::function<void(const std::string& message)> ReportMessage;
 
     std::filesystem::path ConfigPath() const;
+    // The folder "sav" that holds the save file.
+    std::filesystem::path SaveFolder() const;
 
     // -----------------------------------------------------------------------------------------
     // [Frame loop]

@@ -48,7 +48,7 @@ int TSaveManager::DevModeLevel(int fallback) const
 
 std::filesystem::path TSaveManager::SaveFilePath() const
 {
-    return ResolveGamePath(kSaveFile);
+    return form_.SaveFolder() / "savefile.csf";
 }
 
 void TSaveManager::DestroyLevel()
@@ -187,7 +187,7 @@ bool TSaveManager::Save(std::string* error)
     SaveEntries entries = BuildEntries();
     const StringList* lists[] = {&entries.main, &entries.lvl, &entries.ach, &entries.q};
 
-    std::filesystem::path saveFolder = ResolveGamePath("sav");
+    std::filesystem::path saveFolder = form_.SaveFolder();
     std::filesystem::path tmpFolder = saveFolder / "tmp";
     std::error_code failure;
     std::filesystem::create_directories(tmpFolder, failure);
