@@ -92,6 +92,17 @@ void MapPosition(const Surface* surface, int& x, int& y)
 
 } // namespace
 
+int VirtualKeyFromSdlScancode(int sdlScancode)
+{
+    if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z)
+        return key::A + (sdlScancode - SDL_SCANCODE_A);
+    if (sdlScancode >= SDL_SCANCODE_1 && sdlScancode <= SDL_SCANCODE_9)
+        return key::Digit0 + 1 + (sdlScancode - SDL_SCANCODE_1);
+    if (sdlScancode == SDL_SCANCODE_0)
+        return key::Digit0;
+    return 0;
+}
+
 int VirtualKeyFromSdlKey(int sdlKeycode)
 {
     const SDL_Keycode k = sdlKeycode;
@@ -238,7 +249,11 @@ std::vector<InputEvent> PollEvents(const Surface* surface)
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const int code = VirtualKeyFromSdlKey(sdl.key.keysym.sym);
+            // Letters and digits by where they lie, so the walking keys fall under the same
+            // fingers on any layout; characters still come from the text input events.
+            int code = VirtualKeyFromSdlScancode(sdl.key.keysym.scancode);
+            if (code == 0)
+                code = VirtualKeyFromSdlKey(sdl.key.keysym.sym);
             if (code == 0)
                 break;
             event.type = sdl.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp;

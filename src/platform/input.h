@@ -114,6 +114,9 @@ std::vector<InputEvent> PollEvents(const Surface* surface);
 
 // The virtual-key code of an SDL keycode (SDL_Keycode value); 0 when the key has none.
 int VirtualKeyFromSdlKey(int sdlKeycode);
+// Letters and digits by their place on the keyboard (SDL_Scancode value): the key where a US
+// layout has W is 'W' on AZERTY and Dvorak too, as script key names mean. 0 for other keys.
+int VirtualKeyFromSdlScancode(int sdlScancode);
 
 // The code of a key named as the script runner writes it, ignoring case: "A"-"Z", "0"-"9",
 // "F1"-"F12", "Space", "Return" (also "Enter"), "Escape", "Backspace", "Tab", "Shift", "Ctrl",

@@ -107,6 +107,8 @@ bool Surface::Initialize()
         flags |= SDL_WINDOW_FULLSCREEN;
     if (settings_.headless)
         flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE;
 
     window_ = SDL_CreateWindow(settings_.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings_.width, settings_.height, flags);
@@ -317,7 +319,8 @@ void Surface::Flip()
                             scaled && settings_.antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    const SDL_Rect shown = ToSdl(PictureArea(outputWidth, outputHeight));
+    SDL_RenderCopy(renderer_, target_, nullptr, &shown);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, target_);
 }
@@ -423,6 +426,25 @@ void Surface::ClearClipRect()
         SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+Rect Surface::PictureArea(int outputWidth, int outputHeight) const
+{
+    if (width_ <= 0 || height_ <= 0 || outputWidth <= 0 || outputHeight <= 0)
+        return Rect{0, 0, outputWidth, outputHeight};
+    // The largest picture of the surface's proportions that fits, centred: bars, never a
+    // stretched picture.
+    const long long byWidth = static_cast<long long>(outputWidth) * height_;
+    const long long byHeight = static_cast<long long>(outputHeight) * width_;
+    int w = outputWidth;
+    int h = outputHeight;
+    if (byWidth > byHeight)
+        w = static_cast<int>(byHeight / height_);
+    else
+        h = static_cast<int>(byWidth / width_);
+    const int left = (outputWidth - w) / 2;
+    const int top = (outputHeight - h) / 2;
+    return Rect{left, top, left + w, top + h};
+}
+
 void Surface::WindowToSurface(int& x, int& y) const
 {
     if (!window_)
@@ -430,10 +452,28 @@ void Surface::WindowToSurface(int& x, int& y) const
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    if (windowWidth > 0 && windowWidth != width_)
-        x = static_cast<int>(static_cast<long long>(x) * width_ / windowWidth);
-    if (windowHeight > 0 && windowHeight != height_)
-        y = static_cast<int>(static_cast<long long>(y) * height_ / windowHeight);
+    const Rect picture = PictureArea(windowWidth, windowHeight);
+    if (picture.Width() <= 0 || picture.Height() <= 0)
+        return;
+    x = static_cast<int>(static_cast<long long>(x - picture.Left) * width_ / picture.Width());
+    y = static_cast<int>(static_cast<long long>(y - picture.Top) * height_ / picture.Height());
+}
+
+bool Surface::IsFullScreen() const
+{
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Surface::SetFullScreen(bool fullScreen)
+{
+    if (!window_ || settings_.headless)
+        return false;
+    // At the desktop's resolution: the picture keeps its size and is scaled to the screen.
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        lastError_ = SdlError("The window cannot change to " + std::string(fullScreen ? "full screen" : "a window"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace kelvane

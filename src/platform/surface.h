@@ -110,6 +110,12 @@ public:
     // screen this is the desktop's size; otherwise the requested size.
     int Width() const;
     int Height() const;
+
+    // The window fills the screen (at the desktop's resolution) or is a window again; the
+    // surface keeps its size. False with LastError when the window cannot change, and always
+    // for a headless surface.
+    bool SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
     int Bits() const;
     // The SDL render driver actually in use ("" before Initialize).
     const std::string& DriverName() const { return driverName_; }
@@ -176,8 +182,11 @@ public:
     std::weak_ptr<void> Generation() const { return generation_; }
     bool Antialias() const { return settings_.antialias; }
     // Window coordinates (as input events give them) to surface pixels; differs from the
-    // identity only when an exclusive full screen mode is scaled.
+    // identity whenever the window's size is not the surface's (a resized window, full screen).
     void WindowToSurface(int& x, int& y) const;
+    // Where the picture lies in an output of that size: as large as fits with the surface's
+    // proportions, centred, with black bars on the other sides.
+    Rect PictureArea(int outputWidth, int outputHeight) const;
 
 private:
     void Close();

@@ -50,6 +50,41 @@ TEST(InputTest, ScriptKeyNamesGiveCodes)
     }
 }
 
+// Letters and digits are the keys at the US layout's places, whatever the layout prints on them.
+TEST(InputTest, LettersAndDigitsAreKeysByTheirPlace)
+{
+    auto surface = testing::MakeHeadlessSurface();
+    PollEvents(surface.get());
+    struct Case {
+        SDL_Scancode place;
+        SDL_Keycode printed; // what an AZERTY layout gives there
+        int code;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_W, SDLK_z, key::Letter('W')},
+        {SDL_SCANCODE_A, SDLK_q, key::Letter('A')},
+        {SDL_SCANCODE_1, SDLK_AMPERSAND, key::Digit(1)},
+        {SDL_SCANCODE_0, SDLK_a, key::Digit(0)},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, key::Return},
+    };
+    for (const Case& c : cases) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = c.place;
+        event.key.keysym.sym = c.printed;
+        SDL_PushEvent(&event);
+    }
+    std::vector<int> codes;
+    for (const InputEvent& event : PollEvents(surface.get())) {
+        if (event.type == InputEventType::KeyDown)
+            codes.push_back(event.key);
+    }
+    std::vector<int> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.code);
+    EXPECT_EQ(codes, expected);
+}
+
 TEST(InputTest, PollEventsTranslatesWindowEvents)
 {
     auto surface = testing::MakeHeadlessSurface();

@@ -34,6 +34,30 @@ TEST(SurfaceTest, RendererNamesThatCannotStartFallBackToSoftware)
     }
 }
 
+// A resized or full-screen window shows the picture as large as fits, with bars, never stretched.
+TEST(SurfaceTest, ThePictureKeepsItsProportionsInAnyWindow)
+{
+    Surface surface(SurfaceSettings{.width = 800, .height = 600, .headless = true});
+    struct Case {
+        int outputWidth;
+        int outputHeight;
+        Rect picture;
+    };
+    const Case cases[] = {
+        {800, 600, {0, 0, 800, 600}},
+        {1920, 1080, {240, 0, 1680, 1080}}, // bars left and right
+        {800, 1000, {0, 200, 800, 800}},    // bars above and below
+        {400, 300, {0, 0, 400, 300}},
+        {0, 0, {0, 0, 0, 0}},
+    };
+    ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight));
+        EXPECT_EQ(surface.PictureArea(c.outputWidth, c.outputHeight), c.picture);
+    }
+    EXPECT_FALSE(surface.SetFullScreen(true)) << "a headless surface has no screen to fill";
+}
+
 TEST(SurfaceTest, InvalidSizeFailsWithReason)
 {
     Surface surface({.width = 0, .height = 600, .headless = true});

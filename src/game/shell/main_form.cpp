@@ -317,6 +317,11 @@ void TForm1::HandleEvent(const InputEvent& event)
     // not have its own handler object destroyed under it.
     switch (event.type) {
     case InputEventType::KeyDown:
+        if (event.key == key::Return && event.shift.alt) {
+            // Alt+Enter belongs to the window alone: level 1 must not take it for Enter.
+            ToggleFullScreen();
+            break;
+        }
         FormKeyDown(event.key, event.shift);
         if (auto handler = keyDown_)
             handler(event.key, event.shift);
@@ -367,6 +372,22 @@ void TForm1::FormKeyDown(int key, ShiftState shift)
         isRunning = !isRunning;
     if (Quiz)
         Quiz->KeyDownJack(key, shift);
+}
+
+void TForm1::ToggleFullScreen()
+{
+    if (!Engine || !Engine->SetFullScreen(!Engine->IsFullScreen()))
+        return;
+    // The next start opens the way the player left it.
+    IniFile config(ConfigPath());
+    if (!config.readError().empty()) {
+        ReportProblem(config.readError());
+        return;
+    }
+    config.WriteString("ad2dsetup", "curres", Engine->IsFullScreen() ? "1" : "0");
+    std::string error;
+    if (!config.Save(&error))
+        ReportProblem("The full screen setting could not be kept: " + error);
 }
 
 void TForm1::FormKeyPress(const std::string& character)

@@ -94,6 +94,8 @@ public:
     // Routes one input event: the pause menu's GUI sees it first, then the form's own
     // handlers (Escape, the quiz), then the bound level handler. A quit event closes the form.
     void HandleEvent(const InputEvent& event);
+    // Alt+Enter: full screen at the desktop's resolution or a window again, kept in config.ini.
+    void ToggleFullScreen();
 
     // -----------------------------------------------------------------------------------------
     // Fields other parts of the game read.
