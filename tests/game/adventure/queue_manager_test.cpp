@@ -537,10 +537,14 @@ TEST(QueueManagerTest, ARunOfLinesIsHandedOverAtOnceAndWaitedForOnce)
     TCQueueManager& queue = Q(*manager, "box");
     queue.Queue(Else({Line(caSay, "One.", "Box", "box"), Line(caSay, "Two.", "Box", "box"),
                       Line(caChoice, "Yes", "No", "answer"), Set("after", "1")}));
+    // Each line is followed by its confirmation, the last by the one that lets the script go on.
     const auto& lines = Dialogs(*manager).DlgQ();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[2].S3, "answer");
-    EXPECT_TRUE(lines[3].Notification);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].S1, "One.");
+    EXPECT_EQ(lines[2].S1, "Two.");
+    EXPECT_EQ(lines[4].S3, "answer");
+    for (size_t i : {1u, 3u, 5u})
+        EXPECT_TRUE(lines[i].Notification) << i;
     EXPECT_TRUE(queue.Busy());
     TalkUntil(*manager, "after");
     EXPECT_EQ(manager->GetVarValue("after"), "1");
