@@ -191,4 +191,19 @@ std::string FormatConfigFloat(double Value)
     return text;
 }
 
+void writeConfigExactFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value)
+{
+    if (!std::isfinite(Value)) {
+        writeConfigFloat(INI, MenuName, ValueName, Value);
+        return;
+    }
+    // Without a precision, to_chars writes the shortest text that reads back as this double.
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    std::string text(buffer, result.ptr);
+    if (const size_t point = text.find('.'); point != std::string::npos)
+        text[point] = DecimalSeparator();
+    writeConfigValue(INI, MenuName, ValueName, text);
+}
+
 } // namespace kelvane

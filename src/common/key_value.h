@@ -35,6 +35,10 @@ void writeConfigBool(StringList& INI, std::string_view MenuName, std::string_vie
 void writeConfigInt(StringList& INI, std::string_view MenuName, std::string_view ValueName, int64_t Value);
 void writeConfigFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value);
 
+// Writes Value so that getConfigFloat reads back the very same double (the shortest such
+// decimal, with the regional separator): for state that must continue exactly where it stopped.
+void writeConfigExactFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value);
+
 // The text writeConfigFloat writes: an integer when within 0.00001 of its truncation, else the
 // shortest general form (up to 15 significant digits) with the regional separator.
 std::string FormatConfigFloat(double Value);

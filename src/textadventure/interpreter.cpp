@@ -124,14 +124,16 @@ std::string TTAInterpreter::CheckPlayable(const TextAdventureDocument& Document)
     return problem;
 }
 
-void TTAInterpreter::Connect(TTAScreen* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook)
+void TTAInterpreter::Connect(TTAScreen* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook,
+                             Start When)
 {
     FTerminal = Output;
     if (FTerminal)
         FTerminal->SetOnFinishedOutput([this] { TerminalFinished(); });
     FAchievementSys = std::move(AchievementHook);
     FQuiz = std::move(QuizHook);
-    StartAdventure();
+    if (When == Start::Now)
+        StartAdventure();
 }
 
 void TTAInterpreter::StartAdventure()
@@ -469,10 +471,10 @@ void TTAInterpreter::Save(StringList& SL) const
     }
 }
 
-void TTAInterpreter::Load(const StringList& SL)
+bool TTAInterpreter::Load(const StringList& SL)
 {
     if (getConfigSection(SL, "TA-main").empty())
-        return;
+        return false;
 
     // Everything is read before anything changes, so a malformed state leaves the game as it
     // was.
@@ -516,7 +518,7 @@ void TTAInterpreter::Load(const StringList& SL)
     Vars_ = std::move(vars);
 
     if (!FTerminal)
-        return;
+        return true;
     // The saved screen was already typed out once: it appears at once, as it was shown
     // (variables were substituted then; a typed "%...%" echoed on it stays as typed). The
     // queue then runs with the terminal's own delays, as it would have without the save: the
@@ -527,6 +529,7 @@ void TTAInterpreter::Load(const StringList& SL)
         ActionQueue_.insert(ActionQueue_.end(), InitialActions.begin(), InitialActions.end());
         ProcessQueue("");
     }
+    return true;
 }
 
 } // namespace kelvane

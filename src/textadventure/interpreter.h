@@ -78,7 +78,13 @@ public:
     // calls into this interpreter: the owner destroys the screen first, or both together.
     // Then starts the adventure: the welcome text is printed and the initial actions run. The
     // hooks may be empty; their actions then do nothing.
-    void Connect(TTAScreen* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook);
+    // With Start::Later nothing is printed or run yet: a restored game goes on from Load, a
+    // fresh one from StartAdventure.
+    enum class Start { Now, Later };
+    void Connect(TTAScreen* Output, TTAAchievementHook AchievementHook, TTAQuizHook QuizHook,
+                 Start When = Start::Now);
+    // Prints the welcome text and runs the initial actions (what Connect does with Start::Now).
+    void StartAdventure();
 
     // Raised once when the adventure has finished: at once when a finish action runs on an
     // idle terminal, otherwise one second after the typed text has ended. The handler may
@@ -103,8 +109,8 @@ public:
     // Restores what Save wrote and shows it: the saved screen appears at once, untyped, and
     // the saved queue runs again from its head (re-entering an input wait). A list without the
     // section "TA-main" holds nothing saved and changes nothing. A malformed count or action
-    // type throws LoadError.
-    void Load(const StringList& SL);
+    // type throws LoadError. True when SL held a saved state.
+    bool Load(const StringList& SL);
 
     // -----------------------------------------------------------------------------------------
     // [State]
@@ -129,7 +135,6 @@ private:
     // Outcome of running code that may raise OnFinish: the handler may have destroyed us.
     enum class Alive { Yes, No };
 
-    void StartAdventure();
     // The keyword whose text equals the longest prefix of Input (the first of equal ones),
     // with the byte length of that prefix; false when none matches.
     bool FindKeyword(std::string_view Input, size_t& Keyword, size_t& PrefixBytes) const;

@@ -232,13 +232,19 @@ void TCDialogSystem::Advance()
 {
     if (!FDlgActive || FChoiceActive || FDlgQ.empty())
         return;
-    if (FTextMgr->Busy()) {
-        // Added to the lines directly, the whole text shows at once and the typing stops.
-        FTextMgr->ClearText();
-        FTextMgr->Text().Add(Substituted(FDlgQ.front().S1));
-    } else {
+    if (FTextMgr->Busy())
+        RevealCurrentLine();
+    else
         FinishEntry();
-    }
+}
+
+void TCDialogSystem::RevealCurrentLine()
+{
+    if (!FDlgActive || FChoiceActive || FDlgQ.empty() || !FTextMgr->Busy())
+        return;
+    // Added to the lines directly, the whole text shows at once and the typing stops.
+    FTextMgr->ClearText();
+    FTextMgr->Text().Add(Substituted(FDlgQ.front().S1));
 }
 
 void TCDialogSystem::SelectChoice(int N)

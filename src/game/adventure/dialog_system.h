@@ -91,7 +91,8 @@ public:
     void RequestMessageOnFinish(TCQueueManager& Sender) override;
     // The same for any waiter: Confirm is called once. Requester (compared only) lets the
     // waiter withdraw with WithdrawRequests.
-    void RequestMessageOnFinish(std::function<void()> Confirm, const void* Requester = nullptr);
+    void RequestMessageOnFinish(std::function<void()> Confirm, const void* Requester = nullptr) override;
+    void RevealCurrentLine() override;
     // A requester that goes away before its notification is reached must withdraw it, or it
     // would be called after its end. The entries stay in the queue and are consumed silently.
     void WithdrawRequests(const void* Requester) override;

@@ -15,6 +15,7 @@
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
 
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -70,9 +71,10 @@ TCLevelManager::DeferScope::~DeferScope() noexcept(false)
 }
 
 TCLevelManager::TCLevelManager(Surface& AParent, TAchievementSystem* AchievementHook,
-                               TMessageHandler* MessageHook, QuizOverlay* QuizHook, std::string LevelFolder)
+                               TMessageHandler* MessageHook, QuizOverlay* QuizHook, std::string LevelFolder,
+                               AreaEntry Entry)
     : FParent(AParent), FAchSys(AchievementHook), FMsgSys(MessageHook), FQuiz(QuizHook),
-      FLevelFolder(std::move(LevelFolder))
+      FLevelFolder(std::move(LevelFolder)), FEntry(Entry)
 {
     // A level that fails to load is torn down in the same order as a finished one: entities
     // already made must not outlive what their queues look at.
@@ -135,7 +137,14 @@ void TCLevelManager::Build()
     BackgroundSprite->Z = kBackgroundZ;
     BackgroundSprite->Visible = false;
 
-    ChangeArea(Level.DefaultArea, Level.DefaultSpawnPoint);
+    if (FEntry == AreaEntry::Now)
+        ChangeArea(Level.DefaultArea, Level.DefaultSpawnPoint);
+}
+
+void TCLevelManager::Start()
+{
+    if (CurrentArea == -1)
+        ChangeArea(Level.DefaultArea, Level.DefaultSpawnPoint);
 }
 
 TCLevelManager::~TCLevelManager()
@@ -470,6 +479,14 @@ void TCLevelManager::Save(StringList& SL)
     writeConfigInt(SL, "G-main", "PY", Rounded(Player->Y));
     writeConfigInt(SL, "G-main", "Objects", SpriteList->Count());
     writeConfigInt(SL, "G-main", "Vars", static_cast<int64_t>(Level.Values.size()));
+    // What the rounded position and the spawn point cannot tell: where exactly the player
+    // stands, which way it looks and whether a script holds it.
+    writeConfigExactFloat(SL, "G-main", "PXF", Player->X);
+    writeConfigExactFloat(SL, "G-main", "PYF", Player->Y);
+    if (Player->Direction() > 0 && Player->Direction() < 0x80)
+        writeConfigValue(SL, "G-main", "PDir", std::string(1, static_cast<char>(Player->Direction())));
+    writeConfigBool(SL, "G-main", "PCanMove", Player->canMove());
+    writeConfigBool(SL, "G-main", "Finish", FWaitingToFinish);
     for (size_t i = 0; i < Level.Values.size(); ++i) {
         writeConfigValue(SL, "G-Vars", "Name" + std::to_string(i), Level.Values[i].Name);
         writeConfigValue(SL, "G-Vars", "Value" + std::to_string(i), Level.Values[i].Value);
@@ -485,6 +502,8 @@ void TCLevelManager::Save(StringList& SL)
             writeConfigInt(SL, section, "AStop", entity->AnimStop());
             writeConfigFloat(SL, section, "AFPS", entity->AnimSpeed);
             writeConfigBool(SL, section, "ALoop", entity->AnimLoop);
+            writeConfigExactFloat(SL, section, "APos", entity->AnimPos);
+            writeConfigBool(SL, section, "AActive", entity->AnimActive);
             writeConfigBool(SL, section, "canDo", entity->canDo);
             if (entity->QMgr)
                 entity->QMgr->Save(SL, "G-OQ" + std::to_string(n));
@@ -511,18 +530,47 @@ void TCLevelManager::Load(const StringList& SL)
         throw LoadError(kSaveSource, "G-main", "Vars",
                         "the count " + std::to_string(vars) + " does not fit the " + std::to_string(SL.size()) +
                             " lines of the saved state");
+    if (objects < 0)
+        throw LoadError(kSaveSource, "G-main", "Objects", "the count " + std::to_string(objects) + " is negative");
+    // Newer saves know the exact position; one that disagrees with the rounded one was edited,
+    // and the rounded one wins.
+    auto exact = [&](const char* key, int32_t rounded) {
+        const std::optional<double> value = ParseDecimal(getConfigValue(SL, "G-main", key));
+        return value && std::isfinite(*value) && Rounded(*value) == rounded ? *value : static_cast<double>(rounded);
+    };
+    const double playerX = exact("PXF", px);
+    const double playerY = exact("PYF", py);
 
     DeferScope defer(*this);
     for (int32_t i = 0; i < vars; ++i) {
         SetVarValue(getConfigValue(SL, "G-Vars", "Name" + std::to_string(i)),
                     getConfigValue(SL, "G-Vars", "Value" + std::to_string(i)));
     }
-    // Entered directly: the deferral above is for what the restored scripts may ask.
-    EnterArea(area, 0);
-    Player->X = px;
-    Player->Y = py;
+    // Entered directly: the deferral above is for what the restored scripts may ask. The
+    // entities made here wait with their scripts until their state is restored.
+    {
+        struct RestoringScope {
+            bool& flag;
+            ~RestoringScope() { flag = false; }
+        } restoring{FRestoring};
+        FRestoring = true;
+        EnterArea(area, 0);
+    }
+    // A saved area the level no longer has (authors patch levels): the game goes on in the
+    // default area, started afresh, and the saved entity states, which belong to another
+    // area, are not applied.
+    const bool savedAreaEntered = CurrentArea == area;
+    if (CurrentArea == -1)
+        EnterArea(Level.DefaultArea, Level.DefaultSpawnPoint);
+    Player->X = playerX;
+    Player->Y = playerY;
+    if (const std::string direction = getConfigValue(SL, "G-main", "PDir"); direction.size() == 1)
+        Player->SetDirection(static_cast<char32_t>(direction[0]));
+    if (!getConfigValue(SL, "G-main", "PCanMove").empty())
+        Player->SetCanMove(getConfigBool(SL, "G-main", "PCanMove"));
+    FWaitingToFinish = FWaitingToFinish || getConfigBool(SL, "G-main", "Finish");
 
-    const int m = std::min(objects, SpriteList->Count());
+    const int m = savedAreaEntered ? std::min(objects, SpriteList->Count()) : 0;
     for (int n = 0; n < m; ++n) {
         kelvane::Sprite* sprite = SpriteList->Sprite(n);
         const std::string section = "G-O" + std::to_string(n);
@@ -534,6 +582,12 @@ void TCLevelManager::Load(const StringList& SL)
             entity->SetAnimStop(getConfigInt(SL, section, "AStop"));
             entity->AnimSpeed = getConfigFloat(SL, section, "AFPS");
             entity->AnimLoop = getConfigBool(SL, section, "ALoop");
+            // Saves without the frame position restart the saved animation at its first frame.
+            const std::optional<double> position = ParseDecimal(getConfigValue(SL, section, "APos"));
+            const bool inRange = position && *position >= entity->AnimStart() && *position < entity->AnimStop() + 1;
+            entity->AnimPos = inRange ? *position : entity->AnimStart();
+            const std::string active = getConfigValue(SL, section, "AActive");
+            entity->AnimActive = active.empty() ? entity->AnimStart() != entity->AnimStop() : active == "1";
             entity->canDo = getConfigBool(SL, section, "canDo");
             if (entity->QMgr)
                 entity->QMgr->Load(SL, "G-OQ" + std::to_string(n), TCQueueManager::ResumeAfterLoad::Later);
@@ -543,11 +597,16 @@ void TCLevelManager::Load(const StringList& SL)
         Inventory->Load(SL);
     // Every queue is restored before any goes on: a queue that resumes may grant another one
     // its permission, and that one must already hold its restored state. Scripts then see the
-    // restored items. The puzzle comes last, as reopening it may wake a restored script.
-    for (int n = 0; n < m; ++n) {
+    // restored items. Entities the save does not know (the level gained them since) start as
+    // new. The puzzle comes last, as reopening it may wake a restored script.
+    for (int n = 0; n < SpriteList->Count(); ++n) {
         auto* entity = dynamic_cast<TCUberSprite*>(SpriteList->Sprite(n));
-        if (entity && !entity->IsDead() && entity->QMgr)
+        if (!entity || entity->IsDead() || !entity->QMgr)
+            continue;
+        if (n < m)
             entity->QMgr->Resume();
+        else
+            entity->QMgr->StartIfWaiting();
     }
     if (Puzzle)
         Puzzle->Load(SL);

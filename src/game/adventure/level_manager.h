@@ -41,12 +41,17 @@ public:
     // -----------------------------------------------------------------------------------------
     // [lifecycle]
 
+    // Whether the constructor enters the default area (and so starts its scripts), or leaves
+    // that to Load (a resumed game: nothing may run before the saved state is applied) or to
+    // Start (a resumed game without saved state for the level).
+    enum class AreaEntry { Now, Later };
+
     // Loads the level in LevelFolder (a game path holding "lvl.rec" or "lvl.arc", and
-    // "player.rec") and enters its default area. The surface and the three hooks (each may be
-    // null) are borrowed and must outlive the manager. A folder without level files is fatal;
-    // damaged files throw LoadError.
+    // "player.rec") and, with AreaEntry::Now, enters its default area. The surface and the
+    // three hooks (each may be null) are borrowed and must outlive the manager. A folder
+    // without level files is fatal; damaged files throw LoadError.
     TCLevelManager(Surface& AParent, TAchievementSystem* AchievementHook, TMessageHandler* MessageHook,
-                   QuizOverlay* QuizHook, std::string LevelFolder);
+                   QuizOverlay* QuizHook, std::string LevelFolder, AreaEntry Entry = AreaEntry::Now);
     ~TCLevelManager();
     TCLevelManager(const TCLevelManager&) = delete;
     TCLevelManager& operator=(const TCLevelManager&) = delete;
@@ -97,8 +102,14 @@ public:
 
     // Sections "G-main", "G-Vars", "G-O<n>", the queues' "G-OQ<n>…", then the overlays'.
     void Save(StringList& SL);
-    // Restores what Save wrote. A missing or malformed "G-main" number throws LoadError.
+    // Restores what Save wrote. A missing or malformed "G-main" number throws LoadError. The
+    // entities of a newly entered area get their saved state before any of their scripts runs;
+    // then the restored scripts go on from where they were saved.
     void Load(const StringList& SL);
+    // Enters the default area if no area has been entered yet (see AreaEntry::Later).
+    void Start();
+    // True while Load creates entities: their queues wait to be restored before they run.
+    bool Restoring() const { return FRestoring; }
 
     // -----------------------------------------------------------------------------------------
     // [state]
@@ -149,7 +160,9 @@ private:
     bool PuzzleActive() const;
 
     std::string FLevelFolder;
+    AreaEntry FEntry;
     int FDeferDepth = 0;
+    bool FRestoring = false;
 };
 
 } // namespace kelvane

@@ -74,6 +74,12 @@ public:
     virtual void Choose(std::string_view Alt1, std::string_view Alt2, std::string_view SaveToVarName) = 0;
     // Sender's ConfirmDialogFinished is called once everything queued before has been shown.
     virtual void RequestMessageOnFinish(TCQueueManager& Sender) = 0;
+    // The same for any waiter: Confirm is called once. Requester (compared only) lets the
+    // waiter withdraw with WithdrawRequests.
+    virtual void RequestMessageOnFinish(std::function<void()> Confirm, const void* Requester) = 0;
+    // A line at the head that is still being typed appears whole at once (a restored line,
+    // which the player has seen before).
+    virtual void RevealCurrentLine() = 0;
     // A requester that goes away before its notification is reached withdraws it, or it would
     // be called after its end.
     virtual void WithdrawRequests(const void* Requester) = 0;

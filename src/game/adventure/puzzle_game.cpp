@@ -465,7 +465,12 @@ void TCPuzzleGame::Load(const StringList& SL)
     const int active = activeText.empty() ? -1 : ReadSavedNumber(SL, "Active");
 
     if (active >= 0) {
-        if (Activate(active, sender)) {
+        // Reopening scatters the tiles, which the saved positions then replace: the generator
+        // is put back, so the resumed game draws what the unbroken one would have drawn next.
+        const std::string random = RandomState();
+        const bool opened = Activate(active, sender);
+        RestoreRandomState(random);
+        if (opened) {
             try {
                 // A tile lies on the screen, where it can be dragged; a saved position beyond it
                 // (a hand-edited save) is brought back rather than left where the tile's right

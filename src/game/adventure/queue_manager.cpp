@@ -31,6 +31,18 @@ namespace {
 
 const char* const kSaveSource = "save entry lvl";
 
+// A count the save may lack (older saves): missing reads as 0, anything else must be a count.
+int32_t SavedCount(const StringList& list, const std::string& section, const std::string& key)
+{
+    const std::string value = getConfigValue(list, section, key);
+    if (value.empty())
+        return 0;
+    const std::optional<int32_t> number = ParseInt32(value);
+    if (!number || *number < 0)
+        throw LoadError(kSaveSource, section, key, "\"" + value + "\" is not a count");
+    return *number;
+}
+
 int32_t RequiredCount(const StringList& list, const std::string& section, const std::string& key)
 {
     const std::string value = getConfigValue(list, section, key);
@@ -73,7 +85,10 @@ TCQueueManager::TCQueueManager(TCLevelManager& AGame, TCUberSprite& AParent, TCA
     ActiveSetState = 0;
     ActionProgress = 0;
     OriginPos = {};
-    ProcessSet();
+    if (AGame.Restoring())
+        FStarted = false;
+    else
+        ProcessSet();
 }
 
 TCQueueManager::~TCQueueManager()
@@ -139,7 +154,7 @@ void TCQueueManager::Queue(const TCActions& A)
         DoElseActions = true;
     }
     QSets.push_back(A);
-    if (FisWorking)
+    if (FisWorking || !FStarted)
         return;
     if (FRequests.empty()) {
         ActiveSetState = 0;
@@ -151,6 +166,14 @@ void TCQueueManager::Queue(const TCActions& A)
         ActiveSetState = 0;
         DoElseActions = true;
     }
+}
+
+void TCQueueManager::QueueTrigger(const TCActions& A)
+{
+    if (FParent->IsDead())
+        return;
+    FTriggered = true;
+    Queue(A);
 }
 
 void TCQueueManager::ProcessSet()
@@ -225,6 +248,8 @@ void TCQueueManager::FinishSet()
         FParent->canDo = true;
     if (!QSets.empty())
         QSets.erase(QSets.begin());
+    if (QSets.empty())
+        FTriggered = false;
     ActiveSetState = 0;
     DoElseActions = true;
     if (!QSets.empty() || !FisIdling) {
@@ -243,6 +268,23 @@ void TCQueueManager::HandToDialogs(const TCAction& A)
         FGame->DlgSys->Say(A.ValueS1, A.ValueS2, A.ObjectID);
     else
         FGame->DlgSys->Choose(A.ValueS1, A.ValueS2, A.ObjectID);
+}
+
+void TCQueueManager::HandDialogRun()
+{
+    size_t run = 1;
+    while (run < ActionQ.size() && IsDialogLine(ActionQ[run].AType))
+        ++run;
+    // Copied: handing a line over may run code that changes ActionQ.
+    const std::vector<TCAction> lines(ActionQ.begin(), ActionQ.begin() + static_cast<std::ptrdiff_t>(run));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        HandToDialogs(lines[i]);
+        if (i + 1 < lines.size())
+            FGame->DlgSys->RequestMessageOnFinish([this] { ConfirmDialogLine(); }, this);
+    }
+    // Set first: a dialog system with nothing to show confirms inside the request.
+    FmustWait = true;
+    FGame->DlgSys->RequestMessageOnFinish(*this);
 }
 
 void TCQueueManager::ExecuteAction()
@@ -316,15 +358,8 @@ void TCQueueManager::ExecuteAction()
         break;
     case caSay:
     case caChoice:
-        if (FGame->DlgSys) {
-            HandToDialogs(A);
-            const bool lineFollows = ActionQ.size() > 1 && IsDialogLine(ActionQ[1].AType);
-            if (!lineFollows) {
-                // Set first: a dialog system with nothing to show confirms inside the request.
-                FmustWait = true;
-                FGame->DlgSys->RequestMessageOnFinish(*this);
-            }
-        }
+        if (FGame->DlgSys)
+            HandDialogRun();
         break;
     case caPlayAnimation:
         if (T == FParent) {
@@ -456,6 +491,14 @@ void TCQueueManager::ConfirmDialogFinished()
         NextAction();
 }
 
+void TCQueueManager::ConfirmDialogLine()
+{
+    if (FParent->IsDead())
+        return;
+    if (FmustWait && ActionQ.size() > 1 && IsDialogLine(ActionQ[0].AType) && IsDialogLine(ActionQ[1].AType))
+        ActionQ.erase(ActionQ.begin());
+}
+
 void TCQueueManager::ForceHalt()
 {
     FisWorking = false;
@@ -468,6 +511,7 @@ void TCQueueManager::ForceHalt()
     OriginPos = {};
     QSets.clear();
     ActionQ.clear();
+    FTriggered = false;
     // A line this queue waited for may still be on its way; its notification must not wake
     // whatever the queue does next.
     WithdrawDialogRequests();
@@ -547,12 +591,14 @@ void TCQueueManager::Save(StringList& SL, std::string_view BaseMenu) const
     writeConfigBool(SL, base, "permGranted", FPermissionGranted);
     writeConfigInt(SL, base, "ActiveSetState", ActiveSetState);
     writeConfigBool(SL, base, "DoElseActions", DoElseActions);
-    writeConfigFloat(SL, base, "ActionProgress", ActionProgress);
+    // Exact, so a resumed wait or move ends in the very frame it would have ended in.
+    writeConfigExactFloat(SL, base, "ActionProgress", ActionProgress);
     writeConfigInt(SL, base, "OriginPosX", OriginPos.X);
     writeConfigInt(SL, base, "OriginPosY", OriginPos.Y);
     writeConfigInt(SL, base, "Actions", static_cast<int64_t>(ActionQ.size()));
     writeConfigInt(SL, base, "Queue", static_cast<int64_t>(QSets.size()));
     writeConfigInt(SL, base, "Reqs", static_cast<int64_t>(FRequests.size()));
+    writeConfigBool(SL, base, "Triggered", FTriggered);
     for (size_t i = 0; i < FRequests.size(); ++i) {
         const std::string name = FGame->SpriteList->SpriteName(&FRequests[i]->Parent());
         if (!name.empty())
@@ -593,9 +639,9 @@ void TCQueueManager::Load(const StringList& SL, std::string_view BaseMenu, Resum
     ActionProgress = getConfigFloat(SL, base, "ActionProgress");
     OriginPos = {getConfigInt(SL, base, "OriginPosX"), getConfigInt(SL, base, "OriginPosY")};
     // Counts come from the file: nothing is sized before the sections they count are read.
-    const int32_t actions = getConfigInt(SL, base, "Actions");
-    const int32_t queued = getConfigInt(SL, base, "Queue");
-    const int32_t requests = getConfigInt(SL, base, "Reqs");
+    const int32_t actions = SavedCount(SL, base, "Actions");
+    const int32_t queued = SavedCount(SL, base, "Queue");
+    const int32_t requests = SavedCount(SL, base, "Reqs");
     FRequests.clear();
 
     for (int32_t i = 0; i < actions; ++i)
@@ -629,29 +675,48 @@ void TCQueueManager::Load(const StringList& SL, std::string_view BaseMenu, Resum
         }
         QSets.push_back(std::move(set));
     }
+    // The script position points into the current script's alternatives; past their end (or
+    // before their start) the saved state contradicts itself.
+    const auto alternatives = QSets.empty() ? 0 : static_cast<int32_t>(QSets[0].Alts.size());
+    if (ActiveSetState < 0 || ActiveSetState > alternatives)
+        throw LoadError(kSaveSource, base, "ActiveSetState",
+                        "the script position " + std::to_string(ActiveSetState) + " lies outside the " +
+                            std::to_string(alternatives) + " saved alternatives");
+    // Saves without the key: only a script queued outside the idle cycle is surely a trigger's.
+    const std::string triggered = getConfigValue(SL, base, "Triggered");
+    FTriggered = triggered.empty() ? !FisIdling && !QSets.empty() : triggered == "1";
+    FStarted = true;
     if (Resume == ResumeAfterLoad::Now)
         this->Resume();
+}
+
+void TCQueueManager::StartIfWaiting()
+{
+    if (FStarted || FParent->IsDead())
+        return;
+    FStarted = true;
+    ProcessSet();
 }
 
 void TCQueueManager::Resume()
 {
     if (FParent->IsDead())
         return;
+    if (!FStarted) {
+        StartIfWaiting();
+        return;
+    }
     const LifeHandle life = Life();
-    if (FmustWait && !ActionQ.empty()) {
-        const TCAction A = ActionQ[0];
-        if (IsDialogLine(A.AType) && FGame->DlgSys) {
-            // The dialogs are not saved: the line this queue waited for is shown again, or the
-            // script would wait for ever. Earlier lines of the same run were already shown.
-            HandToDialogs(A);
-            FGame->DlgSys->RequestMessageOnFinish(*this);
-            if (!Alive(life))
-                return;
-        } else if (A.AType == caPlayAnimation && FPermissionGranted) {
-            // The animation position is not saved: play the animation again so it can end.
-            if (TCUberSprite* T = Entity(A.ObjectID))
-                T->SetAnim(A.ValueS1, A.ValueD, false);
-        }
+    if (FmustWait && !ActionQ.empty() && IsDialogLine(ActionQ[0].AType) && FGame->DlgSys) {
+        // The dialogs are not saved: every line of the run not yet confirmed is shown again, in
+        // order, or the script would wait for ever. The first of them was on screen already,
+        // so it appears whole rather than being typed a second time.
+        HandDialogRun();
+        if (!Alive(life))
+            return;
+        FGame->DlgSys->RevealCurrentLine();
+        if (!Alive(life))
+            return;
     }
     if (FisWorking)
         return;
@@ -662,9 +727,11 @@ void TCQueueManager::Resume()
             FRequests[0]->Grant();
     } else if (!ActionQ.empty()) {
         ExecuteAction();
-    } else {
+    } else if (!QSets.empty()) {
         ProcessSet();
     }
+    // Otherwise every script had ended: the queue stays at rest until a trigger fires, as it
+    // would have without the save.
 }
 
 } // namespace kelvane

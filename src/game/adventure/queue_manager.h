@@ -25,7 +25,8 @@ public:
     // [lifecycle]
 
     // AGame and AParent are borrowed; the entity owns the queue and outlives it. The idle
-    // script starts at once.
+    // script starts at once, unless the level is restoring a save: then it waits for Resume,
+    // so that nothing of it runs before the entity's saved state is in place.
     //
     // Every entry point may run script actions, and a caTeleport among them may change the
     // area, which destroys this queue's entity (and the queue) when the change is not deferred.
@@ -39,16 +40,25 @@ public:
     TCUberSprite& Parent() const { return *FParent; }
     bool Idling() const { return FisIdling; }
     bool Busy() const { return FisWorking; }
+    // A trigger may queue a script: nothing is running and no triggered script is still
+    // queued (for instance waiting until another queue lets go of this entity). One pending
+    // run per entity: a trigger that comes while this is false is ignored.
+    bool ReadyForTrigger() const { return !FisWorking && !FTriggered; }
 
     // -----------------------------------------------------------------------------------------
     // [scripts]
 
-    // Queues a script (a trigger's); during the idle cycle it replaces the idle script.
+    // Queues a script; during the idle cycle it replaces the idle script.
     void Queue(const TCActions& A);
+    // Queues the script of one of the entity's triggers; see ReadyForTrigger.
+    void QueueTrigger(const TCActions& A);
     // Once per frame from the entity's DoMove; TimeGap in seconds.
     void Update(double TimeGap);
     // The dialog system or the puzzle is done with what this queue handed it.
     void ConfirmDialogFinished();
+    // The dialog system has shown one line of a run that goes on: that line is done. The run's
+    // lines stay in ActionQ until each is confirmed, so a save holds every line not yet seen.
+    void ConfirmDialogLine();
     // Drops everything queued and every wait.
     void ForceHalt();
 
@@ -71,11 +81,17 @@ public:
     // first and resumes them afterwards, so that a grant reaches a queue that is already
     // restored.
     enum class ResumeAfterLoad { Now, Later };
-    // Restores what Save wrote; missing required counts throw LoadError naming the section.
+    // Restores what Save wrote; missing required counts, and counts or a script position that
+    // contradict the saved state, throw LoadError naming the section.
     void Load(const StringList& SL, std::string_view BaseMenu, ResumeAfterLoad Resume = ResumeAfterLoad::Now);
     // Goes on with a restored queue: runs its script, or grants the first waiting request, and
-    // hands a pending dialog line back to the dialog system (the dialogs are not saved).
+    // hands the pending dialog lines back to the dialog system (the dialogs are not saved). A
+    // queue whose scripts had all ended stays at rest: its idle script does not start again. A
+    // queue created while the level was restoring, with no saved state, starts its idle script.
     void Resume();
+    // Starts a queue created while the level was restoring for which nothing was saved; does
+    // nothing to a queue that already runs or was restored.
+    void StartIfWaiting();
 
     // -----------------------------------------------------------------------------------------
     // [state] Public for the overlays and the tests that look at a queue.
@@ -94,6 +110,8 @@ public:
     double ActionProgress = 0; // caWait: seconds waited; caMoveTo: fraction of the way covered
     IntPoint OriginPos;
     std::vector<TCQueueManager*> FRequests; // borrowed; the first holds or gets the permission
+    // A triggered script is queued or running (saved as "Triggered").
+    bool FTriggered = false;
 
 private:
     // Cleared when the queue is destroyed; the pointer is the owner, which outlives the queue.
@@ -108,8 +126,11 @@ private:
     void NextAction();
     // The scripted entity named ID, or null (also for the player or a sprite marked dead).
     TCUberSprite* Entity(std::string_view ID) const;
-    // Hands ActionQ[0] (a caSay or caChoice) to the dialog system.
+    // Hands one caSay or caChoice to the dialog system.
     void HandToDialogs(const TCAction& A);
+    // Hands the run of caSay/caChoice lines at the head of ActionQ to the dialog system in one
+    // go, each line followed by its confirmation, and waits for the last.
+    void HandDialogRun();
     void WithdrawDialogRequests();
     // Another queue goes away: forget its requests, and free this entity if it held it.
     void DropRequester(TCQueueManager& Gone);
@@ -119,6 +140,8 @@ private:
     std::shared_ptr<TCUberSprite* const> FLife;
     // Counts completed actions, so a caller can tell that its action completed inside a call.
     uint64_t FCompleted = 0;
+    // False while the queue waits for Resume to start it (created during a restore).
+    bool FStarted = true;
 };
 
 } // namespace kelvane

@@ -145,7 +145,7 @@ void TCUberSprite::Trigger(const TCActions& Script)
     // touches (an instant collide script every frame) deaf to F for good. It also means nothing
     // of the entity is touched after a script that might have removed it.
     canDo = false;
-    QMgr->Queue(Script);
+    QMgr->QueueTrigger(Script);
 }
 
 void TCUberSprite::Interact()
@@ -169,7 +169,10 @@ void TCUberSprite::DoMove(double ATimeGap)
     UpdateDepth();
     if (QMgr) {
         QMgr->Update(ATimeGap);
-        if (!QMgr->Busy())
+        // Not merely "not busy": a queue that lends its entity to another script is not busy,
+        // yet a triggered script of its own may be waiting there, and queueing the trigger
+        // again every frame would pile up copies of it.
+        if (QMgr->ReadyForTrigger())
             canDo = true;
     }
 }

@@ -35,7 +35,8 @@ public:
     // at 20 frames per second.
     void SetAnim(std::string_view AnimID, double FPS, bool Loop);
 
-    // The triggers: queue the script unless the queue is still busy with an earlier trigger.
+    // The triggers: queue the script unless an earlier trigger's script is still queued or
+    // running (at most one pending run per entity).
     void Interact();
     void Collide();
     void Activate();

@@ -38,8 +38,9 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
     OnFrameDraw = [this] { LevelMgr->Draw(); };
 
     FParent.ShowCursor(true);
-    LevelMgr = std::make_unique<TCLevelManager>(FParent, FContext.achievements, FContext.popups, FContext.quiz,
-                                                Folder);
+    LevelMgr = std::make_unique<TCLevelManager>(
+        FParent, FContext.achievements, FContext.popups, FContext.quiz, Folder,
+        FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now);
     LevelMgr->OnFinish = FContext.endLevel;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
 }
@@ -58,6 +59,8 @@ void TCAdventureLevel::Load(const StringList& Save)
     const bool nothingSaved = Save.empty() || (Save.size() == 1 && Save.front() == "##");
     if (!nothingSaved)
         LevelMgr->Load(Save);
+    else
+        LevelMgr->Start();
 }
 
 TLV2::TLV2(LevelContext Context) : TCAdventureLevel(std::move(Context), "lvl\\2")

@@ -32,6 +32,9 @@ struct LevelContext {
     // The name the player gave; level 1 sets it through setPlayerName when it learns it.
     std::string playerName;
     std::function<void(const std::string& name)> setPlayerName;
+    // The level is made to take a saved game: it starts nothing (no script, no welcome text)
+    // until Load, which applies the saved state first, or starts afresh when nothing was saved.
+    bool resuming = false;
 };
 
 using TKeyEvent = std::function<void(int key, ShiftState shift)>;
@@ -50,7 +53,8 @@ public:
 
     // The level's state as a new list of lines (the save file's "lvl" entry).
     virtual StringList Save() = 0;
-    // Restores what Save produced; an empty list means nothing was saved.
+    // Restores what Save produced; an empty list means nothing was saved. A level made with
+    // LevelContext::resuming starts here.
     virtual void Load(const StringList& Save) = 0;
 
     TKeyEvent KeyDown;

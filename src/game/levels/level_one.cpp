@@ -54,7 +54,11 @@ TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContex
         [quiz](int question) {
             if (quiz)
                 quiz->Activate(question);
-        });
+        },
+        // A resumed game shows its saved screen instead: the welcome and the initial actions
+        // (their quiz notices, their achievements) were seen before.
+        FContext.resuming ? TTAInterpreter::Start::Later : TTAInterpreter::Start::Now);
+    FStarted = !FContext.resuming;
 
     BadList = {"shit", "piss", "bitch", "cunt", "asshole", "whore", "dick", "fuck", "retard", "ass", "arse"};
 }
@@ -76,7 +80,10 @@ StringList TLV1::Save()
 
 void TLV1::Load(const StringList& Save)
 {
-    Adventure->Load(Save);
+    const bool restored = Adventure->Load(Save);
+    if (!restored && !FStarted)
+        Adventure->StartAdventure();
+    FStarted = true;
 }
 
 bool TLV1::AcceptsKeys() const

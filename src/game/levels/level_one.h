@@ -22,7 +22,9 @@ class TLV1 : public TLevel {
 public:
     // Draws on the context's surface; unlocks its achievements, opens its quiz's questions
     // and ends through it. Needs "fnt\Lucida Console" and the adventure file; a missing file
-    // ends the program with the game's message. Starts typing the welcome text.
+    // ends the program with the game's message. Starts typing the welcome text, unless the
+    // context resumes a save (then Load shows the saved screen, or starts when nothing was
+    // saved).
     explicit TLV1(LevelContext Context);
     // Frees the banned words, the terminal and the interpreter, in this order.
     ~TLV1() override;
@@ -54,6 +56,9 @@ private:
     bool AcceptsKeys() const;
     void CheckBadWords(const std::string& Line);
     void AdventureFinished();
+
+    // The adventure has been started or restored.
+    bool FStarted = false;
 };
 
 } // namespace kelvane

@@ -262,6 +262,11 @@ void TCQuizMaster::SelectQuestion(int Start, bool Forward)
 
 void TCQuizMaster::Show()
 {
+    Open(AnswerOrder::Shuffle);
+}
+
+void TCQuizMaster::Open(AnswerOrder order)
+{
     FVisible = true;
     SelectQuestion(FActiveQuestion, true);
     if (FActiveQuestion < 0)
@@ -273,7 +278,8 @@ void TCQuizMaster::Show()
     else
         FQImage->Clear();
 
-    ShuffleOrder();
+    if (order == AnswerOrder::Shuffle)
+        ShuffleOrder();
     BuildQuestionBox();
 
     const double W = FParent.Width();
@@ -620,6 +626,14 @@ StringList TCQuizMaster::Save()
     StringList list;
     writeConfigValue(list, "main", "Count", std::to_string(FQs.size()));
     writeConfigValue(list, "main", "Pills", std::to_string(FPills));
+    // An open quiz stays open across a close and a new start, on the same question and with
+    // its answers where they were.
+    writeConfigValue(list, "main", "Visible", Flag(FVisible));
+    writeConfigValue(list, "main", "Question", std::to_string(FActiveQuestion));
+    std::string order;
+    for (int16_t answer : Order)
+        order += static_cast<char>('0' + answer);
+    writeConfigValue(list, "main", "Order", order);
     static constexpr const char* kChoiceKeys[] = {"A1", "A2", "A3", "A4"};
     for (size_t i = 0; i < FQs.size(); ++i) {
         const TCQuestionState& state = FQs[i].State;
@@ -664,6 +678,22 @@ void TCQuizMaster::Load(const StringList& list)
     FPills = pills;
     for (size_t i = 0; i < restored; ++i)
         FQs[i].State = states[i];
+
+    // Saves without these keys left the quiz closed.
+    const std::string order = getConfigValue(list, "main", "Order");
+    std::string sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted == "0123") {
+        for (size_t position = 0; position < Order.size(); ++position)
+            Order[position] = static_cast<int16_t>(order[position] - '0');
+    }
+    const std::optional<int32_t> question = ParseInt32(getConfigValue(list, "main", "Question"));
+    if (question && *question >= 0 && *question < static_cast<int32_t>(FQs.size()))
+        FActiveQuestion = *question;
+    if (getConfigValue(list, "main", "Visible") == "1")
+        Open(AnswerOrder::Keep);
+    else
+        FVisible = false;
 
     const int open = OpenQuestionCount();
     if (open > 0)

@@ -119,7 +119,8 @@ public:
     void MouseWheelJack(ShiftState shift, int x, int y, int wheelDelta) override;
 
     StringList Save() override;
-    // Restores the state Save wrote. An empty list (no state stored) changes nothing; a missing
+    // Restores the state Save wrote, an open quiz open again on the same question with its
+    // answers in the same order. An empty list (no state stored) changes nothing; a missing
     // or non-numeric count, token number or attempt number throws LoadError and changes
     // nothing.
     void Load(const StringList& list) override;
@@ -153,6 +154,9 @@ private:
 
     void LoadQuestions(std::string_view QFile);
     void SelectQuestion(int Start, bool Forward);
+    // Show, with the answers in a new random order or in the order they have (a restored quiz).
+    enum class AnswerOrder { Shuffle, Keep };
+    void Open(AnswerOrder order);
     void ShuffleOrder();
     void BuildQuestionBox();
     void CheckTypedAnswer(const std::string& Text);

@@ -49,6 +49,7 @@ LevelContext MakeLevelContext(TForm1& form)
         .inputAllowed = [&form] { return form.isRunning && !(form.Quiz && form.Quiz->Visible()); },
         .playerName = form.PlayerName,
         .setPlayerName = [&form](const std::string& name) { form.PlayerName = name; },
+        .resuming = form.SaveMgr && form.SaveMgr->Resuming(),
     };
 }
 

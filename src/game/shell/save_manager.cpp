@@ -7,6 +7,7 @@
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/random.h"
 #include "common/strings.h"
 #include "common/text_encoding.h"
 #include "game/overlays/achievement_system.h"
@@ -120,11 +121,6 @@ void TSaveManager::Load()
         return;
     }
 
-    DestroyLevel();
-    FCurrentLevel = *level;
-    form_.PlayerName = getConfigValue(main, "main", "PlayerName");
-    CreateLevel();
-
     // A missing entry hands its reader an empty list; one that is there but cannot be read is
     // damage, not a state to start afresh from.
     auto entry = [&](const char* name) {
@@ -141,12 +137,35 @@ void TSaveManager::Load()
         return list;
     };
     try {
-        if (level_)
-            level_->Load(entry("lvl"));
+        const StringList lvl = entry("lvl");
+        const StringList ach = entry("ach");
+        const StringList q = entry("q");
+        // Saves from before the generator's state was kept go on with the generator as it is.
+        const std::string random = getConfigValue(main, "main", "Random");
+        if (!random.empty() && !RestoreRandomState(random))
+            throw LoadError(std::string(kSaveFile) + " (entry main)", "main", "Random",
+                            "\"" + random + "\" is not a state of the random generator");
+
+        DestroyLevel();
+        FCurrentLevel = *level;
+        form_.PlayerName = getConfigValue(main, "main", "PlayerName");
+        // The game around the level first: a restored script that goes on at once must find the
+        // achievements and quiz questions it already unlocked, or it would announce them again.
         if (form_.AchievementSys)
-            form_.AchievementSys->Load(entry("ach"));
+            form_.AchievementSys->Load(ach);
         if (form_.Quiz)
-            form_.Quiz->Load(entry("q"));
+            form_.Quiz->Load(q);
+        // The level is made without starting anything; its Load applies the saved state before
+        // any of its scripts runs.
+        resuming_ = true;
+        struct ResumingScope {
+            bool& flag;
+            ~ResumingScope() { flag = false; }
+        } resuming{resuming_};
+        CreateLevel();
+        resuming_ = false;
+        if (level_)
+            level_->Load(lvl);
     } catch (const LoadError& error) {
         KeepDamagedSave(error.what());
     }
@@ -173,6 +192,7 @@ SaveEntries TSaveManager::BuildEntries()
     SaveEntries entries;
     writeConfigValue(entries.main, "main", "Level", std::to_string(FCurrentLevel));
     writeConfigValue(entries.main, "main", "PlayerName", form_.PlayerName);
+    writeConfigValue(entries.main, "main", "Random", RandomState());
     entries.lvl = NonEmpty(level_ ? level_->Save() : StringList{});
     entries.ach = NonEmpty(form_.AchievementSys ? form_.AchievementSys->Save() : StringList{});
     entries.q = form_.Quiz ? form_.Quiz->Save() : StringList{};

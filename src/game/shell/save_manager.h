@@ -54,6 +54,9 @@ public:
     SaveEntries BuildEntries();
 
     TLevel* Level() const { return level_.get(); }
+    // True while the level of a saved game is being made: it must start nothing before its
+    // Load (LevelContext::resuming).
+    bool Resuming() const { return resuming_; }
     int FCurrentLevel = 1;
     bool DevMode = false;
     int DevModeLevel(int fallback) const;
@@ -75,6 +78,7 @@ private:
     IniFile ini_;
     std::unique_ptr<TLevel> level_;
     bool endRequested_ = false;
+    bool resuming_ = false;
 };
 
 // The factory the game uses, knowing every level class that exists.

@@ -94,6 +94,8 @@ public:
     void Say(std::string_view, std::string_view, std::string_view) override {}
     void Choose(std::string_view, std::string_view, std::string_view) override {}
     void RequestMessageOnFinish(TCQueueManager&) override { log_.push_back("dialog request"); }
+    void RequestMessageOnFinish(std::function<void()>, const void*) override { log_.push_back("dialog line"); }
+    void RevealCurrentLine() override {}
     void WithdrawRequests(const void*) override { log_.push_back("dialog withdraw"); }
     void DropLines() override { log_.push_back("dialog drop"); }
     void Update(double) override {}
@@ -333,9 +335,10 @@ TEST(LevelManagerTest, SaveAndLoadRestoreAreaPlayerVariablesEntitiesAndQueues)
     TCLevelManager restored(*world.surface, nullptr, nullptr, nullptr, "lvl\\9");
     restored.Load(saved);
     EXPECT_EQ(restored.CurrentArea, 2);
-    EXPECT_EQ(restored.Player->X, 12);
-    EXPECT_EQ(restored.Player->Y, 34);
-    EXPECT_EQ(restored.Player->Direction(), U'W'); // spawn point 0 of the area
+    // The exact position comes back, not only the rounded one.
+    EXPECT_EQ(restored.Player->X, 12.4);
+    EXPECT_EQ(restored.Player->Y, 33.5);
+    EXPECT_EQ(restored.Player->Direction(), U'W');
     EXPECT_EQ(restored.GetVarValue("gold"), "7");
     EXPECT_EQ(restored.GetVarValue("Fresh"), "x");
     EXPECT_EQ(restored.GetVarValue("Other"), "1");

@@ -3,6 +3,7 @@
 // items, puzzles, dialogs, and queues saved and restored in the middle of a wait.
 
 #include "adventure_fixture.h"
+#include "common/fatal_error.h"
 #include "game/adventure/format/level_files.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/queue_manager.h"
@@ -12,6 +13,7 @@
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
 #include "game/overlays/recording_quiz.h"
+#include "terminals/text_terminal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -550,10 +552,14 @@ TEST(QueueManagerTest, ARunOfLinesIsHandedOverAtOnceAndWaitedForOnce)
     TCQueueManager& queue = Q(*manager, "box");
     queue.Queue(Else({Line(caSay, "One.", "Box", "box"), Line(caSay, "Two.", "Box", "box"),
                       Line(caChoice, "Yes", "No", "answer"), Set("after", "1")}));
+    // Each line is followed by its confirmation, the last by the one that lets the script go on.
     const auto& lines = Dialogs(*manager).DlgQ();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[2].S3, "answer");
-    EXPECT_TRUE(lines[3].Notification);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].S1, "One.");
+    EXPECT_EQ(lines[2].S1, "Two.");
+    EXPECT_EQ(lines[4].S3, "answer");
+    for (size_t i : {1u, 3u, 5u})
+        EXPECT_TRUE(lines[i].Notification) << i;
     EXPECT_TRUE(queue.Busy());
     TalkUntil(*manager, "after");
     EXPECT_EQ(manager->GetVarValue("after"), "1");
@@ -643,6 +649,221 @@ TEST(QueueManagerTest, RequestsAreRestoredInOrderAndUnknownNamesSkipped)
     const auto& requests = Q(*manager, "target").FRequests;
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]->Parent().ID(), "b");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resuming a saved game: the level is made without entering an area, then the save is applied
+
+std::unique_ptr<TCLevelManager> Resumed(World& world, const StringList& saved)
+{
+    auto manager = std::make_unique<TCLevelManager>(*world.surface, nullptr, &world.popups, &world.quiz, "lvl\\9",
+                                                    TCLevelManager::AreaEntry::Later);
+    manager->Load(saved);
+    return manager;
+}
+
+TCCondition HasItem(std::string item, bool has)
+{
+    return TCCondition{.CType = ccItem, .S1 = std::move(item), .S2 = has ? "true" : "false"};
+}
+
+size_t Notices(const TMessageHandler& popups)
+{
+    size_t count = 0;
+    for (int position = 0; position < kMsgPositionCount; ++position)
+        count += popups.MsgList(static_cast<TMsgPosition>(position)).size();
+    return count;
+}
+
+TEST(QueueManagerTest, AResumedIdleScriptThatHadEndedDoesNothingAgain)
+{
+    struct Case {
+        const char* name;
+        TCActions idle;
+    };
+    const std::vector<Case> cases = {
+        {"a guarded intro that holds the player",
+         {.Alts = {{.Conditions = {Value("IntroDone", "")},
+                    .Actions = {Plain(caArrest), Line(caSay, "Welcome.", "Box", "box"), Set("IntroDone", "1"),
+                                Plain(caRelease)}}}}},
+        {"an unguarded line", Else({Line(caSay, "Hello again.", "Box", "box")})},
+        {"a guarded item", {.Alts = {{.Conditions = {HasItem("gem", false)}, .Actions = {Plain(caGetItem, "gem")}}}}},
+        {"tokens", Else({Plain(caGivePills, {}, {}, 1)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        StringList saved;
+        {
+            auto manager = world.Load({Thing("box", 0, 0, c.idle)});
+            TalkUntil(*manager, "IntroDone");
+            Frames(*manager, 2);
+            ASSERT_TRUE(manager->Player->canMove());
+            ASSERT_TRUE(Dialogs(*manager).DlgQ().empty());
+            manager->Save(saved);
+        }
+        const int tokens = world.quiz.Pills();
+        const bool hadGem = getConfigValue(saved, "INV", "Has0") == "1";
+        world.popups.Update(100); // every notice so far has faded
+        auto manager = Resumed(world, saved);
+        Frames(*manager, 4);
+        EXPECT_TRUE(manager->Player->canMove());
+        EXPECT_TRUE(Dialogs(*manager).DlgQ().empty());
+        EXPECT_EQ(world.quiz.Pills(), tokens);
+        EXPECT_EQ(manager->Inventory->HasItem("gem"), hadGem);
+        EXPECT_EQ(Notices(world.popups), 0u);
+    }
+}
+
+TEST(QueueManagerTest, AnIntroSavedWhileItHoldsThePlayerHoldsItUntilItsLineIsConfirmed)
+{
+    const TCActions intro = {.Alts = {{.Conditions = {Value("IntroDone", "")},
+                                       .Actions = {Plain(caArrest), Line(caSay, "Welcome.", "Box", "box"),
+                                                   Set("IntroDone", "1"), Plain(caRelease)}}}};
+    World world;
+    StringList saved;
+    {
+        auto manager = world.Load({Thing("box", 0, 0, intro)});
+        Frames(*manager, 1);
+        manager->Save(saved);
+    }
+    auto manager = Resumed(world, saved);
+    EXPECT_FALSE(manager->Player->canMove());
+    const auto& lines = Dialogs(*manager).DlgQ();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].S1, "Welcome.");
+    TalkUntil(*manager, "IntroDone");
+    EXPECT_TRUE(manager->Player->canMove());
+}
+
+TEST(QueueManagerTest, AResumedRunOfLinesShowsEveryLineNotYetConfirmedInOrder)
+{
+    const TCActions talk = Else({Line(caSay, "One.", "Box", "box"), Line(caSay, "Two.", "Box", "box"),
+                                 Line(caSay, "Three.", "Box", "box"), Line(caChoice, "Yes", "No", "answer"),
+                                 Set("after", "1")});
+    struct Case {
+        int confirmed; // lines the player went through before the save
+        std::vector<std::string> shownAgain;
+    };
+    const std::vector<Case> cases = {
+        {0, {"One.", "Two.", "Three.", "1. Yes"}},
+        {1, {"Two.", "Three.", "1. Yes"}},
+        {3, {"1. Yes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.confirmed);
+        World world;
+        StringList saved;
+        {
+            auto manager = world.Load({Thing("box", 0, 0)});
+            Q(*manager, "box").Queue(talk);
+            for (int i = 0; i < c.confirmed; ++i) {
+                Frames(*manager, 4); // typed out
+                manager->KeyDownJack(key::Space, {});
+            }
+            manager->Save(saved);
+        }
+        auto manager = Resumed(world, saved);
+        std::vector<std::string> shown;
+        for (const TCDialogRecord& entry : Dialogs(*manager).DlgQ()) {
+            if (!entry.Notification)
+                shown.push_back(entry.S1);
+        }
+        EXPECT_EQ(shown, c.shownAgain);
+        // The line on screen was seen before: it is there whole, not typed again.
+        EXPECT_FALSE(Dialogs(*manager).TextMgr().Busy());
+        TalkUntil(*manager, "after");
+        EXPECT_EQ(manager->GetVarValue("answer"), "0");
+    }
+}
+
+TEST(QueueManagerTest, ATriggerWhileItsEntityIsLentToAnotherScriptIsQueuedOnce)
+{
+    World world;
+    // The mover drives the board slowly across the room; the player keeps touching the board.
+    auto manager = world.Load({Thing("board", 200, 100), Thing("mover", 0, 0)});
+    TCUberSprite& board = Entity(*manager, "board");
+    board.CollideActions = Else({Plain(caGivePills, {}, {}, 1)});
+    const int tokens = world.quiz.Pills();
+    Q(*manager, "mover").Queue(Else({MoveTo("board", 300, 100, 20), Set("moved", "1")}));
+    ASSERT_TRUE(Q(*manager, "board").FRequests.size() == 1);
+    for (int frame = 0; frame < 12; ++frame) {
+        board.Collide();
+        manager->Update(0.25);
+        EXPECT_LE(Q(*manager, "board").QSets.size(), 1u) << frame;
+    }
+    EXPECT_EQ(manager->GetVarValue("moved"), "");
+    EXPECT_EQ(world.quiz.Pills(), tokens);
+    Frames(*manager, 20);
+    EXPECT_EQ(manager->GetVarValue("moved"), "1");
+    // Once released, the one queued run goes; the next touch may queue it again.
+    EXPECT_EQ(world.quiz.Pills(), tokens + 1);
+}
+
+TEST(QueueManagerTest, AnAnimationSetByAScriptIsShownAgainAfterResuming)
+{
+    World world;
+    StringList saved;
+    double position = 0;
+    {
+        auto manager = world.Load({Thing("box", 0, 0)});
+        Q(*manager, "box").Queue(Else({OnEntity(caSetAnimation, "box", "Open", 0.5)}));
+        Frames(*manager, 3);
+        position = Entity(*manager, "box").AnimPos;
+        ASSERT_GT(position, 0);
+        manager->Save(saved);
+    }
+    auto manager = Resumed(world, saved);
+    const TCUberSprite& box = Entity(*manager, "box");
+    EXPECT_EQ(box.AnimPos, position);
+    EXPECT_TRUE(box.AnimActive);
+    EXPECT_EQ(box.AnimStop(), 1);
+}
+
+TEST(QueueManagerTest, ASaveFromBeforeTheNewKeysStillLoads)
+{
+    World world;
+    StringList saved;
+    {
+        auto manager = world.Load({Thing("box", 0, 0)});
+        Q(*manager, "box").Queue(Else({Wait(2), Set("done", "1")}));
+        manager->Player->X = 40.25;
+        manager->Save(saved);
+    }
+    StringList old;
+    for (const std::string& line : saved) {
+        const std::string key = line.substr(0, line.find('='));
+        if (key != "PXF" && key != "PYF" && key != "PDir" && key != "PCanMove" && key != "Finish" && key != "APos" &&
+            key != "AActive" && key != "Triggered")
+            old.push_back(line);
+    }
+    auto manager = Resumed(world, old);
+    EXPECT_EQ(manager->Player->X, 40);
+    EXPECT_TRUE(manager->Player->canMove());
+    Frames(*manager, 8);
+    EXPECT_EQ(manager->GetVarValue("done"), "1");
+}
+
+TEST(QueueManagerTest, AQueueStateThatContradictsItselfIsDamage)
+{
+    World world;
+    StringList saved;
+    {
+        auto manager = world.Load({Thing("box", 0, 0)});
+        Q(*manager, "box").Queue(Else({Wait(2), Set("done", "1")}));
+        manager->Save(saved);
+    }
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    for (const Case& c : {Case{"ActiveSetState", "5"}, Case{"ActiveSetState", "-1"}, Case{"Actions", "-2"},
+                          Case{"Queue", "many"}}) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        StringList damaged = saved;
+        writeConfigValue(damaged, "G-OQ1", c.key, c.value);
+        EXPECT_THROW(Resumed(world, damaged), LoadError);
+    }
 }
 
 } // namespace

@@ -276,5 +276,32 @@ TEST_F(LevelOneTest, AnAdventureActionOpensTheContextsQuizQuestion)
     EXPECT_EQ(log, testing::Log{"quiz activate 3"});
 }
 
+TEST_F(LevelOneTest, AResumedGameShowsNoNoticeOfItsInitialActionsAgain)
+{
+    TextAdventureDocument document = IntroDocument();
+    document.InitialActions.insert(document.InitialActions.begin(),
+                                   testing::Action(TTAActionType::taQuiz, "3"));
+    std::string error;
+    ASSERT_TRUE(SaveTextAdventure(folder.path() / "lvl" / "1" / "Intro.kta", document, &error)) << error;
+    StartLevel();
+    TypeOut();
+    Enter("Zed");
+    const StringList saved = Level().Save();
+    log.clear();
+
+    LevelContext resuming = Context();
+    resuming.resuming = true;
+    level = std::make_unique<TLV1>(resuming);
+    EXPECT_EQ(ScreenText(), "");
+    Level().Load(saved);
+    EXPECT_EQ(log, testing::Log{});
+    EXPECT_EQ(ScreenText(), "Welcome.|Your name?|>Zed|Hi Zed.");
+
+    // Nothing saved for the level: it starts as a new one would.
+    level = std::make_unique<TLV1>(resuming);
+    Level().Load({});
+    EXPECT_EQ(log, testing::Log{"quiz activate 3"});
+}
+
 } // namespace
 } // namespace kelvane

@@ -3,6 +3,7 @@
 // next start must find the old save or the new one, complete, never neither and never a crash.
 
 #include "common/archive.h"
+#include "common/random.h"
 #include "common/write_steps.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/shell_test_support.h"
@@ -10,6 +11,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include "common/random.h"
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -141,7 +144,7 @@ protected:
                 << context;
         }
         EXPECT_EQ(Entry("main"), (StringList{"", "[main]", "Level=" + std::to_string(manager().FCurrentLevel),
-                                             "PlayerName=Dave", ""}))
+                                             "PlayerName=Dave", "Random=" + RandomState(), ""}))
             << context;
         EXPECT_TRUE(reports.empty()) << context << ": " << (reports.empty() ? "" : reports[0]);
         EXPECT_FALSE(fs::exists(SaveFolder() / "savefile.csf.bad")) << context;

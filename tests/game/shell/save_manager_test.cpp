@@ -4,6 +4,7 @@
 
 #include "common/archive.h"
 #include "common/fatal_error.h"
+#include "common/random.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/shell_test_support.h"
 #include "platform/perf_counter.h"
@@ -67,7 +68,8 @@ TEST_F(SaveManagerTest, FirstStartBeginsAtLevelOneAsDaveAndWritesTheSave)
 
     EXPECT_EQ(manager().FCurrentLevel, 1);
     EXPECT_EQ(fixture.form->PlayerName, "Dave");
-    EXPECT_EQ(Entry("main"), (StringList{"", "[main]", "Level=1", "PlayerName=Dave", ""}));
+    // The generator's state goes with the save, so a resumed game draws what it would have.
+    EXPECT_EQ(Entry("main"), (StringList{"", "[main]", "Level=1", "PlayerName=Dave", "Random=" + RandomState(), ""}));
     EXPECT_EQ(Entry("lvl"), (StringList{"[L]", "n=1"}));
     // No achievement system: an empty list is written as the marker line.
     EXPECT_EQ(Entry("ach"), (StringList{"##"}));
@@ -84,7 +86,7 @@ TEST_F(SaveManagerTest, FirstStartBeginsAtLevelOneAsDaveAndWritesTheSave)
     for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         bytes.append(buffer, read);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(bytes, "\r\n[main]\r\nLevel=1\r\nPlayerName=Dave\r\n\r\n");
+    EXPECT_EQ(bytes, "\r\n[main]\r\nLevel=1\r\nPlayerName=Dave\r\nRandom=" + RandomState() + "\r\n\r\n");
 }
 
 TEST_F(SaveManagerTest, AFinishedLevelIsReplacedAfterItsCodeReturnsAndBeforeTheFrameDraws)
