@@ -66,6 +66,7 @@ PlayPane::PlayPane(QWidget* parent) : QDockWidget(QStringLiteral("Play"), parent
     VarTable->setHorizontalHeaderLabels({QStringLiteral("Variable"), QStringLiteral("Value")});
     VarTable->horizontalHeader()->setStretchLastSection(true);
     VarTable->verticalHeader()->hide();
+    VarTable->verticalHeader()->setDefaultSectionSize(VarTable->fontMetrics().height() + 6);
     VarTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VarTable->setSelectionMode(QAbstractItemView::NoSelection);
     VarTable->setToolTip(

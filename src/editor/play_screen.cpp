@@ -4,6 +4,7 @@
 #include "editor/qt_text.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -188,8 +189,9 @@ void PlayScreen::AppendRow(const QString& text, bool note)
     }
     cursor.insertText(text, format);
     ++rows_;
+    // The newest text is what the player reads, as on the game's terminal, which scrolls.
     view_.moveCursor(QTextCursor::End);
-    view_.ensureCursorVisible();
+    view_.verticalScrollBar()->setValue(view_.verticalScrollBar()->maximum());
 }
 
 void PlayScreen::ClearView()
