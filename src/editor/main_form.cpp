@@ -9,6 +9,7 @@
 #include "editor/init_text_form.h"
 #include "editor/input_checks.h"
 #include "editor/param_edit_form.h"
+#include "editor/play_pane.h"
 #include "editor/qt_text.h"
 #include "editor/recent_files.h"
 #include "editor/var_edit_form.h"
@@ -142,6 +143,9 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidge
     CheckDock = new CheckPanel(this);
     addDockWidget(Qt::BottomDockWidgetArea, CheckDock);
     CheckDock->hide();
+    PlayDock = new PlayPane(this);
+    addDockWidget(Qt::RightDockWidgetArea, PlayDock);
+    PlayDock->hide();
     BuildControls();
     BuildMenu();
 
@@ -322,6 +326,10 @@ void TForm1::BuildMenu()
     Check1->setShortcut(Qt::Key_F7);
     edit->addSeparator();
     Editinitialtext1 = edit->addAction(QStringLiteral("Set Initial Actions + Welcome Text"));
+
+    QMenu* play = menuBar()->addMenu(QStringLiteral("&Play"));
+    Play1 = play->addAction(QStringLiteral("Play from the Start"));
+    Play1->setShortcut(Qt::Key_F5);
     // Two disabled entries on the bar itself, as hints that are always in sight.
     menuBar()->addAction(QStringLiteral("Hint: Use doubleclick to edit Values"))->setEnabled(false);
     menuBar()
@@ -378,6 +386,8 @@ void TForm1::ConnectHandlers()
     connect(Check1, &QAction::triggered, this, &TForm1::Check1Click);
     connect(Editinitialtext1, &QAction::triggered, this, &TForm1::Editinitialtext1Click);
     connect(CheckDock, &CheckPanel::PlaceChosen, this, &TForm1::GoToPlace);
+    connect(Play1, &QAction::triggered, this, &TForm1::Play1Click);
+    connect(PlayDock, &PlayPane::RestartRequested, this, &TForm1::Play1Click);
 
     const auto updateHistoryActions = [this] {
         Undo1->setEnabled(UndoStack->canUndo());
@@ -1167,6 +1177,7 @@ void TForm1::DocumentChanged()
     UpdateCaption();
     if (CheckDock->isVisible())
         CheckDock->ShowDiagnostics(CheckTextAdventure(Document()));
+    PlayDock->DocumentEdited(Document());
 }
 
 std::string TForm1::DocumentFile() const
@@ -1223,6 +1234,16 @@ void TForm1::Check1Click()
             ? QStringLiteral("Check: no problems found.")
             : QStringLiteral("Check: %1 problem(s) found.").arg(CheckDock->Diagnostics().size()),
         5000);
+}
+
+void TForm1::Play1Click()
+{
+    // What is typed in the wrong-syntax text box belongs to the adventure being tried.
+    WrongSyntaxMemoExit();
+    PlayDock->show();
+    PlayDock->raise();
+    PlayDock->Play(Document());
+    PlayDock->Input->setFocus();
 }
 
 void TForm1::GoToPlace(const KtaPlace& place)

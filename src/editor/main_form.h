@@ -2,7 +2,8 @@
 // Quillery's main window. It holds one text-adventure document and shows it as a cascade of
 // lists, keyword → syntax → parameter entry → condition set → actions, with the common error
 // messages and the variables beside them; the edit dialogs change single items. The File menu
-// creates, opens and saves ".kta" archives. Every change of the document can be undone.
+// creates, opens and saves ".kta" archives. Every change of the document can be undone. F5
+// plays the document as it is being edited in a pane beside the lists.
 //
 // Sections of TForm1:
 //   [document]   the five parts of the adventure and the file name
@@ -41,6 +42,7 @@ class TActionEditForm;
 class TInitTextForm;
 class TErrorEditForm;
 class CheckPanel;
+class PlayPane;
 class RecentFiles;
 
 class TForm1 : public QMainWindow {
@@ -136,6 +138,8 @@ public:
     QAction* Check1 = nullptr;
     QAction* Editinitialtext1 = nullptr;
     CheckPanel* CheckDock = nullptr;
+    QAction* Play1 = nullptr; // F5: plays the document from its welcome text
+    PlayPane* PlayDock = nullptr;
 
     // [dialogs] ----------------------------------------------------------------------------
     TVarEditForm* VarEditForm = nullptr;
@@ -197,6 +201,9 @@ public:
     void Delete1Click();
     // Lists the findings of the checker in the check panel and shows it.
     void Check1Click();
+    // Shows the play pane and plays the document as it is now, unsaved edits included, from
+    // its welcome text.
+    void Play1Click();
     // Selects what a finding is about and moves the focus there.
     void GoToPlace(const KtaPlace& place);
     // Opens one of the recent files, after asking about unsaved changes.
@@ -228,7 +235,8 @@ private:
     void BuildMenu();
     void ConnectHandlers();
     std::vector<ListCommands> KeyboardCommands();
-    // After every change, undo, redo, open, save and New: the caption, the check panel.
+    // After every change, undo, redo, open, save and New: the caption, the check panel, the
+    // play pane's note that a restart would play something else.
     void DocumentChanged();
     void UpdateCaption();
     void RebuildRecentMenu();
