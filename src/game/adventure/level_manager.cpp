@@ -216,6 +216,13 @@ void TCLevelManager::ChangeArea(int AreaIndex, int SpawnIndex)
 
 void TCLevelManager::ApplyPendingAreaChange()
 {
+    if (FApplyingAreaChanges)
+        return;
+    FApplyingAreaChanges = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FApplyingAreaChanges};
     for (int chained = 0; FTempTarget.X != -1 || FTempTarget.Y != -1; ++chained) {
         if (chained == kMaxChainedAreaChanges)
             ShowFatalError("The level in " + FLevelFolder +

@@ -150,6 +150,9 @@ private:
 
     std::string FLevelFolder;
     int FDeferDepth = 0;
+    // Set while ApplyPendingAreaChange runs its loop: the scopes it opens end inside it and
+    // must leave further changes to that loop, so its one count bounds the whole chain.
+    bool FApplyingAreaChanges = false;
 };
 
 } // namespace kelvane

@@ -247,6 +247,30 @@ void TCQueueManager::HandToDialogs(const TCAction& A)
 
 void TCQueueManager::ExecuteAction()
 {
+    if (FExecuting) {
+        FExecuteRequested = true;
+        return;
+    }
+    const LifeHandle life = Life();
+    FExecuting = true;
+    try {
+        do {
+            FExecuteRequested = false;
+            ExecuteFirstAction();
+            // An action may have destroyed this queue's entity, and the queue with it.
+            if (life.expired())
+                return;
+        } while (FExecuteRequested && Alive(life));
+    } catch (...) {
+        if (!life.expired())
+            FExecuting = false;
+        throw;
+    }
+    FExecuting = false;
+}
+
+void TCQueueManager::ExecuteFirstAction()
+{
     if (ActionQ.empty() || FmustWait)
         return;
     FisWorking = true;

@@ -104,7 +104,11 @@ private:
     void ProcessSet();
     bool CheckConditions(const TCConditionSet& Set) const;
     void FinishSet();
+    // Runs ActionQ[0] and every instant action after it. A call made while this queue already
+    // runs its actions (an instant action completing inside one) only marks that the loop goes
+    // on, so a script of any length runs in a loop, not in ever deeper calls.
     void ExecuteAction();
+    void ExecuteFirstAction();
     void NextAction();
     // The scripted entity named ID, or null (also for the player or a sprite marked dead).
     TCUberSprite* Entity(std::string_view ID) const;
@@ -119,6 +123,8 @@ private:
     std::shared_ptr<TCUberSprite* const> FLife;
     // Counts completed actions, so a caller can tell that its action completed inside a call.
     uint64_t FCompleted = 0;
+    bool FExecuting = false;       // ExecuteAction's loop is running
+    bool FExecuteRequested = false; // ... and is asked for another round
 };
 
 } // namespace kelvane
