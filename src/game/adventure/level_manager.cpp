@@ -201,6 +201,14 @@ void TCLevelManager::RequestFinish()
     FWaitingToFinish = true;
 }
 
+std::shared_ptr<const TAnimationSet> TCLevelManager::AnimationSet(const std::string& FileName)
+{
+    std::shared_ptr<const TAnimationSet>& set = FAnimationSets[FileName];
+    if (!set)
+        set = std::make_shared<const TAnimationSet>(LoadAnimationSet(FileName));
+    return set;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Areas and camera
 

@@ -428,8 +428,8 @@ void TCQueueManager::Update(double TimeGap)
             NextAction();
             break;
         }
-        const double dx = A.ValueP.X - OriginPos.X;
-        const double dy = A.ValueP.Y - OriginPos.Y;
+        const double dx = static_cast<double>(A.ValueP.X) - OriginPos.X;
+        const double dy = static_cast<double>(A.ValueP.Y) - OriginPos.Y;
         const double dist = std::sqrt(dx * dx + dy * dy);
         if (dist * A.ValueD > 0)
             ActionProgress += TimeGap / dist * A.ValueD;
