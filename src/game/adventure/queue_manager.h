@@ -10,6 +10,7 @@
 #include "game/adventure/format/data_model.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,9 @@ public:
     bool FmustWait = false;
     bool FPermissionGranted = false;
     std::vector<TCActions> QSets;  // queued scripts; QSets[0] is the current one
-    std::vector<TCAction> ActionQ; // actions to run; ActionQ[0] is the current one
+    // Actions to run; ActionQ[0] is the current one. A deque: a long script takes its actions
+    // off the front one by one.
+    std::deque<TCAction> ActionQ;
     int32_t ActiveSetState = 0;    // next alternative of QSets[0] to evaluate
     bool DoElseActions = false;
     bool IdleLoop = false;
