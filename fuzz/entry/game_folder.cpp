@@ -8,6 +8,7 @@
 #include "game/shell/main_form.h"
 #include "game/shell/save_manager.h"
 
+#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -148,8 +149,19 @@ void WriteGameFolder(const fs::path& root, const FolderFiles& files)
                                path.find('/', 4) == std::string::npos;
         if (saveEntry)
             continue;
-        // Never outside root, whatever a mutated path says.
+        // Never outside root, whatever a mutated path says: not above it, and not through the
+        // links to the demo game (a linked file itself is replaced, never written through).
         if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos)
+            continue;
+        const fs::path relative(path);
+        fs::path reached = root;
+        bool throughLink = false;
+        for (auto part = relative.begin(); part != relative.end(); ++part) {
+            reached /= *part;
+            if (std::next(part) != relative.end() && fs::is_symlink(fs::symlink_status(reached, ignored)))
+                throughLink = true;
+        }
+        if (throughLink)
             continue;
         fs::remove(root / path, ignored);
         WriteBytes(root / path, bytes);
