@@ -270,7 +270,8 @@ fs::path TemporaryPathBeside(const fs::path& target)
         fs::path candidate = folder / ("." + target.filename().string() + ".new-" +
                                        std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::error_code ignored;
-        if (!fs::exists(candidate, ignored))
+        // A link of that name counts as taken: copying the old archive there would follow it.
+        if (!fs::exists(fs::symlink_status(candidate, ignored)))
             return candidate;
     }
 }
