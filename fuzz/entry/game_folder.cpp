@@ -10,6 +10,7 @@
 
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 
 namespace kelvane::fuzz {
@@ -164,7 +165,11 @@ void WriteGameFolder(const fs::path& root, const FolderFiles& files)
         if (throughLink)
             continue;
         fs::remove(root / path, ignored);
-        WriteBytes(root / path, bytes);
+        try {
+            WriteBytes(root / path, bytes);
+        } catch (const std::runtime_error&) {
+            // A name that is a folder ("lvl/2/") or lies below a file: no file of the game.
+        }
     }
     WriteSave(root, files);
 }
