@@ -8,7 +8,7 @@ set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-targets="${*:-key_value text_splitting archive level_archive kta save_file ini font_info}"
+targets="${*:-key_value text_splitting archive level_archive kta save_file ini font_info game_folder}"
 build="${KELVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 if ! command -v clang++ >/dev/null 2>&1; then

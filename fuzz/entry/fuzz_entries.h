@@ -33,6 +33,9 @@ void ReleaseSaveFileGame();
 void IniText(std::string_view data);
 // The bitmap-font description reader (".cfi").
 void FontDescription(std::string_view data);
+// A whole game folder: the small generated game with the input's files laid over it, played
+// headless with random input and started again on what it saved (game_folder.h).
+void GameFolder(std::string_view data);
 
 struct Target {
     const char* name;
@@ -49,6 +52,7 @@ inline constexpr Target kTargets[] = {
     {"save_file", SaveFile},
     {"ini", IniText},
     {"font_info", FontDescription},
+    {"game_folder", GameFolder},
 };
 
 } // namespace kelvane::fuzz

@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 // Entries are small INI texts. A declared size beyond this is damage or a hostile archive, and
 // is refused before anything is allocated for it.
 constexpr zip_uint64_t kMaxEntrySize = 64u * 1024u * 1024u;
+// Each line costs far more in memory than its bytes; a few kilobytes of compressed newlines
+// would otherwise become gigabytes of empty lines.
+constexpr size_t kMaxEntryLines = 1024u * 1024u;
 
 constexpr const char* kDefaultPassword = "7B3D19C5E2A84F60";
 
@@ -222,7 +225,14 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, S
         return Fail(ReadStage::Entry, where + " holds less data than it declares; the archive is damaged");
     bytes.resize(filled);
 
-    list = SplitLines(DecodeText(bytes));
+    const std::string text = DecodeText(bytes);
+    // A CR LF pair counts twice, so the bound allows that many lines in every convention.
+    const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n') +
+                                              std::count(text.begin(), text.end(), '\r'));
+    if (breaks > 2 * kMaxEntryLines)
+        return Fail(ReadStage::Entry, where + " holds more than " + std::to_string(kMaxEntryLines) +
+                                          " lines, more than an entry may hold; the archive is damaged");
+    list = SplitLines(text);
     return {};
 }
 
@@ -260,7 +270,8 @@ fs::path TemporaryPathBeside(const fs::path& target)
         fs::path candidate = folder / ("." + target.filename().string() + ".new-" +
                                        std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::error_code ignored;
-        if (!fs::exists(candidate, ignored))
+        // A link of that name counts as taken: copying the old archive there would follow it.
+        if (!fs::exists(fs::symlink_status(candidate, ignored)))
             return candidate;
     }
 }

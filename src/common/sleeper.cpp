@@ -1,5 +1,8 @@
 #include "common/sleeper.h"
 
+#include "common/stop_signals.h"
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -10,9 +13,17 @@ namespace {
 
 Sleeper& CurrentSleeper()
 {
+    // In short slices, so a stop signal ends the pause within a tenth of a second.
     static Sleeper sleeper = [](double seconds) {
-        if (seconds > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point end =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(seconds, 0.0)));
+        while (StopSignal() == 0) {
+            const Clock::duration left = end - Clock::now();
+            if (left <= Clock::duration::zero())
+                return;
+            std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(100)));
+        }
     };
     return sleeper;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -197,9 +198,15 @@ bool WriteTextFile(const std::filesystem::path& path, const StringList& lines, s
 
     if (!PassWriteStep(WriteStep::TextTemporary, temporary.string()))
         return fail("the temporary file cannot be created");
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return fail(std::strerror(errno));
+    // A link left where the temporary file goes would carry the text onto another file.
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
+    if (!file) {
+        const int openErrno = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return fail(std::strerror(openErrno));
+    }
     errno = 0;
     bool written = PassWriteStep(WriteStep::TextData, temporary.string()) &&
                    std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -33,7 +33,12 @@ void Image::Clear()
 
 void Image::LoadFromFile(const std::filesystem::path& file, Transparency transparency)
 {
-    SurfacePtr raster = LoadPicture(file);
+    PictureLimits limits;
+    if (surface_->MaxTextureWidth() > 0)
+        limits.maxWidth = std::min(limits.maxWidth, surface_->MaxTextureWidth());
+    if (surface_->MaxTextureHeight() > 0)
+        limits.maxHeight = std::min(limits.maxHeight, surface_->MaxTextureHeight());
+    SurfacePtr raster = LoadPicture(file, limits);
     if (transparency.enabled)
         ApplyColorKey(raster.get(), transparency.color);
     Upload(raster.get());

@@ -3,18 +3,123 @@
 #include "common/fatal_error.h"
 
 #include <SDL_image.h>
+#include <cstdio>
+#include <string>
 #include <new>
 #include <system_error>
 #include <vector>
 
 namespace kelvane {
 
-SurfacePtr LoadPicture(const std::filesystem::path& file)
+namespace {
+
+uint32_t BigEndian(const std::string& bytes, size_t at, size_t size)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, size_t size)
+{
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Walks the JPEG's marker segments up to the first frame header, which holds the size.
+std::optional<PictureSize> JpegSize(std::FILE* file)
+{
+    std::string segment(4, '\0');
+    for (;;) {
+        if (std::fread(segment.data(), 1, 4, file) != 4 || static_cast<unsigned char>(segment[0]) != 0xFF)
+            return std::nullopt;
+        const unsigned marker = static_cast<unsigned char>(segment[1]);
+        const uint32_t length = BigEndian(segment, 2, 2);
+        if (length < 2)
+            return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            std::string header(5, '\0');
+            if (std::fread(header.data(), 1, 5, file) != 5)
+                return std::nullopt;
+            return PictureSize{.width = BigEndian(header, 3, 2), .height = BigEndian(header, 1, 2)};
+        }
+        if (std::fseek(file, static_cast<long>(length) - 2, SEEK_CUR) != 0)
+            return std::nullopt;
+    }
+}
+
+// The file size an uncompressed BMP of that size needs; nullopt for any other picture.
+std::optional<uint64_t> UncompressedBmpBytes(const std::filesystem::path& file, const PictureSize& size)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), std::fclose);
+    if (!stream)
+        return std::nullopt;
+    std::string head(34, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), stream.get()));
+    if (head.size() < 34 || !head.starts_with("BM") || LittleEndian(head, 14, 4) < 40 ||
+        LittleEndian(head, 30, 4) != 0)
+        return std::nullopt;
+    const uint64_t bitsPerPixel = LittleEndian(head, 28, 2);
+    const uint64_t rowBytes = (static_cast<uint64_t>(size.width) * bitsPerPixel + 31) / 32 * 4;
+    return LittleEndian(head, 10, 4) + rowBytes * static_cast<uint64_t>(size.height);
+}
+
+} // namespace
+
+std::optional<PictureSize> ReadPictureSize(const std::filesystem::path& file)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), std::fclose);
+    if (!stream)
+        return std::nullopt;
+    std::string head(26, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), stream.get()));
+    if (head.size() >= 24 && head.starts_with("\x89PNG\r\n\x1a\n") && head.compare(12, 4, "IHDR") == 0)
+        return PictureSize{.width = BigEndian(head, 16, 4), .height = BigEndian(head, 20, 4)};
+    if (head.size() >= 26 && head.starts_with("BM")) {
+        // The old OS/2 header holds 16-bit sizes; every later one 32-bit signed ones, a
+        // negative height meaning rows stored top down.
+        if (LittleEndian(head, 14, 4) == 12)
+            return PictureSize{.width = LittleEndian(head, 18, 2), .height = LittleEndian(head, 20, 2)};
+        const int64_t width = static_cast<int32_t>(LittleEndian(head, 18, 4));
+        const int64_t height = static_cast<int32_t>(LittleEndian(head, 22, 4));
+        return PictureSize{.width = width < 0 ? -width : width, .height = height < 0 ? -height : height};
+    }
+    if (head.size() >= 2 && head.starts_with("\xFF\xD8")) {
+        if (std::fseek(stream.get(), 2, SEEK_SET) != 0)
+            return std::nullopt;
+        return JpegSize(stream.get());
+    }
+    return std::nullopt;
+}
+
+SurfacePtr LoadPicture(const std::filesystem::path& file, const PictureLimits& limits)
 {
     const std::string name = file.string();
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         throw LoadError(name, "", "", "the picture file does not exist.");
+    if (const std::optional<PictureSize> size = ReadPictureSize(file)) {
+        const std::string declared = std::to_string(size->width) + " x " + std::to_string(size->height);
+        if (size->width > limits.maxWidth || size->height > limits.maxHeight)
+            throw LoadError(name, "", "",
+                            "the picture declares " + declared + " pixels, more than the largest texture (" +
+                                std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight) +
+                                ") the renderer can hold.");
+        if (size->width * size->height > limits.maxPixels)
+            throw LoadError(name, "", "",
+                            "the picture declares " + declared + " pixels, more than the " +
+                                std::to_string(limits.maxPixels) + " a picture may have.");
+        // The BMP decoder fills rows that are not in the file with nothing and calls the
+        // picture read; an uncompressed one must hold every row it declares.
+        if (const std::optional<uint64_t> needed = UncompressedBmpBytes(file, *size);
+            needed && *needed > std::filesystem::file_size(file, error))
+            throw LoadError(name, "", "",
+                            "the picture declares " + declared + " pixels, but the file ends before them.");
+    }
     SurfacePtr loaded(IMG_Load(name.c_str()));
     if (!loaded) {
         std::string reason = IMG_GetError();

@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kelvane {
 
@@ -18,9 +20,25 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
 // Every raster of the platform layer has this format: bytes R, G, B, A on every machine.
 inline constexpr Uint32 kRasterFormat = SDL_PIXELFORMAT_RGBA32;
 
+// The largest picture a raster or texture may be made from. A few hundred bytes of header can
+// declare a picture of gigabytes, so the size is checked before anything is decoded.
+struct PictureLimits {
+    int maxWidth = 16384;  // pixels; the renderer's texture limit where it has one
+    int maxHeight = 16384; // pixels
+    int64_t maxPixels = int64_t{64} * 1024 * 1024;
+};
+
+// The width and height a BMP, PNG or JPEG file declares in its header, without decoding it;
+// nullopt when the header is none of those or is cut short (the decoder then says why).
+struct PictureSize {
+    int64_t width = 0;
+    int64_t height = 0;
+};
+std::optional<PictureSize> ReadPictureSize(const std::filesystem::path& file);
+
 // A BMP, PNG or JPEG file as an RGBA raster. Throws LoadError naming the file when it is
-// missing or not a picture SDL_image can read.
-SurfacePtr LoadPicture(const std::filesystem::path& file);
+// missing, not a picture SDL_image can read, or declares a size beyond limits.
+SurfacePtr LoadPicture(const std::filesystem::path& file, const PictureLimits& limits = {});
 
 // A new empty raster; throws std::bad_alloc when SDL cannot make it.
 SurfacePtr CreateRaster(int width, int height);

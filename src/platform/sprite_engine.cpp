@@ -237,8 +237,18 @@ void BackgroundSprite::DoDraw()
         }
         return;
     }
-    for (int row = 0; row < YTiles; ++row) {
-        for (int column = 0; column < XTiles; ++column)
+    // Only the tiles that reach the screen are drawn: a background may declare far more tiles
+    // than any screen shows.
+    const auto visible = [](double origin, double tile, double screen, int tiles) {
+        const double first = std::max(0.0, std::floor(-origin / tile));
+        const double end = std::min(static_cast<double>(tiles), std::ceil((screen - origin) / tile));
+        return std::pair<int, int>{static_cast<int>(std::min(first, static_cast<double>(tiles))),
+                                   static_cast<int>(std::max(end, 0.0))};
+    };
+    const auto [firstColumn, endColumn] = visible(left, tileWidth, engine.Parent().Width(), XTiles);
+    const auto [firstRow, endRow] = visible(top, tileHeight, engine.Parent().Height(), YTiles);
+    for (int row = firstRow; row < endRow; ++row) {
+        for (int column = firstColumn; column < endColumn; ++column)
             drawAt(left + column * tileWidth, top + row * tileHeight);
     }
 }

@@ -119,6 +119,9 @@ public:
     int Bits() const;
     // The SDL render driver actually in use ("" before Initialize).
     const std::string& DriverName() const { return driverName_; }
+    // The largest texture the renderer holds, in pixels (0: it states no limit).
+    int MaxTextureWidth() const { return maxTextureWidth_; }
+    int MaxTextureHeight() const { return maxTextureHeight_; }
 
     void SetCaption(const std::string& caption);
     void ShowCursor(bool visible);
@@ -195,6 +198,8 @@ private:
     SurfaceSettings settings_;
     std::string lastError_;
     std::string driverName_;
+    int maxTextureWidth_ = 0;
+    int maxTextureHeight_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr; // the frame being drawn; holds the last one between frames

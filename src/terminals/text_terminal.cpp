@@ -123,8 +123,10 @@ void TTextTerminal::Reformat()
 {
     const int tileWidth = FontInfo_ ? FontInfo_->Width() : 0;
     const int tileHeight = FontInfo_ ? FontInfo_->Height() : 0;
-    const int columns = tileWidth > 0 ? FDisplayArea.Width() / tileWidth : 0;
-    FMaxLines = tileHeight > 0 ? FDisplayArea.Height() / tileHeight : 0;
+    // A screen smaller than the margins around the terminal leaves it no room at all, not a
+    // negative amount of it.
+    const int columns = tileWidth > 0 ? std::max(0, FDisplayArea.Width()) / tileWidth : 0;
+    FMaxLines = tileHeight > 0 ? std::max(0, FDisplayArea.Height()) / tileHeight : 0;
 
     FOutText.clear();
     for (const std::string& line : FText) {

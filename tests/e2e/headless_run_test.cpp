@@ -1,7 +1,10 @@
 // Runs the game program as a level author would: headless, on a copy of the demo game, driven
 // by an input script.
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/archive.h"
 #include "e2e/game_runner.h"
@@ -141,3 +144,51 @@ TEST_F(HeadlessRun, TheArchivePasswordComesFromTheConfiguration)
 
 }  // namespace
 }  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// Starts the game on a long script and sends it signals once it has written its first save;
+// returns the exit status (-1: ended by a signal) and what it said.
+RunResult RunAndSignal(const testing::TempDir& game, const std::vector<int>& signals)
+{
+    testing::WriteFile(game / "long.script", "wait 1000000\n");
+    const std::filesystem::path output = game / "output.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::freopen(output.c_str(), "w", stderr);
+        ::execl(KELVANE_TESSARY, KELVANE_TESSARY, "--headless", "--game-dir", game.path().c_str(), "--script",
+                (game / "long.script").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The first start writes the save: the game is in its frames once it is there.
+    for (int i = 0; i < 600 && !std::filesystem::exists(game / "sav" / "savefile.csf"); ++i)
+        ::usleep(50000);
+    ::usleep(200000);
+    // Gone, so a save found afterwards is the one written on the way out.
+    std::filesystem::remove(game / "sav" / "savefile.csf");
+    for (int signal : signals)
+        ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return RunResult{.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1, .output = testing::ReadFile(output)};
+}
+
+TEST(StopSignal, SigtermOrSigintEndsTheGameSavedAsOnAWindowCloseAndIsReported)
+{
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        testing::GameCopy copy;
+        const std::filesystem::path save = copy.folder / "sav" / "savefile.csf";
+        const RunResult result = RunAndSignal(copy.folder, {signal});
+        EXPECT_EQ(result.status, 128 + signal) << result.output;
+        EXPECT_NE(result.output.find(name), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("clock"), std::string::npos) << result.output;
+        StringList main;
+        EXPECT_TRUE(LoadFromArchive(save.string(), "main", main));
+        EXPECT_EQ(getConfigValue(main, "main", "Level"), "1");
+    }
+}
+
+} // namespace
+} // namespace kelvane

@@ -210,6 +210,14 @@ void TCLevelManager::RequestFinish()
     FWaitingToFinish = true;
 }
 
+std::shared_ptr<const TAnimationSet> TCLevelManager::AnimationSet(const std::string& FileName)
+{
+    std::shared_ptr<const TAnimationSet>& set = FAnimationSets[FileName];
+    if (!set)
+        set = std::make_shared<const TAnimationSet>(LoadAnimationSet(FileName));
+    return set;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Areas and camera
 
@@ -225,6 +233,13 @@ void TCLevelManager::ChangeArea(int AreaIndex, int SpawnIndex)
 
 void TCLevelManager::ApplyPendingAreaChange()
 {
+    if (FApplyingAreaChanges)
+        return;
+    FApplyingAreaChanges = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FApplyingAreaChanges};
     for (int chained = 0; FTempTarget.X != -1 || FTempTarget.Y != -1; ++chained) {
         if (chained == kMaxChainedAreaChanges)
             ShowFatalError("The level in " + FLevelFolder +

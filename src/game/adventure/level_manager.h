@@ -13,12 +13,14 @@
 // to the save manager at the end of the next update.
 
 #include "common/key_value.h"
+#include "game/adventure/format/animation_set.h"
 #include "game/adventure/format/data_model.h"
 #include "game/adventure/overlay_interfaces.h"
 #include "platform/input.h"
 #include "platform/rgba.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -120,6 +122,8 @@ public:
     QuizOverlay* FQuiz;
     std::unique_ptr<SpriteEngine> Engine;
     std::unique_ptr<ImageList> FImageList;
+    // The animation set of that game path, read on first use and shared by every entity after.
+    std::shared_ptr<const TAnimationSet> AnimationSet(const std::string& FileName);
     kelvane::BackgroundSprite* BackgroundSprite = nullptr; // a sprite of Engine
     Rgba BGColor{0, 0, 0, 255};
     TCLevelRecord Level; // its Values are the live level variables
@@ -163,6 +167,10 @@ private:
     AreaEntry FEntry;
     int FDeferDepth = 0;
     bool FRestoring = false;
+    // Set while ApplyPendingAreaChange runs its loop: the scopes it opens end inside it and
+    // must leave further changes to that loop, so its one count bounds the whole chain.
+    bool FApplyingAreaChanges = false;
+    std::map<std::string, std::shared_ptr<const TAnimationSet>> FAnimationSets;
 };
 
 } // namespace kelvane

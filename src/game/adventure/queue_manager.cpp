@@ -289,6 +289,30 @@ void TCQueueManager::HandDialogRun()
 
 void TCQueueManager::ExecuteAction()
 {
+    if (FExecuting) {
+        FExecuteRequested = true;
+        return;
+    }
+    const LifeHandle life = Life();
+    FExecuting = true;
+    try {
+        do {
+            FExecuteRequested = false;
+            ExecuteFirstAction();
+            // An action may have destroyed this queue's entity, and the queue with it.
+            if (life.expired())
+                return;
+        } while (FExecuteRequested && Alive(life));
+    } catch (...) {
+        if (!life.expired())
+            FExecuting = false;
+        throw;
+    }
+    FExecuting = false;
+}
+
+void TCQueueManager::ExecuteFirstAction()
+{
     if (ActionQ.empty() || FmustWait)
         return;
     FisWorking = true;
@@ -439,8 +463,8 @@ void TCQueueManager::Update(double TimeGap)
             NextAction();
             break;
         }
-        const double dx = A.ValueP.X - OriginPos.X;
-        const double dy = A.ValueP.Y - OriginPos.Y;
+        const double dx = static_cast<double>(A.ValueP.X) - OriginPos.X;
+        const double dy = static_cast<double>(A.ValueP.Y) - OriginPos.Y;
         const double dist = std::sqrt(dx * dx + dy * dy);
         if (dist * A.ValueD > 0)
             ActionProgress += TimeGap / dist * A.ValueD;

@@ -10,6 +10,7 @@
 #include "game/adventure/format/data_model.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -101,7 +102,9 @@ public:
     bool FmustWait = false;
     bool FPermissionGranted = false;
     std::vector<TCActions> QSets;  // queued scripts; QSets[0] is the current one
-    std::vector<TCAction> ActionQ; // actions to run; ActionQ[0] is the current one
+    // Actions to run; ActionQ[0] is the current one. A deque: a long script takes its actions
+    // off the front one by one.
+    std::deque<TCAction> ActionQ;
     int32_t ActiveSetState = 0;    // next alternative of QSets[0] to evaluate
     bool DoElseActions = false;
     bool IdleLoop = false;
@@ -122,7 +125,11 @@ private:
     void ProcessSet();
     bool CheckConditions(const TCConditionSet& Set) const;
     void FinishSet();
+    // Runs ActionQ[0] and every instant action after it. A call made while this queue already
+    // runs its actions (an instant action completing inside one) only marks that the loop goes
+    // on, so a script of any length runs in a loop, not in ever deeper calls.
     void ExecuteAction();
+    void ExecuteFirstAction();
     void NextAction();
     // The scripted entity named ID, or null (also for the player or a sprite marked dead).
     TCUberSprite* Entity(std::string_view ID) const;
@@ -142,6 +149,8 @@ private:
     uint64_t FCompleted = 0;
     // False while the queue waits for Resume to start it (created during a restore).
     bool FStarted = true;
+    bool FExecuting = false;       // ExecuteAction's loop is running
+    bool FExecuteRequested = false; // ... and is asked for another round
 };
 
 } // namespace kelvane

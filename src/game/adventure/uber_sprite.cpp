@@ -31,8 +31,8 @@ void TCUberSprite::Load(const TCObjectRecord& R)
     ImageList& images = *FGame->FImageList;
     const std::string source = "the object " + R.ID;
     if (R.EntityType == cnObject) {
-        AnimSet = LoadAnimationSet("ani\\" + R.Animations);
-        const auto count = static_cast<int32_t>(AnimSet.Animations.size());
+        AnimSet = FGame->AnimationSet("ani\\" + R.Animations);
+        const auto count = static_cast<int32_t>(AnimSet->Animations.size());
         if (count == 0)
             FDefaultAnim = -1;
         else
@@ -42,8 +42,8 @@ void TCUberSprite::Load(const TCObjectRecord& R)
             Image& added = images.Add(R.Texture);
             added.LoadFromFile(
                 ResolveDataPath("gfx\\" + R.Texture, source),
-                Transparency{.enabled = AnimSet.Transparency, .color = AnimSet.TransparentColor});
-            added.SetPatternSize(AnimSet.TileWidth, AnimSet.TileHeight);
+                Transparency{.enabled = AnimSet->Transparency, .color = AnimSet->TransparentColor});
+            added.SetPatternSize(AnimSet->TileWidth, AnimSet->TileHeight);
             image = &added;
         }
         SetImage(image);
@@ -77,11 +77,11 @@ void TCUberSprite::Load(const TCObjectRecord& R)
 
 void TCUberSprite::SetAnim(int AnimIndex, double FPS, bool Loop)
 {
-    const auto count = static_cast<int>(AnimSet.Animations.size());
+    const auto count = static_cast<int>(AnimSet->Animations.size());
     if (count > 0) {
         const int a = (AnimIndex < 0 || AnimIndex >= count) ? FDefaultAnim : AnimIndex;
         if (a >= 0) {
-            const TAnimation& animation = AnimSet.Animations[static_cast<size_t>(a)];
+            const TAnimation& animation = AnimSet->Animations[static_cast<size_t>(a)];
             SetAnimStart(animation.StartFrame);
             SetAnimStop(animation.EndFrame);
             AnimPos = animation.StartFrame;
@@ -107,8 +107,8 @@ void TCUberSprite::SetAnim(int AnimIndex, double FPS, bool Loop)
 
 void TCUberSprite::SetAnim(std::string_view AnimID, double FPS, bool Loop)
 {
-    for (size_t i = 0; i < AnimSet.Animations.size(); ++i) {
-        if (AnimSet.Animations[i].Title == AnimID) {
+    for (size_t i = 0; i < AnimSet->Animations.size(); ++i) {
+        if (AnimSet->Animations[i].Title == AnimID) {
             SetAnim(static_cast<int>(i), FPS, Loop);
             return;
         }

@@ -51,7 +51,8 @@ public:
     int32_t Layer() const { return FLayer; }
     const std::string& ID() const { return FID; }
 
-    TAnimationSet AnimSet;
+    // Shared by every entity of the level that names the same set (the level loads each once).
+    std::shared_ptr<const TAnimationSet> AnimSet = std::make_shared<const TAnimationSet>();
     int32_t FDefaultAnim = 0;
     TCActions InteractActions;
     TCActions ActivateActions;

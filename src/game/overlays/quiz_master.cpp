@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -220,7 +221,8 @@ void TCQuizMaster::GivePills(int Amount)
 {
     if (Amount <= 0)
         return;
-    FPills += Amount;
+    // Tokens given by scripts add up without bound; the count stops at the largest it holds.
+    FPills = static_cast<int>(std::min<int64_t>(int64_t{FPills} + Amount, std::numeric_limits<int>::max()));
     Notice(Amount == 1 ? kOneToken : "You got " + std::to_string(Amount) + " Help Tokens, yay!", 200, 40,
            mpLeftCenter);
 }

@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/random.h"
 #include "common/sleeper.h"
+#include "common/stop_signals.h"
 #include "game/shell/input_script.h"
 #include "game/shell/save_manager.h"
 #include "platform/message_box.h"
@@ -47,6 +48,10 @@ public:
 
     double RunFrame() override
     {
+        if (StopSignal() != 0) {
+            form_.FormClose();
+            return 0;
+        }
         // The window system's own events (a real window under a script) still count.
         for (const InputEvent& event : PollEvents(form_.Engine.get()))
             form_.HandleEvent(event);
@@ -133,8 +138,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
     return line;
 }
 
+namespace {
+
+// The exit status after the frame loop or the script: a stop signal is said and shows in the
+// status, as a shell expects of a process that a signal ended.
+int StoppedBySignal()
+{
+    const int signal = StopSignal();
+    if (signal == 0)
+        return 0;
+    std::fprintf(stderr, "The game was stopped by %s and saved as on a window close.\n", StopSignalName(signal));
+    return 128 + signal;
+}
+
+}  // namespace
+
 int RunGame(int argc, char** argv)
 {
+    InstallStopSignalHandlers();
     CommandLine commandLine;
     try {
         commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(argv[0]));
@@ -220,14 +241,19 @@ int RunGame(int argc, char** argv)
         if (!script.empty()) {
             FormScriptTarget target(form);
             RunInputScript(script, target, commandLine.script.string());
-            return 0;
+            return StoppedBySignal();
         }
         while (form.IsOpen()) {
+            if (StopSignal() != 0) {
+                form.FormClose();
+                break;
+            }
             for (const InputEvent& event : PollEvents(form.Engine.get()))
                 form.HandleEvent(event);
             if (form.IsOpen())
                 form.RenderLoop();
         }
+        return StoppedBySignal();
     } catch (const SetupCancelled&) {
         return 0;
     } catch (const ScriptError& error) {

@@ -296,7 +296,8 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
             // A tiny tolerance keeps "wait 1" at 60 frames of 1/60 s despite rounding.
             while (elapsed + 1e-9 < command.seconds && target.IsOpen()) {
                 double step = target.RunFrame();
-                if (step <= 0)
+                // A frame that closed the game (a stop signal) ends the wait, it is no fault.
+                if (step <= 0 && target.IsOpen())
                     fail(command, "the game does not advance its clock");
                 elapsed += step;
             }

@@ -1,7 +1,14 @@
 #include "game/shell/save_manager.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <unistd.h>
 
 #include "common/archive.h"
 #include "common/fatal_error.h"
@@ -27,6 +34,118 @@ StringList NonEmpty(StringList list)
     if (list.empty())
         list.push_back("##");
     return list;
+}
+
+// The "lvl" entry opens with the number of the level it belongs to, so a level never takes
+// another level's state for its own. Saves written before it was there lack the section.
+constexpr const char* kLevelMarkSection = "SavedLevel";
+constexpr const char* kLevelMarkKey = "Number";
+
+StringList WithLevelMark(const StringList& list, int level)
+{
+    StringList marked = {std::string("[") + kLevelMarkSection + "]",
+                         std::string(kLevelMarkKey) + "=" + std::to_string(level), ""};
+    marked.insert(marked.end(), list.begin(), list.end());
+    return marked;
+}
+
+// Takes the mark off the front of list; its number, or nullopt when the entry has no mark.
+// Throws LoadError when the mark is there but holds no level number.
+std::optional<int32_t> TakeLevelMark(StringList& list)
+{
+    const std::string header = std::string("[") + kLevelMarkSection + "]";
+    if (list.empty() || list.front() != header)
+        return std::nullopt;
+    const std::string text = getConfigValue(list, kLevelMarkSection, kLevelMarkKey);
+    const std::optional<int32_t> number = ParseInt32(text);
+    if (!number)
+        throw LoadError(std::string(kSaveFile) + " (entry lvl)", kLevelMarkSection, kLevelMarkKey,
+                        "\"" + text + "\" is not a level number");
+    size_t end = 1;
+    while (end < list.size() && !list[end].starts_with("["))
+        ++end;
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(end));
+    return number;
+}
+
+// Whether the game has a level of that number: 1 and 2 always, a higher one when its folder
+// holds a level definition. A save names only a level that was playing when it was written.
+bool LevelExists(int32_t level)
+{
+    if (level == 1 || level == 2)
+        return true;
+    if (level < 1)
+        return false;
+    const std::string folder = "lvl\\" + std::to_string(level);
+    std::error_code ignored;
+    return std::filesystem::exists(ResolveGamePath(folder + "\\lvl.rec"), ignored) ||
+           std::filesystem::exists(ResolveGamePath(folder + "\\lvl.arc"), ignored);
+}
+
+// Reads the whole file once, so a save that cannot be read at all is told apart from one that
+// reads but makes no sense. "" when it reads, else the reason in plain words.
+std::string WhyUnreadable(const std::filesystem::path& file)
+{
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(file, status))
+        return status ? status.message() : "it is not a file";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), std::fclose);
+    if (!stream)
+        return std::strerror(errno);
+    char buffer[65536];
+    while (std::fread(buffer, 1, sizeof buffer, stream.get()) == sizeof buffer) {
+    }
+    if (std::ferror(stream.get()))
+        return std::strerror(errno ? errno : EIO);
+    return "";
+}
+
+// A process of that id still runs (or cannot be asked): its files are not left over.
+bool ProcessRuns(const std::string& id)
+{
+    const std::optional<int64_t> pid = ParseInt64(id);
+    if (!pid || *pid <= 0 || *pid > INT32_MAX)
+        return false;
+    if (*pid == ::getpid())
+        return false;
+    return ::kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes what an earlier run that was killed while saving left behind: the new archive built
+// beside the save (".savefile.csf.new-<pid>-<n>") and the entries' temporary files in "sav\tmp"
+// ("main.tmp<pid>"). Only plain files of exactly those names, of processes that no longer run.
+void RemoveLeftoverTemporaries(const std::filesystem::path& saveFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const auto removeIfStale = [&](const fs::path& file, const std::string& pid) {
+        if (fs::is_regular_file(fs::symlink_status(file, ignored)) && !ProcessRuns(pid))
+            fs::remove(file, ignored);
+    };
+    const std::string prefix = ".savefile.csf.new-";
+    for (const fs::directory_entry& entry : fs::directory_iterator(saveFolder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix))
+            removeIfStale(entry.path(), name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size()));
+    }
+    const fs::path tmpFolder = saveFolder / "tmp";
+    if (!fs::is_directory(fs::symlink_status(tmpFolder, ignored)))
+        return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmpFolder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* entryName : kEntryNames) {
+            const std::string temporary = std::string(entryName) + ".tmp";
+            if (name.starts_with(temporary))
+                removeIfStale(entry.path(), name.substr(temporary.size()));
+        }
+    }
+}
+
+// A link inside "sav" could lead the save's temporary files onto the player's own files.
+bool IsLink(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored));
 }
 
 }  // namespace
@@ -100,10 +219,17 @@ void TSaveManager::ProcessPending()
 void TSaveManager::Load()
 {
     std::filesystem::path saveFile = SaveFilePath();
-    if (DevMode || !std::filesystem::exists(saveFile)) {
+    RemoveLeftoverTemporaries(form_.SaveFolder());
+    std::error_code status;
+    if (DevMode || !std::filesystem::exists(std::filesystem::symlink_status(saveFile, status))) {
         New();
         return;
     }
+    // A save that cannot be read may be perfectly good (a permission, a disk that comes back):
+    // the game stops rather than put a new game in its place.
+    if (const std::string why = WhyUnreadable(saveFile); !why.empty())
+        ShowFatalError("The save file \"" + std::string(kSaveFile) + "\" (" + saveFile.string() +
+                       ") cannot be read: " + why + ". Nothing was changed; the game ends.");
 
     StringList main;
     std::optional<int32_t> level;
@@ -115,6 +241,12 @@ void TSaveManager::Load()
             reason = LoadError(std::string(kSaveFile) + " (entry main)", "main", "Level",
                                "\"" + text + "\" is not a level number")
                          .what();
+        else if (!LevelExists(*level)) {
+            reason = LoadError(std::string(kSaveFile) + " (entry main)", "main", "Level",
+                               "the game has no level " + text)
+                         .what();
+            level.reset();
+        }
     }
     if (!level) {
         KeepDamagedSave(reason);
@@ -137,7 +269,12 @@ void TSaveManager::Load()
         return list;
     };
     try {
-        const StringList lvl = entry("lvl");
+        StringList lvl = entry("lvl");
+        const std::optional<int32_t> savedLevel = TakeLevelMark(lvl);
+        if (savedLevel && *savedLevel != *level)
+            throw LoadError(std::string(kSaveFile) + " (entry lvl)", kLevelMarkSection, kLevelMarkKey,
+                            "the entry belongs to level " + std::to_string(*savedLevel) + ", not to level " +
+                                std::to_string(*level) + " that the entry main names");
         const StringList ach = entry("ach");
         const StringList q = entry("q");
         // Saves from before the generator's state was kept go on with the generator as it is.
@@ -193,7 +330,7 @@ SaveEntries TSaveManager::BuildEntries()
     writeConfigValue(entries.main, "main", "Level", std::to_string(FCurrentLevel));
     writeConfigValue(entries.main, "main", "PlayerName", form_.PlayerName);
     writeConfigValue(entries.main, "main", "Random", RandomState());
-    entries.lvl = NonEmpty(level_ ? level_->Save() : StringList{});
+    entries.lvl = WithLevelMark(NonEmpty(level_ ? level_->Save() : StringList{}), FCurrentLevel);
     entries.ach = NonEmpty(form_.AchievementSys ? form_.AchievementSys->Save() : StringList{});
     entries.q = form_.Quiz ? form_.Quiz->Save() : StringList{};
     return entries;
@@ -210,6 +347,15 @@ bool TSaveManager::Save(std::string* error)
     std::filesystem::path saveFolder = form_.SaveFolder();
     std::filesystem::path tmpFolder = saveFolder / "tmp";
     std::error_code failure;
+    for (const char* name : kEntryNames) {
+        if (IsLink(tmpFolder) || IsLink(tmpFolder / name)) {
+            if (error)
+                *error = "The game could not be saved, the previous save is kept: \"" +
+                         (IsLink(tmpFolder) ? tmpFolder : tmpFolder / name).string() +
+                         "\" is a link, and the game writes its temporary files only into a folder of its own.";
+            return false;
+        }
+    }
     std::filesystem::create_directories(tmpFolder, failure);
     if (failure) {
         if (error)

@@ -236,6 +236,18 @@ TEST(QueueManagerTest, InstantActionsRunInsideTheCallAndAWaitHandsOnInTheFrameIt
     EXPECT_FALSE(box.QMgr->Busy());
 }
 
+TEST(QueueManagerTest, AScriptOfAnyNumberOfInstantActionsRunsToItsEnd)
+{
+    World world;
+    auto manager = world.Load({Thing("box", 0, 0)});
+    TCUberSprite& box = Entity(*manager, "box");
+    std::vector<TCAction> actions(300000, Set("count", "some"));
+    actions.push_back(Set("last", "1"));
+    box.QMgr->Queue(Else(std::move(actions)));
+    EXPECT_EQ(manager->GetVarValue("last"), "1");
+    EXPECT_FALSE(box.QMgr->Busy());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Movement, animation and the permission protocol
 

@@ -70,7 +70,8 @@ TEST_F(SaveManagerTest, FirstStartBeginsAtLevelOneAsDaveAndWritesTheSave)
     EXPECT_EQ(fixture.form->PlayerName, "Dave");
     // The generator's state goes with the save, so a resumed game draws what it would have.
     EXPECT_EQ(Entry("main"), (StringList{"", "[main]", "Level=1", "PlayerName=Dave", "Random=" + RandomState(), ""}));
-    EXPECT_EQ(Entry("lvl"), (StringList{"[L]", "n=1"}));
+    // The level's own lines follow the number of the level they belong to.
+    EXPECT_EQ(Entry("lvl"), (StringList{"[SavedLevel]", "Number=1", "", "[L]", "n=1"}));
     // No achievement system: an empty list is written as the marker line.
     EXPECT_EQ(Entry("ach"), (StringList{"##"}));
     EXPECT_EQ(Entry("q"), (StringList{"[Quiz]", "Tokens=3"}));
