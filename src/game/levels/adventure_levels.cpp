@@ -1,5 +1,6 @@
 #include "game/levels/adventure_levels.h"
 
+#include "game/levels/key_bindings.h"
 #include "platform/surface.h"
 
 #include <utility>
@@ -14,13 +15,16 @@ bool TCAdventureLevel::InputAllowed() const
 TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Folder)
     : FContext(std::move(Context)), FParent(FContext.surface)
 {
+    // The level manager and its dialogs know the actions by their classic keys.
     KeyDown = [this](int key, ShiftState shift) {
-        if (InputAllowed())
-            LevelMgr->KeyDownJack(key, shift);
+        const int classic = FContext.keys ? FContext.keys->Translate(key) : key;
+        if (classic != 0 && InputAllowed())
+            LevelMgr->KeyDownJack(classic, shift);
     };
     KeyUp = [this](int key, ShiftState shift) {
-        if (InputAllowed())
-            LevelMgr->KeyUpJack(key, shift);
+        const int classic = FContext.keys ? FContext.keys->Translate(key) : key;
+        if (classic != 0 && InputAllowed())
+            LevelMgr->KeyUpJack(classic, shift);
     };
     MouseDown = [this](MouseButton button, ShiftState shift, int x, int y) {
         if (InputAllowed())

@@ -14,6 +14,7 @@
 
 namespace kelvane {
 
+class KeyBindings;
 class QuizOverlay;
 class Surface;
 class TAchievementSystem;
@@ -29,6 +30,8 @@ struct LevelContext {
     std::function<void()> endLevel;
     // Whether the level may take input now (the game runs and no overlay above it has it).
     std::function<bool()> inputAllowed;
+    // The player's keys for walking, running, using and dialogs; null: the classic ones.
+    const KeyBindings* keys = nullptr;
     // The name the player gave; level 1 sets it through setPlayerName when it learns it.
     std::string playerName;
     std::function<void(const std::string& name)> setPlayerName;

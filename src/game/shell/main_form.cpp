@@ -124,6 +124,7 @@ void TForm1::SetupEngine()
         .configFile = ConfigPath(),
         .renderHallOfFame = [this](int width) { return AchievementSys->DrawList(width); },
         .closeWindow = [this] { FormClose(); },
+        .keyBindings = Keys.Describe(),
     });
     Menu->SetupGui();
 
@@ -166,6 +167,10 @@ void TForm1::LoadIni()
                 inaccessible(config.readError());
         }
         ApplyStoredSettings(config);
+        std::vector<std::string> keyProblems;
+        Keys = KeyBindings::FromConfig(config, &keyProblems);
+        for (const std::string& problem : keyProblems)
+            ReportProblem(problem);
         // The password every archive of this game was made with; empty or missing means the
         // built-in one. Read here, before any archive is opened, and never shown.
         SetArchivePassword(config.ReadString("archive", "password", ""));
@@ -368,10 +373,14 @@ void TForm1::HandleEvent(const InputEvent& event)
 
 void TForm1::FormKeyDown(int key, ShiftState shift)
 {
-    if (key == key::Escape && !QuizVisible())
+    // Pause and quiz by the player's keys; every other key reaches the quiz as pressed, so a
+    // typed answer still ends with Return whatever the dialogs use.
+    const int classic = Keys.Translate(key);
+    const bool bound = classic == key::Escape || classic == key::Letter('Q');
+    if (classic == key::Escape && !QuizVisible())
         isRunning = !isRunning;
     if (Quiz)
-        Quiz->KeyDownJack(key, shift);
+        Quiz->KeyDownJack(bound ? classic : key, shift);
 }
 
 void TForm1::ToggleFullScreen()

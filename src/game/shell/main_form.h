@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/ini_file.h"
+#include "game/levels/key_bindings.h"
 #include "game/levels/level.h"
 #include "platform/input.h"
 #include "platform/surface.h"
@@ -101,6 +102,8 @@ public:
     // Fields other parts of the game read.
 
     bool ShowFPS = false;
+    // Read from config.ini's [keys] at start.
+    KeyBindings Keys;
     bool isRunning = true;
     std::string PlayerName;
     const GameOptions& Options() const { return options_; }

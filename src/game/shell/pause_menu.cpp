@@ -61,6 +61,12 @@ void PauseMenu::SetupGui()
     gui_->FindButton("OptionBtn").OnClick = [this] { GuiOptionBtnClick(); };
     gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
     gui_->FindLabel("ResLabel").Hide();
+    if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
+        std::string text = "Keys: ";
+        for (size_t i = 0; i < host_.keyBindings.size(); ++i)
+            text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
+        keys->SetCaption(text + ".");
+    }
     gui_->FindButton("ResBtn").OnClick = [this] { GuiResBtnClick(); };
 
     {

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace kelvane {
@@ -29,6 +31,9 @@ struct PauseMenuHost {
     std::function<Bitmap(int width)> renderHallOfFame;
     // Closes the main window the way the player does (the save file is written).
     std::function<void()> closeWindow;
+    // The keys of the game's actions, one line each, for the options page ("KeysLabel"; a menu
+    // file without that label simply does not show them).
+    std::vector<std::string> keyBindings;
 };
 
 class PauseMenu {

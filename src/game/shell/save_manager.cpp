@@ -304,8 +304,23 @@ void TSaveManager::Load()
         if (level_)
             level_->Load(lvl);
     } catch (const LoadError& error) {
+        // Entering the saved area reads the level's own files; a fault there is the game's data,
+        // reported as at any other start, not a reason to throw the player's save away.
+        if (NamesGameFile(error.file()))
+            throw;
         KeepDamagedSave(error.what());
     }
+}
+
+bool TSaveManager::NamesGameFile(const std::string& file) const
+{
+    if (file.empty())
+        return false;
+    std::error_code unknown;
+    const std::filesystem::path named =
+        std::filesystem::path(file).is_absolute() ? std::filesystem::path(file) : ResolveGamePath(file);
+    return std::filesystem::is_regular_file(named, unknown) &&
+           !std::filesystem::equivalent(named, SaveFilePath(), unknown);
 }
 
 void TSaveManager::KeepDamagedSave(const std::string& reason)

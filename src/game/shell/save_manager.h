@@ -73,6 +73,8 @@ private:
     void DestroyLevel();
     // Renames the save to "savefile.csf.bad", says why and starts a new game.
     void KeepDamagedSave(const std::string& reason = "");
+    // The file a load error names is one of the game's own files (not the save).
+    bool NamesGameFile(const std::string& file) const;
 
     TForm1& form_;
     IniFile ini_;

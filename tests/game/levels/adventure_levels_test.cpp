@@ -1,6 +1,8 @@
 #include "game/adventure/adventure_fixture.h"
 #include "game/adventure/player_sprite.h"
+#include "common/ini_file.h"
 #include "game/levels/adventure_levels.h"
+#include "game/levels/key_bindings.h"
 #include "game/overlays/recording_quiz.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,27 @@ TEST(AdventureLevelTest, TheContextDecidesInputNamesThePlayerAndEndsTheLevel)
     manager.RequestFinish();
     level.OnFrameUpdate(0.01);
     EXPECT_EQ(ends, 1);
+}
+
+TEST(AdventureLevelTest, ThePlayersKeysWalk)
+{
+    testing::TempDir folder;
+    SetGameFolder(folder.path());
+    Surface surface(SurfaceSettings{.width = 320, .height = 240, .headless = true});
+    ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+    testing::AdventureFixture fixture(folder.path());
+    fixture.WriteLevel("lvl\\2", OneArea());
+    const KeyBindings keys = KeyBindings::FromConfig(IniFile::FromLines({"[keys]", "walk_right=Right"}));
+    TLV2 level(LevelContext{.surface = surface, .keys = &keys});
+    TCLevelManager& manager = *level.LevelMgr;
+
+    level.KeyDown(key::Letter('D'), {});
+    EXPECT_FALSE(manager.Player->isMoving()) << "D walks no more";
+    level.KeyDown(key::Right, {});
+    EXPECT_TRUE(manager.Player->isMoving());
+    EXPECT_EQ(manager.Player->Direction(), U'E');
+    level.KeyUp(key::Right, {});
+    EXPECT_FALSE(manager.Player->isMoving());
 }
 
 } // namespace

@@ -156,6 +156,18 @@ TEST_F(FrameLoop, PausedOrQuizShownFreezesTheLevelButKeepsItDrawn)
     EXPECT_EQ(log, (Log{"quiz update", "level draw", "quiz draw"}));
 }
 
+TEST_F(FrameLoop, ThePauseKeyIsThePlayers)
+{
+    testing::WriteFile(fixture.form->ConfigPath(), "[ad2dsetup]\nresolution=320x240x32\n[keys]\npause=P\n");
+    fixture.form->LoadIni();
+    Key(key::Escape);
+    EXPECT_TRUE(fixture.form->isRunning) << "Escape no longer pauses";
+    Key(key::Letter('P'));
+    EXPECT_FALSE(fixture.form->isRunning);
+    Key(key::Letter('P'));
+    EXPECT_TRUE(fixture.form->isRunning);
+}
+
 TEST_F(FrameLoop, InputRoutingFollowsTheQuizAndTheMenu)
 {
     struct Step {
