@@ -3,11 +3,7 @@
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/numbers.h"
-#include "common/text_encoding.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -353,45 +349,6 @@ private:
 
 // ---- archive -------------------------------------------------------------------------------
 
-// A folder only this process uses, removed with everything in it when the object goes.
-class PrivateTemporaryFolder {
-public:
-    // Empty path() with the reason in error when no folder could be made.
-    explicit PrivateTemporaryFolder(std::string& error)
-    {
-        std::error_code status;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(status);
-        if (status) {
-            error = "no temporary folder is available (" + status.message() + ")";
-            return;
-        }
-        // mkdtemp picks a name nobody else has and creates the folder readable by us alone.
-        std::string pattern = (base / "kelvane-kta-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            error = "cannot create a temporary folder in " + Quoted(base.string()) + " (" +
-                    std::strerror(errno) + ")";
-            return;
-        }
-        path_ = pattern;
-    }
-
-    ~PrivateTemporaryFolder()
-    {
-        if (path_.empty())
-            return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
-    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 bool SetError(std::string* error, std::string text)
 {
     if (error)
@@ -494,20 +451,12 @@ bool SaveTextAdventure(const std::filesystem::path& archive, const TextAdventure
         return SetError(error, "Cannot save " + Quoted(archiveName) + ": " + reason + ".");
     };
 
-    std::string reason;
-    const PrivateTemporaryFolder folder(reason);
-    if (folder.path().empty())
-        return cannotSave(reason);
-
-    StringList files;
-    for (const KtaEntry& entry : WriteTextAdventure(document)) {
-        const std::filesystem::path file = folder.path() / entry.name;
-        if (!WriteTextFile(file, entry.lines, &reason))
-            return cannotSave(reason);
-        files.push_back(file.string());
-    }
-    if (!AddToArchive(archiveName, files, &reason))
-        return cannotSave(reason);
+    std::vector<ArchiveEntry> entries;
+    for (KtaEntry& entry : WriteTextAdventure(document))
+        entries.push_back(TextEntry(std::move(entry.name), entry.lines));
+    if (const std::optional<std::string> reason =
+            WriteArchiveEntries(archiveName, std::move(entries), OtherEntries::Keep))
+        return cannotSave(*reason);
     return true;
 }
 
