@@ -6,6 +6,7 @@
 #include "common/strings.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/nine_slice.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -1154,27 +1155,6 @@ struct Gui::Painter {
             surface.DrawRectOutline(rect, color, 1);
     }
 
-    // Corners keep their size, edges and middle stretch.
-    static void NineSlice(const Image& image, int slice, const Rect& dest)
-    {
-        const int w = image.Width();
-        const int h = image.Height();
-        const int sx = std::min({slice, w / 2, dest.Width() / 2});
-        const int sy = std::min({slice, h / 2, dest.Height() / 2});
-        const int srcX[4] = {0, sx, w - sx, w};
-        const int srcY[4] = {0, sy, h - sy, h};
-        const int dstX[4] = {dest.Left, dest.Left + sx, dest.Right - sx, dest.Right};
-        const int dstY[4] = {dest.Top, dest.Top + sy, dest.Bottom - sy, dest.Bottom};
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                const Rect source{srcX[col], srcY[row], srcX[col + 1], srcY[row + 1]};
-                const Rect target{dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]};
-                if (!source.IsEmpty() && !target.IsEmpty())
-                    image.DrawPart(source, target);
-            }
-        }
-    }
-
     void Text(Font& font, Rgba color, int x, int y, std::string_view text)
     {
         if (text.empty() || color.a == 0)
@@ -1296,14 +1276,14 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
     case GuiKind::Form: {
         const auto& form = static_cast<const GuiForm&>(component);
         if (s.formImage) {
-            Painter::NineSlice(*s.formImage, s.formSlice, r);
+            DrawNineSlice(*s.formImage, s.formSlice, r);
         } else {
             painter.Fill(r, s.formFill);
             painter.Outline(r, s.formBorder);
         }
         const Rect caption{r.Left, r.Top, r.Right, r.Top + std::min(s.captionHeight, r.Height())};
         if (s.captionImage)
-            Painter::NineSlice(*s.captionImage, s.formSlice, caption);
+            DrawNineSlice(*s.captionImage, s.formSlice, caption);
         else
             painter.Fill(caption, s.captionFill);
         const Rect close = CloseControlRect(form);
@@ -1345,7 +1325,7 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
             fill = s.buttonHoverFill;
         }
         if (image != nullptr) {
-            Painter::NineSlice(*image, s.buttonSlice, r);
+            DrawNineSlice(*image, s.buttonSlice, r);
         } else {
             painter.Fill(r, fill);
             painter.Outline(r, s.buttonBorder);
