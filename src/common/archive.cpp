@@ -75,11 +75,6 @@ void SetError(std::string* error, std::string text)
         *error = std::move(text);
 }
 
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
-
 std::string ZipErrorText(int code)
 {
     zip_error_t zipError;

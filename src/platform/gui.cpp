@@ -157,11 +157,6 @@ void GuiListBox::SetTopIndex(int index)
 
 namespace {
 
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
-
 [[noreturn]] void FailIn(std::string_view file, const std::string& problem)
 {
     throw LoadError(std::string(file), "", "", problem);

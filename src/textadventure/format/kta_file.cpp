@@ -2,7 +2,7 @@
 
 #include "common/archive.h"
 #include "common/fatal_error.h"
-#include "common/numbers.h"
+#include "common/strings.h"
 
 #include <system_error>
 #include <utility>
@@ -10,11 +10,6 @@
 namespace kelvane {
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
 
 std::string Number(size_t value)
 {
@@ -86,7 +81,7 @@ public:
     // the reading far past the data.
     size_t Count(const std::string& section, const std::string& key, bool boundedByEntry = true) const
     {
-        const int32_t count = Integer(section, key, "count");
+        const int32_t count = RequiredConfigInt(lines_, section, key, file_);
         if (count < 0)
             throw Error(section, key, "the count " + std::to_string(count) + " is negative.");
         if (boundedByEntry && static_cast<size_t>(count) > lines_.size())
@@ -99,7 +94,7 @@ public:
     TTAAction Action(const std::string& section) const
     {
         TTAAction action;
-        action.Typ = static_cast<TTAActionType>(Integer(section, "Typ", "action type"));
+        action.Typ = static_cast<TTAActionType>(RequiredConfigInt(lines_, section, "Typ", file_));
         action.Par[0] = Value(section, "Par0");
         action.Par[1] = Value(section, "Par1");
         return action;
@@ -111,17 +106,6 @@ public:
     }
 
 private:
-    int32_t Integer(const std::string& section, const std::string& key, const std::string& what) const
-    {
-        const std::string text = Value(section, key);
-        if (text.empty())
-            throw Error(section, key, "the " + what + " is missing.");
-        const std::optional<int32_t> number = ParseInt32(text);
-        if (!number)
-            throw Error(section, key, "the " + what + " " + Quoted(text) + " is not a whole number.");
-        return *number;
-    }
-
     std::string file_;
     StringList lines_;
 };
