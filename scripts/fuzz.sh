@@ -8,7 +8,9 @@ set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-targets="${*:-key_value text_splitting archive level_archive kta save_file ini font_info}"
+# Every target named in kTargets of fuzz/entry/fuzz_entries.h, the one list of them.
+all_targets=$(sed -n 's/^ *{"\([a-z_]*\)", [A-Za-z]*},.*/\1/p' "$root/fuzz/entry/fuzz_entries.h")
+targets="${*:-$all_targets}"
 build="${KELVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 if ! command -v clang++ >/dev/null 2>&1; then

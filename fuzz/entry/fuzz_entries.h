@@ -33,13 +33,17 @@ void ReleaseSaveFileGame();
 void IniText(std::string_view data);
 // The bitmap-font description reader (".cfi").
 void FontDescription(std::string_view data);
+// The GUI's XML files: the input as a component tree (".axg"), a skin (".axs") and a cursor
+// library, then the GUI drawn and clicked at.
+void GuiFiles(std::string_view data);
 
 struct Target {
     const char* name;
     void (*run)(std::string_view data);
 };
 
-// Every target by the name its fuzzer, corpus and regression folder carry.
+// Every target by the name its fuzzer, corpus and regression folder carry. This list is the only
+// one: fuzz/CMakeLists.txt and scripts/fuzz.sh read the names from it, one entry a line.
 inline constexpr Target kTargets[] = {
     {"key_value", KeyValueText},
     {"text_splitting", TextSplitting},
@@ -49,6 +53,7 @@ inline constexpr Target kTargets[] = {
     {"save_file", SaveFile},
     {"ini", IniText},
     {"font_info", FontDescription},
+    {"gui", GuiFiles},
 };
 
 } // namespace kelvane::fuzz
