@@ -47,18 +47,6 @@ void ZipWithInfoZip(const fs::path& folder, const fs::path& archive, const std::
               0);
 }
 
-uint16_t ReadLittleEndian16(const std::string& bytes, size_t offset)
-{
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                 static_cast<unsigned char>(bytes[offset + 1]) << 8);
-}
-
-void WriteLittleEndian32(std::string& bytes, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 const StringList kMainEntry = {"[main]", "Level=2", "PlayerName=Dave"};
 
 TEST(Archive, ReadsAnArchiveMadeByInfoZipWithAnyEntryNameSpelling)
@@ -215,15 +203,16 @@ std::string MakeBroken(const TempDir& dir, const std::string& name)
     else if (name == "corrupted-data" || name == "absurd-size") {
         std::string patched = bytes;
         // The first entry ("main") starts at 0; its data follows the local header.
-        const size_t dataStart = 30 + ReadLittleEndian16(bytes, 26) + ReadLittleEndian16(bytes, 28);
+        const size_t dataStart =
+            30 + testing::ReadLittleEndian(bytes, 26, 2) + testing::ReadLittleEndian(bytes, 28, 2);
         if (name == "corrupted-data") {
             for (size_t i = dataStart + 14; i < dataStart + 24; ++i)
                 patched[i] = static_cast<char>(patched[i] ^ 0x5A);
         } else {
             // Both the local and the central header declare two gigabytes.
-            WriteLittleEndian32(patched, 22, 0x7FFFFFFF);
+            testing::PatchLittleEndian32(patched, 22, 0x7FFFFFFF);
             const size_t central = patched.find("PK\x01\x02");
-            WriteLittleEndian32(patched, central + 24, 0x7FFFFFFF);
+            testing::PatchLittleEndian32(patched, central + 24, 0x7FFFFFFF);
         }
         WriteFile(path, patched);
     } else if (name == "other-password")

@@ -1,6 +1,7 @@
 #include "common/fatal_error.h"
 #include "common/key_value.h"
 #include "common/numbers.h"
+#include "support/test_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,20 +9,6 @@
 
 namespace kelvane {
 namespace {
-
-// Restores the decimal separator a test changed, so tests do not depend on the machine's locale
-// or on each other.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : previous_(DecimalSeparator())
-    {
-        SetDecimalSeparator(separator);
-    }
-    ~SeparatorScope() { SetDecimalSeparator(previous_); }
-
-private:
-    char previous_;
-};
 
 std::string Joined(const StringList& lines)
 {
@@ -230,7 +217,7 @@ TEST(KeyValue, FollowsTheLineRulesOfEveryCase)
 
     for (const KeyValueCase& testCase : cases) {
         SCOPED_TRACE(testCase.behaviour);
-        SeparatorScope separator(testCase.separator);
+        testing::DecimalSeparatorScope separator(testCase.separator);
         StringList lines = testCase.lines;
         EXPECT_EQ(testCase.run(lines), testCase.result);
         if (testCase.linesAfter) {
@@ -242,7 +229,7 @@ TEST(KeyValue, FollowsTheLineRulesOfEveryCase)
 TEST(KeyValue, WrittenFloatsReadBackWithEitherSeparator)
 {
     for (const char separator : {'.', ','}) {
-        SeparatorScope scope(separator);
+        testing::DecimalSeparatorScope scope(separator);
         for (const double value : {0.1, -1234.5678, 1.25e-5, 3.75e20, 0.000123}) {
             StringList lines;
             writeConfigFloat(lines, "a", "f", value);

@@ -32,20 +32,6 @@ enum class ArchiveDamage {
     TwoGigabyteEntry, // the entry named damagedEntry declares 2 GB in both of its headers
 };
 
-inline void PatchLittleEndian32(std::string& bytes, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-inline uint32_t ReadLittleEndian(const std::string& bytes, size_t offset, size_t size)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i)
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
-    return value;
-}
-
 // The central directory record of entry and its local header get the uncompressed size size.
 inline void DeclareEntrySize(std::string& bytes, const std::string& entry, uint32_t size)
 {
