@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,17 @@ inline std::string CrLfLines(std::initializer_list<std::string> lines)
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+// Replaces the first occurrence of from in the named text; a test whose change finds nothing
+// to change fails, as it would test nothing.
+inline void ReplaceOnce(std::map<std::string, std::string>& texts, const std::string& name,
+                        const std::string& from, const std::string& to)
+{
+    std::string& text = texts.at(name);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
 }
 
 enum class ArchiveDamage {
