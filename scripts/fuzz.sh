@@ -8,7 +8,9 @@ set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-targets="${*:-key_value text_splitting archive level_archive kta save_file ini font_info game_folder}"
+# Every target named in kTargets of fuzz/entry/fuzz_entries.h, the one list of them.
+all_targets=$(sed -n 's/^ *{"\([a-z_]*\)", [A-Za-z]*},.*/\1/p' "$root/fuzz/entry/fuzz_entries.h")
+targets="${*:-$all_targets}"
 build="${KELVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -25,7 +27,9 @@ done
 # shellcheck disable=SC2086
 cmake --build "$build" --parallel "$(nproc)" --target $binaries
 
-# Third-party libraries (fontconfig, SDL) keep caches for the life of the process.
+# Leaks of third-party functions (tests/lsan.supp) are named only on stacks that the full
+# unwinder records; it costs speed, but the suppressions hide nothing of ours.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -36,13 +36,17 @@ void FontDescription(std::string_view data);
 // A whole game folder: the small generated game with the input's files laid over it, played
 // headless with random input and started again on what it saved (game_folder.h).
 void GameFolder(std::string_view data);
+// The GUI's XML files: the input as a component tree (".axg"), a skin (".axs") and a cursor
+// library, then the GUI drawn and clicked at.
+void GuiFiles(std::string_view data);
 
 struct Target {
     const char* name;
     void (*run)(std::string_view data);
 };
 
-// Every target by the name its fuzzer, corpus and regression folder carry.
+// Every target by the name its fuzzer, corpus and regression folder carry. This list is the only
+// one: fuzz/CMakeLists.txt and scripts/fuzz.sh read the names from it, one entry a line.
 inline constexpr Target kTargets[] = {
     {"key_value", KeyValueText},
     {"text_splitting", TextSplitting},
@@ -53,6 +57,7 @@ inline constexpr Target kTargets[] = {
     {"ini", IniText},
     {"font_info", FontDescription},
     {"game_folder", GameFolder},
+    {"gui", GuiFiles},
 };
 
 } // namespace kelvane::fuzz

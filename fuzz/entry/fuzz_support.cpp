@@ -3,15 +3,14 @@
 #include "common/archive.h"
 #include "common/fatal_error.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
-#include <zip.h>
 
 namespace kelvane::fuzz {
 
@@ -90,51 +89,29 @@ std::string ReadBytes(const fs::path& path)
 void WriteEncryptedZip(const fs::path& path, const std::vector<BundleEntry>& entries)
 {
     std::error_code ignored;
-    fs::remove(path, ignored);
     fs::create_directories(path.parent_path(), ignored);
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        throw std::runtime_error("zip_open failed");
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const BundleEntry& entry = entries[i];
-        // A name given twice: the last one counts, as when a zip tool adds it again. (libzip
-        // leaks the password of an encrypted entry that it overwrites, so none is overwritten.)
-        const auto later = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),
-                                        [&](const BundleEntry& other) { return other.name == entry.name; });
-        if (later != entries.end())
-            continue;
-        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
-                   : -1;
-        if (index < 0) {
-            // Names libzip refuses (empty ones) are left out, as a zip tool would refuse them.
-            zip_source_free(source);
-            continue;
-        }
-        zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
-                                ArchivePassword().c_str());
+    std::vector<ArchiveEntry> named;
+    for (const BundleEntry& entry : entries) {
+        // A zip tool refuses an entry without a name; the bundle's others are still packed.
+        if (!entry.name.empty())
+            named.push_back(entry);
     }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        throw std::runtime_error("zip_close failed");
+    // libzip writes nothing for an archive without entries: the file is then empty.
+    if (named.empty()) {
+        WriteBytes(path, "");
+        return;
     }
+    if (const std::optional<std::string> problem =
+            WriteArchiveEntries(path.string(), std::move(named), OtherEntries::Drop))
+        throw std::runtime_error("cannot write the archive: " + *problem);
 }
 
 void WriteArchiveInput(const fs::path& path, std::string_view data)
 {
-    if (IsZipBytes(data)) {
+    if (IsZipBytes(data))
         WriteBytes(path, data);
-        return;
-    }
-    const std::vector<BundleEntry> entries = ParseBundle(data);
-    if (entries.empty()) {
-        // libzip writes nothing for an archive without entries: the file is then empty.
-        WriteBytes(path, "");
-        return;
-    }
-    WriteEncryptedZip(path, entries);
+    else
+        WriteEncryptedZip(path, ParseBundle(data));
 }
 
 void InstallFatalErrorHandler()

@@ -7,6 +7,8 @@
 // bytes of a zip archive instead, so the fuzzer works on both the archive layer and the texts
 // inside, which the archive's encryption would otherwise hide from its mutations.
 
+#include "common/archive.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,10 +16,8 @@
 
 namespace kelvane::fuzz {
 
-struct BundleEntry {
-    std::string name;
-    std::string bytes;
-};
+// One entry of a bundle: its name and its bytes, as an archive holds them.
+using BundleEntry = ArchiveEntry;
 
 // Whether the input is taken as a zip archive rather than a bundle.
 bool IsZipBytes(std::string_view data);
@@ -29,7 +29,10 @@ void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 
 // Writes a zip archive holding the entries under their names (backslashes kept as written),
-// each encrypted with the archive password. Throws std::runtime_error when libzip fails.
+// each encrypted with the archive password, through the game's archive writer: of names alike
+// ignoring case the last one counts, and entries without a name are left out. Throws
+// std::runtime_error when no archive can be written (a full disk). Without named entries the
+// file is empty, as libzip writes nothing for an archive without entries.
 void WriteEncryptedZip(const std::filesystem::path& path, const std::vector<BundleEntry>& entries);
 
 // The archive at path: the input itself, or the bundle packed.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 #include <zip.h>
 
@@ -75,11 +76,6 @@ void SetError(std::string* error, std::string text)
 {
     if (error)
         *error = std::move(text);
-}
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
 }
 
 std::string ZipErrorText(int code)
@@ -236,11 +232,6 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, S
     return {};
 }
 
-struct PendingFile {
-    std::string entryName;
-    std::string bytes;
-};
-
 bool ReadWholeFile(const fs::path& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
@@ -291,7 +282,7 @@ bool DeleteSameNamed(zip_t* archive, std::string_view name)
 }
 
 bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEntries,
-                  const std::vector<PendingFile>& files, std::string_view archiveName, std::string* error)
+                  const std::vector<ArchiveEntry>& files, std::string_view archiveName, std::string* error)
 {
     int openError = 0;
     ArchiveHandle archive(zip_open(temporary.c_str(), keepEntries ? 0 : ZIP_CREATE | ZIP_EXCL, &openError));
@@ -304,22 +295,22 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
         return false;
     }
 
-    for (const PendingFile& file : files) {
+    for (const ArchiveEntry& file : files) {
         const auto fail = [&](const std::string& what) {
-            SetError(error, "cannot add " + Quoted(file.entryName) + " to the archive " +
-                                Quoted(archiveName) + ": " + what);
+            SetError(error, "cannot add " + Quoted(file.name) + " to the archive " + Quoted(archiveName) +
+                                ": " + what);
             return false;
         };
-        if (!PassWriteStep(WriteStep::ArchiveEntry, file.entryName))
+        if (!PassWriteStep(WriteStep::ArchiveEntry, file.name))
             return fail("the entry cannot be written");
-        if (!DeleteSameNamed(archive.get(), file.entryName))
+        if (!DeleteSameNamed(archive.get(), file.name))
             return fail(ZipErrorText(archive.get()));
         // The buffers live in files until zip_close has written them.
         zip_source_t* source = zip_source_buffer(archive.get(), file.bytes.data(), file.bytes.size(), 0);
         if (!source)
             return fail(ZipErrorText(archive.get()));
         const zip_int64_t index =
-            zip_file_add(archive.get(), file.entryName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            zip_file_add(archive.get(), file.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             return fail(ZipErrorText(archive.get()));
@@ -378,11 +369,9 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
     return true;
 }
 
-enum class KeepEntries { No, Yes };
-
 // Writes the archive anew beside the old one (keeping its other entries when asked) and renames
 // it over the old one, so a failure at any point leaves the old archive as it was.
-bool ReplaceArchive(std::string_view ArchiveName, const std::vector<PendingFile>& files, KeepEntries keep,
+bool ReplaceArchive(std::string_view ArchiveName, const std::vector<ArchiveEntry>& files, OtherEntries others,
                     std::string* error)
 {
     const fs::path target = FilePath(ArchiveName);
@@ -393,7 +382,8 @@ bool ReplaceArchive(std::string_view ArchiveName, const std::vector<PendingFile>
         return false;
     }
     // An empty file holds nothing to keep; it is replaced by a new archive like a missing one.
-    const bool keepEntries = keep == KeepEntries::Yes && targetExists && fs::file_size(target, status) > 0;
+    const bool keepEntries =
+        others == OtherEntries::Keep && targetExists && fs::file_size(target, status) > 0;
 
     const fs::path temporary = TemporaryPathBeside(target);
     if (!PassWriteStep(WriteStep::ArchiveTemporary, temporary.string())) {
@@ -418,6 +408,50 @@ bool ReplaceArchive(std::string_view ArchiveName, const std::vector<PendingFile>
     return written;
 }
 
+// Of entries named alike ignoring case only the last is kept, in its place among the others.
+// Adding them all and deleting the earlier ones instead would make libzip lose the password it
+// copied for each deleted encrypted entry.
+std::vector<ArchiveEntry> LastOfEachName(std::vector<ArchiveEntry> entries)
+{
+    std::unordered_map<std::string, size_t> lastIndex;
+    for (size_t i = 0; i < entries.size(); ++i)
+        lastIndex[FoldCase(entries[i].name)] = i;
+    std::vector<ArchiveEntry> kept;
+    kept.reserve(lastIndex.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (lastIndex[FoldCase(entries[i].name)] == i)
+            kept.push_back(std::move(entries[i]));
+    }
+    return kept;
+}
+
+// What every write shares once the entries are in memory; the caller holds the busy guard.
+bool WriteEntries(std::string_view ArchiveName, std::vector<ArchiveEntry> entries, OtherEntries others,
+                  std::string* error)
+{
+    for (const ArchiveEntry& entry : entries) {
+        if (entry.name.empty()) {
+            SetError(error, "cannot add an entry without a name to the archive " + Quoted(ArchiveName));
+            return false;
+        }
+        if (entry.bytes.size() > kMaxEntrySize) {
+            SetError(error, "the entry " + Quoted(entry.name) + " is too large for the archive " +
+                                Quoted(ArchiveName));
+            return false;
+        }
+    }
+    // libzip writes no archive without entries.
+    if (entries.empty()) {
+        if (others == OtherEntries::Keep)
+            return true;
+        SetError(error, "the archive " + Quoted(ArchiveName) + " would hold no entries");
+        return false;
+    }
+    return ReplaceArchive(ArchiveName, LastOfEachName(std::move(entries)), others, error);
+}
+
+constexpr const char* kBusy = "the archive component is busy with another operation";
+
 } // namespace
 
 const std::string& DefaultArchivePassword()
@@ -441,7 +475,7 @@ bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, 
 {
     BusyGuard guard;
     if (!guard.acquired()) {
-        SetError(error, "the archive component is busy with another operation");
+        SetError(error, kBusy);
         return false;
     }
     ReadResult result = ReadEntry(ArchiveName, EntryName, List);
@@ -470,20 +504,37 @@ void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
                std::string(ArchiveName) + " geladen werden.");
 }
 
+ArchiveEntry TextEntry(std::string name, const StringList& lines)
+{
+    return ArchiveEntry{std::move(name), EncodeText(JoinLines(lines))};
+}
+
+std::optional<std::string> WriteArchiveEntries(std::string_view ArchiveName,
+                                               std::vector<ArchiveEntry> entries, OtherEntries others)
+{
+    BusyGuard guard;
+    if (!guard.acquired())
+        return kBusy;
+    std::string error;
+    if (!WriteEntries(ArchiveName, std::move(entries), others, &error))
+        return error;
+    return std::nullopt;
+}
+
 bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error)
 {
     BusyGuard guard;
     if (!guard.acquired()) {
-        SetError(error, "the archive component is busy with another operation");
+        SetError(error, kBusy);
         return false;
     }
 
     // Every file is read before the archive is touched, so a missing file changes nothing.
-    std::vector<PendingFile> files;
+    std::vector<ArchiveEntry> files;
     files.reserve(Files.size());
     for (const std::string& name : Files) {
-        PendingFile file{std::string(BareName(name)), {}};
-        if (file.entryName.empty()) {
+        ArchiveEntry file{std::string(BareName(name)), {}};
+        if (file.name.empty()) {
             SetError(error, "cannot add " + Quoted(name) + " to an archive: it names no file");
             return false;
         }
@@ -499,17 +550,14 @@ bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::st
         }
         files.push_back(std::move(file));
     }
-    // libzip writes no archive without entries; with nothing to add the archive stays as it is.
-    if (files.empty())
-        return true;
-    return ReplaceArchive(ArchiveName, files, KeepEntries::Yes, error);
+    return WriteEntries(ArchiveName, std::move(files), OtherEntries::Keep, error);
 }
 
 bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folder, std::string* error)
 {
     BusyGuard guard;
     if (!guard.acquired()) {
-        SetError(error, "the archive component is busy with another operation");
+        SetError(error, kBusy);
         return false;
     }
     std::error_code status;
@@ -519,7 +567,7 @@ bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folde
     }
     // Entries are named as the game names them, relative to the folder with backslashes, in a
     // fixed order so the same folder always packs the same way.
-    std::vector<PendingFile> files;
+    std::vector<ArchiveEntry> files;
     const fs::path target = fs::absolute(FilePath(ArchiveName));
     for (auto it = fs::recursive_directory_iterator(Folder, status); !status && it != fs::recursive_directory_iterator();
          it.increment(status)) {
@@ -527,7 +575,7 @@ bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folde
             continue;
         std::string name = fs::relative(it->path(), Folder).string();
         std::replace(name.begin(), name.end(), '/', '\\');
-        PendingFile file{name, {}};
+        ArchiveEntry file{name, {}};
         if (!ReadWholeFile(it->path(), file.bytes) || file.bytes.size() > kMaxEntrySize) {
             SetError(error, "cannot read the file " + Quoted(it->path().string()) + " (or it is too large)");
             return false;
@@ -543,15 +591,15 @@ bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folde
         return false;
     }
     std::sort(files.begin(), files.end(),
-              [](const PendingFile& a, const PendingFile& b) { return a.entryName < b.entryName; });
-    return ReplaceArchive(ArchiveName, files, KeepEntries::No, error);
+              [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.name < b.name; });
+    return WriteEntries(ArchiveName, std::move(files), OtherEntries::Drop, error);
 }
 
 bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* error)
 {
     BusyGuard guard;
     if (!guard.acquired()) {
-        SetError(error, "the archive component is busy with another operation");
+        SetError(error, kBusy);
         return false;
     }
     const fs::path path = FilePath(ArchiveName);

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvane {
 
@@ -36,10 +38,33 @@ using ArchiveReport = std::function<void(const std::string& message)>;
 void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
                      const ArchiveReport& report);
 
-// Adds the files under their bare names, encrypted; entries of the same name (ignoring case)
-// are replaced, others kept. Paths may use "\\" as separator. The archive is written beside
-// the old one and renamed over it, so a failure leaves the old archive intact. Returns false
-// with a reason in error on failure (a file that cannot be read, a damaged archive, ...).
+// An entry written from memory: its name in the archive, kept as written ("A0\\o0\\o.rec"), and
+// its bytes as stored.
+struct ArchiveEntry {
+    std::string name;
+    std::string bytes;
+};
+
+// An entry of text lines, encoded as every text entry and file is (text_encoding.h).
+ArchiveEntry TextEntry(std::string name, const StringList& lines);
+
+enum class OtherEntries {
+    Keep, // entries of other names stay; same-named ones (ignoring case) are replaced
+    Drop, // the archive is made anew of the given entries alone
+};
+
+// Writes the entries, encrypted, with the durability of every archive write: the new archive is
+// built beside the old one, synced to disk and renamed over it, so a failure at any point leaves
+// the old archive as it was. Of entries named alike (ignoring case) the last one counts. Returns
+// nullopt once written, otherwise the reason (an empty or too large entry, a damaged archive to
+// keep entries of, a disk that refuses the write). Without entries nothing is written: with Keep
+// that is success, with Drop a failure, as there is no archive without entries.
+[[nodiscard]] std::optional<std::string>
+WriteArchiveEntries(std::string_view ArchiveName, std::vector<ArchiveEntry> entries, OtherEntries others);
+
+// WriteArchiveEntries with OtherEntries::Keep on the files' contents, under their bare names.
+// Paths may use "\\" as separator. Every file is read before the archive is touched. Returns
+// false with a reason in error on failure (a file that cannot be read, a damaged archive, ...).
 bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error = nullptr);
 
 // Packs every file below Folder into a new archive (a level's "lvl.arc"), named by its path

@@ -1,6 +1,8 @@
 #include "common/key_value.h"
 
+#include "common/fatal_error.h"
 #include "common/numbers.h"
+#include "common/strings.h"
 
 #include <charconv>
 #include <cmath>
@@ -136,6 +138,21 @@ int32_t getConfigInt(const StringList& INI, std::string_view MenuName, std::stri
         return 0;
     // A value beyond the 32-bit range is as unusable as one that is not a number.
     return RoundToInt32(*value).value_or(0);
+}
+
+int32_t RequiredConfigInt(const StringList& INI, std::string_view MenuName, std::string_view ValueName,
+                          std::string_view Source)
+{
+    const std::string_view value = ValueView(INI, MenuName, ValueName);
+    const auto fail = [&](const std::string& problem) {
+        return LoadError(std::string(Source), std::string(MenuName), std::string(ValueName), problem);
+    };
+    if (value.empty())
+        throw fail("the required whole number is missing");
+    const std::optional<int32_t> number = ParseInt32(value);
+    if (!number)
+        throw fail(Quoted(value) + " is not a whole number");
+    return *number;
 }
 
 double getConfigFloat(const StringList& INI, std::string_view MenuName, std::string_view ValueName)

@@ -31,6 +31,12 @@ bool getConfigBool(const StringList& INI, std::string_view MenuName, std::string
 int32_t getConfigInt(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
 double getConfigFloat(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
 
+// A value that must be a decimal whole number of 32 bits. Throws LoadError naming Source, the
+// section and the key when it is missing or malformed: a reader that cannot go on without it
+// stops at the place of the fault instead of guessing.
+int32_t RequiredConfigInt(const StringList& INI, std::string_view MenuName, std::string_view ValueName,
+                          std::string_view Source);
+
 void writeConfigBool(StringList& INI, std::string_view MenuName, std::string_view ValueName, bool Value);
 void writeConfigInt(StringList& INI, std::string_view MenuName, std::string_view ValueName, int64_t Value);
 void writeConfigFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value);

@@ -96,6 +96,14 @@ std::optional<int32_t> RoundToInt32(double value)
     return RoundToInteger<int32_t>(value);
 }
 
+int RoundedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return RoundToInteger<int>(value).value_or(value < 0 ? std::numeric_limits<int>::min()
+                                                         : std::numeric_limits<int>::max());
+}
+
 std::optional<double> ParseDecimal(std::string_view text)
 {
     while (!text.empty() && IsBlank(text.front()))

@@ -19,6 +19,9 @@ double RoundHalfEven(double value);
 // RoundHalfEven into an integer; nullopt when the result does not fit.
 std::optional<int64_t> RoundToInt64(double value);
 std::optional<int32_t> RoundToInt32(double value);
+// RoundHalfEven into an int, clamped to the int range, for pixel positions and sizes (a value
+// beyond the range is off every screen anyway); NaN gives 0.
+int RoundedInt(double value);
 
 // A decimal float (surrounding blanks allowed); its separator may be a full stop or a comma,
 // whatever the regional one is, so data reads the same everywhere. Nullopt when the text is not

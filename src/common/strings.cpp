@@ -393,4 +393,9 @@ std::string_view Trim(std::string_view Text)
     return Text;
 }
 
+std::string Quoted(std::string_view Text)
+{
+    return "\"" + std::string(Text) + "\"";
+}
+
 } // namespace kelvane

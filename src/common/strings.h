@@ -31,6 +31,9 @@ bool StartsWithIgnoreCase(std::string_view Text, std::string_view Prefix);
 // Byte offset in Text of the first match of Needle ignoring case, or std::string_view::npos.
 size_t FindIgnoreCase(std::string_view Text, std::string_view Needle);
 
+// Text between double quotes, as messages name files, entries, keys and values.
+std::string Quoted(std::string_view Text);
+
 // Leading and trailing blanks (space, tab, CR, LF) removed.
 std::string_view Trim(std::string_view Text);
 

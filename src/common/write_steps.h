@@ -13,12 +13,12 @@ enum class WriteStep {
     TextTemporary,    // WriteTextFile: before the temporary file is created
     TextData,         // WriteTextFile: before the text goes into it
     TextRename,       // WriteTextFile: before it replaces the file
-    ArchiveTemporary, // AddToArchive: before the new archive is started beside the old one
-    ArchiveEntry,     // AddToArchive: before one entry is added (target: the entry's name)
-    ArchiveWrite,     // AddToArchive: before the new archive is written out
-    ArchiveWriting,   // AddToArchive: while libzip writes it out (may come several times)
-    ArchiveRename,    // AddToArchive: before the new archive replaces the old one
-    ArchiveReplaced,  // AddToArchive: after the rename; only ending the process is possible here
+    ArchiveTemporary, // archive writes: before the new archive is started beside the old one
+    ArchiveEntry,     // archive writes: before one entry is added (target: the entry's name)
+    ArchiveWrite,     // archive writes: before the new archive is written out
+    ArchiveWriting,   // archive writes: while libzip writes it out (may come several times)
+    ArchiveRename,    // archive writes: before the new archive replaces the old one
+    ArchiveReplaced,  // archive writes: after the rename; only ending the process is possible here
 };
 
 const char* WriteStepName(WriteStep step);

@@ -1,5 +1,6 @@
 #include "editor/action_string.h"
 
+#include "common/strings.h"
 #include "common/utf8.h"
 
 namespace kelvane::editor {
@@ -15,11 +16,6 @@ std::string FirstCharacters(const std::string& text, size_t limit, bool& cut)
         pos += utf8::DecodeAt(text, pos).length;
     cut = pos < text.size();
     return text.substr(0, pos);
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
 }
 
 } // namespace

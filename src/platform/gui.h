@@ -9,6 +9,10 @@
 //   [Components]  GuiComponent and its kinds
 //   [Gui]         loading, finding by name, input, per-frame update and drawing
 //
+// The implementation is split the same way: gui_component.cpp (the components), gui_files.cpp
+// (the three formats), gui_input.cpp, gui_paint.cpp, and gui.cpp (the Gui's lifetime and
+// lookups); gui_shared.h holds what they share.
+//
 // ---------------------------------------------------------------------------------------------
 // [Files]
 //

@@ -1,5 +1,6 @@
 #include "common/archive.h"
 #include "common/text_encoding.h"
+#include "common/write_steps.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -43,18 +45,6 @@ void ZipWithInfoZip(const fs::path& folder, const fs::path& archive, const std::
     ASSERT_EQ(RunShell("cd " + Quote(folder) + " && zip -q " + options + " -P " + password + " " +
                        Quote(archive) + " " + files),
               0);
-}
-
-uint16_t ReadLittleEndian16(const std::string& bytes, size_t offset)
-{
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                 static_cast<unsigned char>(bytes[offset + 1]) << 8);
-}
-
-void WriteLittleEndian32(std::string& bytes, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 const StringList kMainEntry = {"[main]", "Level=2", "PlayerName=Dave"};
@@ -213,15 +203,16 @@ std::string MakeBroken(const TempDir& dir, const std::string& name)
     else if (name == "corrupted-data" || name == "absurd-size") {
         std::string patched = bytes;
         // The first entry ("main") starts at 0; its data follows the local header.
-        const size_t dataStart = 30 + ReadLittleEndian16(bytes, 26) + ReadLittleEndian16(bytes, 28);
+        const size_t dataStart =
+            30 + testing::ReadLittleEndian(bytes, 26, 2) + testing::ReadLittleEndian(bytes, 28, 2);
         if (name == "corrupted-data") {
             for (size_t i = dataStart + 14; i < dataStart + 24; ++i)
                 patched[i] = static_cast<char>(patched[i] ^ 0x5A);
         } else {
             // Both the local and the central header declare two gigabytes.
-            WriteLittleEndian32(patched, 22, 0x7FFFFFFF);
+            testing::PatchLittleEndian32(patched, 22, 0x7FFFFFFF);
             const size_t central = patched.find("PK\x01\x02");
-            WriteLittleEndian32(patched, central + 24, 0x7FFFFFFF);
+            testing::PatchLittleEndian32(patched, central + 24, 0x7FFFFFFF);
         }
         WriteFile(path, patched);
     } else if (name == "other-password")
@@ -334,6 +325,118 @@ TEST(Archive, PasswordSettingKeysNewEntriesAndEmptyRestoresTheDefault)
     StringList list;
     EXPECT_FALSE(LoadFromArchive((dir / "a.zip").string(), "main", list));
     EXPECT_EQ(RunShell("unzip -p -P AnotherSecret " + Quote(dir / "a.zip") + " main > /dev/null"), 0);
+}
+
+// Entries written from memory: what each way of writing leaves in an archive that held "main"
+// and "Keep".
+TEST(Archive, EntriesFromMemoryReplaceOrKeepTheOthers)
+{
+    struct Case {
+        const char* name;
+        std::vector<ArchiveEntry> entries;
+        OtherEntries others;
+        std::vector<std::pair<std::string, StringList>> expected; // every entry, in stored order
+    };
+    const std::vector<Case> cases = {
+        {"keep: a same-named entry in another case is replaced",
+         {TextEntry("MAIN", {"new"})},
+         OtherEntries::Keep,
+         {{"Keep", {"kept"}}, {"MAIN", {"new"}}}},
+        {"drop: the archive holds the new entries alone",
+         {TextEntry("A0\\o0\\o.rec", {"[main]", "Größe=5"})},
+         OtherEntries::Drop,
+         {{"A0\\o0\\o.rec", {"[main]", "Größe=5"}}}},
+        {"of entries named alike the last one counts",
+         {TextEntry("x", {"first"}), TextEntry("y", {"y"}), TextEntry("X", {"last"})},
+         OtherEntries::Drop,
+         {{"y", {"y"}}, {"X", {"last"}}}},
+        {"bytes are stored as given",
+         {ArchiveEntry{"raw", std::string("\xFF\x00\r\n", 4)}},
+         OtherEntries::Drop,
+         {{"raw", {std::string("\xC3\xBF\0", 3)}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string archive = (dir / "a.kta").string();
+        ASSERT_EQ(WriteArchiveEntries(archive, {TextEntry("main", {"old"}), TextEntry("Keep", {"kept"})},
+                                      OtherEntries::Drop),
+                  std::nullopt);
+
+        ASSERT_EQ(WriteArchiveEntries(archive, c.entries, c.others), std::nullopt);
+        StringList names;
+        ASSERT_TRUE(ListArchive(archive, names));
+        StringList expectedNames;
+        for (const auto& [name, lines] : c.expected) {
+            expectedNames.push_back(name);
+            StringList read;
+            EXPECT_TRUE(LoadFromArchive(archive, name, read)) << name;
+            EXPECT_EQ(read, lines) << name;
+        }
+        EXPECT_EQ(names, expectedNames);
+    }
+}
+
+TEST(Archive, RefusedEntriesFromMemoryLeaveTheArchiveAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::vector<ArchiveEntry> entries;
+        OtherEntries others;
+        const char* reason; // empty: nothing to write is no failure
+    };
+    const std::vector<Case> cases = {
+        {"an entry without a name",
+         {TextEntry("ok", {"1"}), TextEntry("", {"2"})},
+         OtherEntries::Keep,
+         "without a name"},
+        {"no entries for a new archive", {}, OtherEntries::Drop, "no entries"},
+        {"no entries to add", {}, OtherEntries::Keep, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string archive = (dir / "a.kta").string();
+        ASSERT_EQ(WriteArchiveEntries(archive, {TextEntry("main", kMainEntry)}, OtherEntries::Drop),
+                  std::nullopt);
+        const std::string before = ReadFile(archive);
+
+        const std::optional<std::string> problem = WriteArchiveEntries(archive, c.entries, c.others);
+        if (*c.reason) {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+        } else {
+            EXPECT_EQ(problem, std::nullopt);
+        }
+        EXPECT_EQ(ReadFile(archive), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
+}
+
+// The write goes through the same steps as every archive write; one that fails leaves the old
+// archive and nothing beside it.
+TEST(Archive, EntriesFromMemoryFailingAtAnyStepLeaveTheArchiveAsItWas)
+{
+    for (const WriteStep failing :
+         {WriteStep::ArchiveTemporary, WriteStep::ArchiveEntry, WriteStep::ArchiveWrite,
+          WriteStep::ArchiveWriting, WriteStep::ArchiveRename}) {
+        SCOPED_TRACE(WriteStepName(failing));
+        TempDir dir;
+        const std::string archive = (dir / "a.kta").string();
+        ASSERT_EQ(WriteArchiveEntries(archive, {TextEntry("main", kMainEntry)}, OtherEntries::Drop),
+                  std::nullopt);
+        const std::string before = ReadFile(archive);
+
+        const WriteStepHook previous =
+            SetWriteStepHook([&](WriteStep step, std::string_view) { return step != failing; });
+        const std::optional<std::string> problem =
+            WriteArchiveEntries(archive, {TextEntry("main", {"new"})}, OtherEntries::Keep);
+        SetWriteStepHook(previous);
+
+        EXPECT_TRUE(problem.has_value());
+        EXPECT_EQ(ReadFile(archive), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
 }
 
 } // namespace

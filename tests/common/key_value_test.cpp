@@ -1,5 +1,7 @@
+#include "common/fatal_error.h"
 #include "common/key_value.h"
 #include "common/numbers.h"
+#include "support/test_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -7,20 +9,6 @@
 
 namespace kelvane {
 namespace {
-
-// Restores the decimal separator a test changed, so tests do not depend on the machine's locale
-// or on each other.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : previous_(DecimalSeparator())
-    {
-        SetDecimalSeparator(separator);
-    }
-    ~SeparatorScope() { SetDecimalSeparator(previous_); }
-
-private:
-    char previous_;
-};
 
 std::string Joined(const StringList& lines)
 {
@@ -230,7 +218,7 @@ TEST(KeyValue, FollowsTheLineRulesOfEveryCase)
 
     for (const KeyValueCase& testCase : cases) {
         SCOPED_TRACE(testCase.behaviour);
-        SeparatorScope separator(testCase.separator);
+        testing::DecimalSeparatorScope separator(testCase.separator);
         StringList lines = testCase.lines;
         EXPECT_EQ(testCase.run(lines), testCase.result);
         if (testCase.linesAfter) {
@@ -242,11 +230,46 @@ TEST(KeyValue, FollowsTheLineRulesOfEveryCase)
 TEST(KeyValue, WrittenFloatsReadBackWithEitherSeparator)
 {
     for (const char separator : {'.', ','}) {
-        SeparatorScope scope(separator);
+        testing::DecimalSeparatorScope scope(separator);
         for (const double value : {0.1, -1234.5678, 1.25e-5, 3.75e20, 0.000123}) {
             StringList lines;
             writeConfigFloat(lines, "a", "f", value);
             EXPECT_DOUBLE_EQ(getConfigFloat(lines, "a", "f"), value) << getConfigValue(lines, "a", "f");
+        }
+    }
+}
+
+TEST(KeyValue, RequiredWholeNumbersAreReadOrNameTheirPlace)
+{
+    struct Case {
+        StringList lines;
+        std::optional<int32_t> number; // nullopt: a LoadError saying problem
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {{"[a]", "n=-42"}, -42, ""},
+        {{"[a]", "n=+7"}, 7, ""},
+        {{"[a]", "n=2147483647"}, 2147483647, ""},
+        {{"[a]", "n="}, std::nullopt, "the required whole number is missing"},
+        {{"[b]", "n=1"}, std::nullopt, "the required whole number is missing"},
+        {{"[a]", "n=2.5"}, std::nullopt, "\"2.5\" is not a whole number"},
+        {{"[a]", "n= 3"}, std::nullopt, "\" 3\" is not a whole number"},
+        {{"[a]", "n=2147483648"}, std::nullopt, "\"2147483648\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.lines));
+        if (c.number) {
+            EXPECT_EQ(RequiredConfigInt(c.lines, "a", "n", "x.rec"), *c.number);
+            continue;
+        }
+        try {
+            RequiredConfigInt(c.lines, "a", "n", "x.rec");
+            ADD_FAILURE() << "no LoadError";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.file(), "x.rec");
+            EXPECT_EQ(error.section(), "a");
+            EXPECT_EQ(error.key(), "n");
+            EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
         }
     }
 }

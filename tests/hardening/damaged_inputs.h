@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,26 +27,23 @@ inline std::string CrLfLines(std::initializer_list<std::string> lines)
     return text;
 }
 
+// Replaces the first occurrence of from in the named text; a test whose change finds nothing
+// to change fails, as it would test nothing.
+inline void ReplaceOnce(std::map<std::string, std::string>& texts, const std::string& name,
+                        const std::string& from, const std::string& to)
+{
+    std::string& text = texts.at(name);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
 enum class ArchiveDamage {
     None,
     Truncated,        // cut in the middle, as an interrupted copy leaves it
     WrongPassword,    // every entry encrypted with a password that is not the game's
     TwoGigabyteEntry, // the entry named damagedEntry declares 2 GB in both of its headers
 };
-
-inline void PatchLittleEndian32(std::string& bytes, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-inline uint32_t ReadLittleEndian(const std::string& bytes, size_t offset, size_t size)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i)
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
-    return value;
-}
 
 // The central directory record of entry and its local header get the uncompressed size size.
 inline void DeclareEntrySize(std::string& bytes, const std::string& entry, uint32_t size)

@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ArchiveDamage;
 using testing::CrLfLines;
+using testing::ReplaceOnce;
 
 const std::string kFolderMissing = "There seem to be some files missing in the level folder. That is bad.";
 const std::string kArchiveMissing = "There seem to be some files missing in the level archive. That is bad.";
@@ -62,14 +63,6 @@ Outcome Fatal(std::string message)
 Outcome Error(std::string section, std::string key, std::string says = "")
 {
     return {std::nullopt, std::move(section), std::move(key), std::move(says)};
-}
-
-void Replace(Tree& tree, const std::string& file, const std::string& from, const std::string& to)
-{
-    std::string& text = tree.at(file);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
 }
 
 struct Case {
@@ -120,40 +113,41 @@ TEST_F(DamagedLevelFilesTest, ADamagedLevelArchiveEndsInItsMessageOrALoadErrorNa
          Error("", "", "has no entry")},
         {"missing script", [](Tree& t) { t.erase("A0\\o0\\OC.act"); }, ArchiveDamage::None, "",
          Fatal(kArchiveMissing)},
-        {"absurd area count", [](Tree& t) { Replace(t, "lvl.rec", "Areas=1", "Areas=2000000000"); },
+        {"absurd area count", [](Tree& t) { ReplaceOnce(t, "lvl.rec", "Areas=1", "Areas=2000000000"); },
          ArchiveDamage::None, "", Fatal(kArchiveMissing)},
-        {"absurd object count", [](Tree& t) { Replace(t, "A0\\a.rec", "Objects=1", "Objects=2147483647"); },
-         ArchiveDamage::None, "", Fatal(kArchiveMissing)},
-        {"absurd spawn count", [](Tree& t) { Replace(t, "A0\\a.rec", "Spawns=1", "Spawns=2147483647"); },
+        {"absurd object count",
+         [](Tree& t) { ReplaceOnce(t, "A0\\a.rec", "Objects=1", "Objects=2147483647"); }, ArchiveDamage::None,
+         "", Fatal(kArchiveMissing)},
+        {"absurd spawn count", [](Tree& t) { ReplaceOnce(t, "A0\\a.rec", "Spawns=1", "Spawns=2147483647"); },
          ArchiveDamage::None, "", Error("s1", "X", "missing")},
         {"absurd alternative count",
          [](Tree& t) {
              t["A0\\OC.act"] = CrLfLines({"[main]", "Alts=1000000000", "Elses=0"});
          },
          ArchiveDamage::None, "", Error("a0", "Conditions", "missing")},
-        {"negative count", [](Tree& t) { Replace(t, "A0\\a.rec", "Spawns=1", "Spawns=-1"); },
+        {"negative count", [](Tree& t) { ReplaceOnce(t, "A0\\a.rec", "Spawns=1", "Spawns=-1"); },
          ArchiveDamage::None, "", Error("main", "Spawns", "negative")},
-        {"count beyond 32 bits", [](Tree& t) { Replace(t, "lvl.rec", "Areas=1", "Areas=99999999999"); },
+        {"count beyond 32 bits", [](Tree& t) { ReplaceOnce(t, "lvl.rec", "Areas=1", "Areas=99999999999"); },
          ArchiveDamage::None, "", Error("main", "Areas", "not a whole number")},
-        {"non-numeric width", [](Tree& t) { Replace(t, "A0\\o0\\o.rec", "W=32", "W=wide"); },
+        {"non-numeric width", [](Tree& t) { ReplaceOnce(t, "A0\\o0\\o.rec", "W=32", "W=wide"); },
          ArchiveDamage::None, "", Error("main", "W", "not a whole number")},
-        {"non-numeric spawn position", [](Tree& t) { Replace(t, "A0\\a.rec", "X=10", "X=left"); },
+        {"non-numeric spawn position", [](Tree& t) { ReplaceOnce(t, "A0\\a.rec", "X=10", "X=left"); },
          ArchiveDamage::None, "", Error("s0", "X", "not a number")},
-        {"empty spawn direction", [](Tree& t) { Replace(t, "A0\\a.rec", "D=N", "D="); }, ArchiveDamage::None,
-         "", Error("s0", "D", "missing")},
+        {"empty spawn direction", [](Tree& t) { ReplaceOnce(t, "A0\\a.rec", "D=N", "D="); },
+         ArchiveDamage::None, "", Error("s0", "D", "missing")},
         {"non-numeric action type",
          [](Tree& t) {
              t["A0\\IA.act"] = CrLfLines({"[main]", "Alts=0", "Elses=1", "[e0]", "Action=hide", "ID=door"});
          },
          ArchiveDamage::None, "", Error("e0", "Action", "not a whole number")},
         {"texture escaping the game folder",
-         [](Tree& t) { Replace(t, "A0\\o0\\o.rec", "Tex=door.png", "Tex=..\\..\\..\\etc\\passwd"); },
+         [](Tree& t) { ReplaceOnce(t, "A0\\o0\\o.rec", "Tex=door.png", "Tex=..\\..\\..\\etc\\passwd"); },
          ArchiveDamage::None, "", Error("main", "Tex", "leads out of the game folder")},
         {"background escaping the game folder",
-         [](Tree& t) { Replace(t, "A0\\a.rec", "Tex=hall.png", "Tex=../../secret.png"); },
+         [](Tree& t) { ReplaceOnce(t, "A0\\a.rec", "Tex=hall.png", "Tex=../../secret.png"); },
          ArchiveDamage::None, "", Error("BG", "Tex", "leads out of the game folder")},
         {"animation set escaping the game folder",
-         [](Tree& t) { Replace(t, "A0\\o0\\o.rec", "Anims=door.can", "Anims=..\\..\\door.can"); },
+         [](Tree& t) { ReplaceOnce(t, "A0\\o0\\o.rec", "Anims=door.can", "Anims=..\\..\\door.can"); },
          ArchiveDamage::None, "", Error("main", "Anims", "leads out of the game folder")},
     };
     for (const Case& c : cases) {

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ArchiveDamage;
 using testing::CrLfLines;
+using testing::ReplaceOnce;
 
 using Entries = std::map<std::string, std::string>;
 
@@ -38,14 +39,6 @@ Entries SavedGame()
         {"q", CrLfLines({"", "[main]", "Count=1", "Pills=2", "", "", "[0]", "Active=1", "Attempts=0",
                          "Answered=0", "Failed=0", ""})},
     };
-}
-
-void Set(Entries& entries, const std::string& entry, const std::string& from, const std::string& to)
-{
-    std::string& text = entries.at(entry);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
 }
 
 struct Case {
@@ -116,47 +109,47 @@ TEST_F(DamagedSaveTest, ADamagedSaveIsKeptAsideWithAReportNamingFileAndKeyAndANe
          "",
          {"has no entry \"main\""}},
         {"non-numeric level",
-         [](Entries& e) { Set(e, "main", "Level=1", "Level=one"); },
+         [](Entries& e) { ReplaceOnce(e, "main", "Level=1", "Level=one"); },
          ArchiveDamage::None,
          "",
          {"entry main", "[main]", "\"Level\""}},
         {"missing level",
-         [](Entries& e) { Set(e, "main", "Level=1", "Lvl=1"); },
+         [](Entries& e) { ReplaceOnce(e, "main", "Level=1", "Lvl=1"); },
          ArchiveDamage::None,
          "",
          {"[main]", "\"Level\""}},
         {"level beyond 32 bits",
-         [](Entries& e) { Set(e, "main", "Level=1", "Level=4294967297"); },
+         [](Entries& e) { ReplaceOnce(e, "main", "Level=1", "Level=4294967297"); },
          ArchiveDamage::None,
          "",
          {"[main]", "\"Level\""}},
         {"absurd screen line count",
-         [](Entries& e) { Set(e, "lvl", "InitialLines=1", "InitialLines=2000000000"); },
+         [](Entries& e) { ReplaceOnce(e, "lvl", "InitialLines=1", "InitialLines=2000000000"); },
          ArchiveDamage::None,
          "",
          {"[TA-main]", "\"InitialLines\"", "exceeds"}},
         {"absurd variable count",
-         [](Entries& e) { Set(e, "lvl", "Vars=1", "Vars=2147483647"); },
+         [](Entries& e) { ReplaceOnce(e, "lvl", "Vars=1", "Vars=2147483647"); },
          ArchiveDamage::None,
          "",
          {"[TA-main]", "\"Vars\""}},
         {"absurd action count",
-         [](Entries& e) { Set(e, "lvl", "ActionQ=0", "ActionQ=3"); },
+         [](Entries& e) { ReplaceOnce(e, "lvl", "ActionQ=0", "ActionQ=3"); },
          ArchiveDamage::None,
          "",
          {"[TA-A0]", "\"Type\""}},
         {"negative count",
-         [](Entries& e) { Set(e, "lvl", "Vars=1", "Vars=-1"); },
+         [](Entries& e) { ReplaceOnce(e, "lvl", "Vars=1", "Vars=-1"); },
          ArchiveDamage::None,
          "",
          {"[TA-main]", "\"Vars\""}},
         {"non-numeric quiz count",
-         [](Entries& e) { Set(e, "q", "Count=1", "Count=all"); },
+         [](Entries& e) { ReplaceOnce(e, "q", "Count=1", "Count=all"); },
          ArchiveDamage::None,
          "",
          {"entry \"q\"", "[main]", "\"Count\""}},
         {"non-numeric attempts",
-         [](Entries& e) { Set(e, "q", "Attempts=0", "Attempts=x"); },
+         [](Entries& e) { ReplaceOnce(e, "q", "Attempts=0", "Attempts=x"); },
          ArchiveDamage::None,
          "",
          {"[0]", "\"Attempts\""}},

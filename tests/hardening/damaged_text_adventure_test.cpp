@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ArchiveDamage;
 using testing::CrLfLines;
+using testing::ReplaceOnce;
 
 using Entries = std::map<std::string, std::string>;
 
@@ -74,14 +75,6 @@ Entries SmallAdventure()
     };
 }
 
-void Set(Entries& entries, const std::string& entry, const std::string& from, const std::string& to)
-{
-    std::string& text = entries.at(entry);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-}
-
 struct Case {
     const char* name;
     std::function<void(Entries&)> change;
@@ -106,47 +99,47 @@ TEST(DamagedTextAdventureTest, TheGameEndsWithItsMessageAndTheReaderNamesFileAnd
          "",
          {"Die Datei k0 konnte nicht"}},
         {"absurd keyword count",
-         [](Entries& e) { Set(e, "main", "Keywords=1", "Keywords=2000000000"); },
+         [](Entries& e) { ReplaceOnce(e, "main", "Keywords=1", "Keywords=2000000000"); },
          ArchiveDamage::None,
          "",
          {"Die Datei ke1 konnte nicht"}},
         {"absurd error message count",
-         [](Entries& e) { Set(e, "main", "Errors=1", "Errors=2147483647"); },
+         [](Entries& e) { ReplaceOnce(e, "main", "Errors=1", "Errors=2147483647"); },
          ArchiveDamage::None,
          "",
          {"Die Datei e1 konnte nicht"}},
         {"absurd syntax count",
-         [](Entries& e) { Set(e, "k0", "Syntaxes=1", "Syntaxes=2000000000"); },
+         [](Entries& e) { ReplaceOnce(e, "k0", "Syntaxes=1", "Syntaxes=2000000000"); },
          ArchiveDamage::None,
          "",
          {":k0", "[main]", "\"Syntaxes\"", "exceeds"}},
         {"absurd alternative count",
-         [](Entries& e) { Set(e, "k0", "Alts=1", "Alts=1999999999"); },
+         [](Entries& e) { ReplaceOnce(e, "k0", "Alts=1", "Alts=1999999999"); },
          ArchiveDamage::None,
          "",
          {"[0-0]", "\"Alts\"", "exceeds"}},
         {"absurd initial action count",
-         [](Entries& e) { Set(e, "main", "Actions=1", "Actions=1000000"); },
+         [](Entries& e) { ReplaceOnce(e, "main", "Actions=1", "Actions=1000000"); },
          ArchiveDamage::None,
          "",
          {":main", "[main]", "\"Actions\"", "exceeds"}},
         {"negative count",
-         [](Entries& e) { Set(e, "k0", "Params=1", "Params=-1"); },
+         [](Entries& e) { ReplaceOnce(e, "k0", "Params=1", "Params=-1"); },
          ArchiveDamage::None,
          "",
          {"[0]", "\"Params\"", "negative"}},
         {"non-numeric count",
-         [](Entries& e) { Set(e, "k0", "Cons=1\r\n\r\n[0-0-e0]", "Cons=one\r\n\r\n[0-0-e0]"); },
+         [](Entries& e) { ReplaceOnce(e, "k0", "Cons=1\r\n\r\n[0-0-e0]", "Cons=one\r\n\r\n[0-0-e0]"); },
          ArchiveDamage::None,
          "",
          {"[0-0]", "\"Cons\"", "not a whole number"}},
         {"non-numeric action type",
-         [](Entries& e) { Set(e, "ia", "Typ=1", "Typ=print"); },
+         [](Entries& e) { ReplaceOnce(e, "ia", "Typ=1", "Typ=print"); },
          ArchiveDamage::None,
          "",
          {":ia", "[0]", "\"Typ\""}},
         {"fewer conditions than announced",
-         [](Entries& e) { Set(e, "k0", "DoorOpen=1", ""); },
+         [](Entries& e) { ReplaceOnce(e, "k0", "DoorOpen=1", ""); },
          ArchiveDamage::None,
          "",
          {"[0-0-c0]", "\"Cons\""}},

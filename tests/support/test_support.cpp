@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "common/numbers.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -12,7 +14,8 @@ TempDir::TempDir()
 {
     std::random_device device;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() / ("kelvane-test-" + std::to_string(device()));
+        auto candidate =
+            std::filesystem::temp_directory_path() / ("kelvane-test-" + std::to_string(device()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             return;
@@ -63,4 +66,28 @@ std::string ReadFile(const std::filesystem::path& path)
     return content.str();
 }
 
-}  // namespace kelvane::testing
+DecimalSeparatorScope::DecimalSeparatorScope(char separator) : previous_(DecimalSeparator())
+{
+    SetDecimalSeparator(separator);
+}
+
+DecimalSeparatorScope::~DecimalSeparatorScope()
+{
+    SetDecimalSeparator(previous_);
+}
+
+uint32_t ReadLittleEndian(const std::string& bytes, size_t offset, size_t size)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(offset + i))) << (8 * i);
+    return value;
+}
+
+void PatchLittleEndian32(std::string& bytes, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes.at(offset + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace kelvane::testing

@@ -7,8 +7,9 @@
 // Written below GAME_FOLDER:
 //   lvl/2/                    level 2 in folder form: lvl.rec, A0…A2 with a.rec, o0… with o.rec and
 //                             the scripts OC.act, OA.act, OI.act, IA.act; Inv.rec and player.rec
-//   lvl/3/lvl.arc             level 3 packed with libzip, every entry encrypted with the
-//                             traditional PKWARE method and the game's default archive password;
+//   lvl/3/lvl.arc             level 3 packed by the game's archive writer, every entry
+//                             encrypted with the traditional PKWARE method and the game's
+//                             default archive password;
 //                             lvl/3/Inv.rec and lvl/3/player.rec lie beside it, as the game reads them
 //   gfx/player.bmp, ani/player.can           the player's walk cycles (magenta key)
 //   gfx/*.png, ani/*.can                     object pictures and their animation sets
@@ -39,10 +40,10 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
@@ -168,45 +169,19 @@ void WriteLines(const fs::path& file, const StringList& lines)
         throw std::runtime_error("cannot write " + file.string() + ": " + error);
 }
 
-// The tree packed with every entry encrypted under the game's default password.
+// The tree packed with every entry encrypted under the archive password, which the tool leaves
+// at the game's default.
 void WriteArchive(const fs::path& file, const FileTree& tree)
 {
     fs::create_directories(file.parent_path());
-    const fs::path fresh = file.string() + ".new";
-    fs::remove(fresh);
-    int code = 0;
-    zip_t* archive = zip_open(fresh.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!archive)
-        throw std::runtime_error("cannot create " + fresh.string());
-    std::vector<std::string> contents;
-    contents.reserve(tree.size());
-    const std::string& password = DefaultArchivePassword();
-    for (const auto& [name, lines] : tree) {
-        contents.push_back(EncodeText(JoinLines(lines)));
-        zip_source_t* source = zip_source_buffer(archive, contents.back().data(), contents.back().size(), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            const std::string reason = zip_strerror(archive);
-            zip_discard(archive);
-            throw std::runtime_error("cannot add " + name + " to " + fresh.string() + ": " + reason);
-        }
-        const auto entry = static_cast<zip_uint64_t>(index);
-        // FIXME: the entries keep the time of the run. A fixed time set with zip_file_set_mtime
-        // breaks the traditional method's password check in the installed libzip.
-        if (zip_file_set_encryption(archive, entry, ZIP_EM_TRAD_PKWARE, password.c_str()) != 0) {
-            const std::string reason = zip_strerror(archive);
-            zip_discard(archive);
-            throw std::runtime_error("cannot encrypt " + name + " in " + fresh.string() + ": " + reason);
-        }
-    }
-    if (zip_close(archive) != 0) {
-        const std::string reason = zip_strerror(archive);
-        zip_discard(archive);
-        throw std::runtime_error("cannot write " + fresh.string() + ": " + reason);
-    }
-    fs::rename(fresh, file);
+    std::vector<ArchiveEntry> entries;
+    for (const auto& [name, lines] : tree)
+        entries.push_back(TextEntry(name, lines));
+    // FIXME: the entries keep the time of the run. A fixed time set with zip_file_set_mtime
+    // breaks the traditional method's password check in the installed libzip.
+    if (const std::optional<std::string> problem =
+            WriteArchiveEntries(file.string(), std::move(entries), OtherEntries::Drop))
+        throw std::runtime_error("cannot write " + file.string() + ": " + *problem);
 }
 
 // -- Files beside the levels -----------------------------------------------------------------

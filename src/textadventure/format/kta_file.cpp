@@ -2,23 +2,14 @@
 
 #include "common/archive.h"
 #include "common/fatal_error.h"
-#include "common/numbers.h"
-#include "common/text_encoding.h"
+#include "common/strings.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
 namespace kelvane {
 
 namespace {
-
-std::string Quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
 
 std::string Number(size_t value)
 {
@@ -90,7 +81,7 @@ public:
     // the reading far past the data.
     size_t Count(const std::string& section, const std::string& key, bool boundedByEntry = true) const
     {
-        const int32_t count = Integer(section, key, "count");
+        const int32_t count = RequiredConfigInt(lines_, section, key, file_);
         if (count < 0)
             throw Error(section, key, "the count " + std::to_string(count) + " is negative.");
         if (boundedByEntry && static_cast<size_t>(count) > lines_.size())
@@ -103,7 +94,7 @@ public:
     TTAAction Action(const std::string& section) const
     {
         TTAAction action;
-        action.Typ = static_cast<TTAActionType>(Integer(section, "Typ", "action type"));
+        action.Typ = static_cast<TTAActionType>(RequiredConfigInt(lines_, section, "Typ", file_));
         action.Par[0] = Value(section, "Par0");
         action.Par[1] = Value(section, "Par1");
         return action;
@@ -115,17 +106,6 @@ public:
     }
 
 private:
-    int32_t Integer(const std::string& section, const std::string& key, const std::string& what) const
-    {
-        const std::string text = Value(section, key);
-        if (text.empty())
-            throw Error(section, key, "the " + what + " is missing.");
-        const std::optional<int32_t> number = ParseInt32(text);
-        if (!number)
-            throw Error(section, key, "the " + what + " " + Quoted(text) + " is not a whole number.");
-        return *number;
-    }
-
     std::string file_;
     StringList lines_;
 };
@@ -353,45 +333,6 @@ private:
 
 // ---- archive -------------------------------------------------------------------------------
 
-// A folder only this process uses, removed with everything in it when the object goes.
-class PrivateTemporaryFolder {
-public:
-    // Empty path() with the reason in error when no folder could be made.
-    explicit PrivateTemporaryFolder(std::string& error)
-    {
-        std::error_code status;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(status);
-        if (status) {
-            error = "no temporary folder is available (" + status.message() + ")";
-            return;
-        }
-        // mkdtemp picks a name nobody else has and creates the folder readable by us alone.
-        std::string pattern = (base / "kelvane-kta-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            error = "cannot create a temporary folder in " + Quoted(base.string()) + " (" +
-                    std::strerror(errno) + ")";
-            return;
-        }
-        path_ = pattern;
-    }
-
-    ~PrivateTemporaryFolder()
-    {
-        if (path_.empty())
-            return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
-    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 bool SetError(std::string* error, std::string text)
 {
     if (error)
@@ -494,20 +435,12 @@ bool SaveTextAdventure(const std::filesystem::path& archive, const TextAdventure
         return SetError(error, "Cannot save " + Quoted(archiveName) + ": " + reason + ".");
     };
 
-    std::string reason;
-    const PrivateTemporaryFolder folder(reason);
-    if (folder.path().empty())
-        return cannotSave(reason);
-
-    StringList files;
-    for (const KtaEntry& entry : WriteTextAdventure(document)) {
-        const std::filesystem::path file = folder.path() / entry.name;
-        if (!WriteTextFile(file, entry.lines, &reason))
-            return cannotSave(reason);
-        files.push_back(file.string());
-    }
-    if (!AddToArchive(archiveName, files, &reason))
-        return cannotSave(reason);
+    std::vector<ArchiveEntry> entries;
+    for (KtaEntry& entry : WriteTextAdventure(document))
+        entries.push_back(TextEntry(std::move(entry.name), entry.lines));
+    if (const std::optional<std::string> reason =
+            WriteArchiveEntries(archiveName, std::move(entries), OtherEntries::Keep))
+        return cannotSave(*reason);
     return true;
 }
 

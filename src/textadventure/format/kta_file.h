@@ -79,10 +79,9 @@ struct TextAdventureLoadResult {
 // result holds an empty document.
 TextAdventureLoadResult LoadTextAdventure(const std::filesystem::path& archive);
 
-// Writes the entries into a private temporary folder, adds them to the archive (same-named
-// entries are replaced, others stay; an older, longer document's extra entries are ignored by
-// readers) and removes the folder. A document with a storage problem is refused. On failure
-// returns false with the reason in error, and the archive is left as it was.
+// Writes the entries into the archive (same-named entries are replaced, others stay; an older,
+// longer document's extra entries are ignored by readers). A document with a storage problem is
+// refused. On failure returns false with the reason in error, and the archive is left as it was.
 bool SaveTextAdventure(const std::filesystem::path& archive, const TextAdventureDocument& document,
                        std::string* error = nullptr);
 

@@ -1,6 +1,7 @@
 // The demo game's shared artwork and achievement list, loaded from data/ through the code that
 // reads them in the game. Set KELVANE_ART_PREVIEW to a folder to get screenshots of a popup and
-// of the Hall of Fame, for looking at the art with one's own eyes.
+// of the Hall of Fame, for looking at the art with one's own eyes; the tests assert what the
+// screenshots show.
 
 #include "common/files.h"
 #include "game/overlays/achievement_system.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelvane {
 namespace {
@@ -183,10 +185,20 @@ TEST_F(DemoArtTest, AchievementListLoadsWithTheTitleLevelOneUnlocks)
     achievements->Unlock("this is not xbox live");
     EXPECT_EQ(achievements->UnlockCount(), 1);
     ASSERT_EQ(popups->MsgList(mpLeftCenter).size(), 1u);
-    EXPECT_EQ(popups->MsgList(mpLeftCenter).front().Width, 218);
+    const int noticeWidth = popups->MsgList(mpLeftCenter).front().Width;
+    const int noticeHeight = popups->MsgList(mpLeftCenter).front().Height;
+    EXPECT_EQ(noticeWidth, 218);
     popups->Update(1.0);
     DrawPopups();
     SavePreview("achievement_popup.png");
+
+    // The popup covers its box on the backdrop but for the rounded corners, with the key colour
+    // keyed out.
+    const std::vector<Rgba> shown = surface->ReadPixels(Rect{0, 0, 1024, 768});
+    const auto covered = std::count_if(shown.begin(), shown.end(), [](Rgba p) { return p != kBackdrop; });
+    EXPECT_GT(covered, noticeWidth * noticeHeight * 9 / 10) << "the popup does not show";
+    EXPECT_LT(covered, noticeWidth * noticeHeight) << "the corners are not keyed out";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), kMagentaPixel), 0) << "the key colour shows";
 }
 
 TEST_F(DemoArtTest, HallOfFameRendersEveryUnlockedCardAndTheUnderachieverIcon)
@@ -207,12 +219,15 @@ TEST_F(DemoArtTest, HallOfFameRendersEveryUnlockedCardAndTheUnderachieverIcon)
     EXPECT_GE(list.Height(), rows * (64 + 1)) << "a row of cards is missing";
 
     // The pause menu's dark form at the top, an off-white ground below it.
+    constexpr Rgba kDarkGround{29, 32, 38, 255};
+    constexpr Rgba kLightGround{246, 240, 225, 255};
     const std::unique_ptr<Image> picture = list.ToImage(*surface);
     const std::unique_ptr<Image> empty = placeholder.ToImage(*surface);
-    surface->Clear(Rgba{29, 32, 38, 255});
-    surface->BeginScene();
     const int lightTop = 20 + list.Height() + 20;
-    surface->FillRect(Rect{0, lightTop, 1024, 768}, Rgba{246, 240, 225, 255});
+    ASSERT_LE(lightTop + 20 + list.Height(), 768) << "both drawings must fit the surface";
+    surface->Clear(kDarkGround);
+    surface->BeginScene();
+    surface->FillRect(Rect{0, lightTop, 1024, 768}, kLightGround);
     for (const int top : {20, lightTop + 20}) {
         picture->Draw(40, top);
         empty->Draw(40 + 450 + 40, top);
@@ -220,6 +235,37 @@ TEST_F(DemoArtTest, HallOfFameRendersEveryUnlockedCardAndTheUnderachieverIcon)
     surface->EndScene();
     surface->Flip();
     SavePreview("hall_of_fame.png");
+
+    // White is the cards' key colour: wherever a card is blank the ground shows through and no
+    // white remains; the lines between the cards and the medallions look alike on both grounds.
+    constexpr Rgba kWhite{255, 255, 255, 255};
+    const std::vector<Rgba> onDark = surface->ReadPixels(Rect::FromSize(40, 20, list.Width(), list.Height()));
+    const std::vector<Rgba> onLight =
+        surface->ReadPixels(Rect::FromSize(40, lightTop + 20, list.Width(), list.Height()));
+    ASSERT_EQ(onDark.size(), onLight.size());
+    EXPECT_EQ(std::count(onDark.begin(), onDark.end(), kWhite), 0);
+    EXPECT_EQ(std::count(onLight.begin(), onLight.end(), kWhite), 0);
+    size_t groundShows = 0;
+    for (size_t i = 0; i < onDark.size(); ++i) {
+        if (onDark[i] == kDarkGround && onLight[i] == kLightGround)
+            ++groundShows;
+    }
+    EXPECT_GT(groundShows, onDark.size() / 3) << "the blank parts of the cards hide the ground";
+    const auto at = [&](const std::vector<Rgba>& pixels, int x, int y) {
+        return pixels[static_cast<size_t>(y * list.Width() + x)];
+    };
+    constexpr Rgba kLine{0, 0, 0, 255};
+    EXPECT_EQ(at(onDark, 150, 10), kLine) << "the line between the first two columns";
+    EXPECT_EQ(at(onLight, 150, 10), kLine) << "the line between the first two columns";
+    // The first card's medallion: the icon is centred on the card, its middle 32 pixels down.
+    const Rgba medallion = at(onDark, 75, 1 + 32);
+    EXPECT_EQ(at(onLight, 75, 1 + 32), medallion);
+    EXPECT_NE(medallion, kDarkGround);
+
+    const std::vector<Rgba> placeholderShown =
+        surface->ReadPixels(Rect::FromSize(40 + 450 + 40, 20, placeholder.Width(), placeholder.Height()));
+    EXPECT_EQ(std::count(placeholderShown.begin(), placeholderShown.end(), kWhite), 0);
+    EXPECT_GT(std::count(placeholderShown.begin(), placeholderShown.end(), kDarkGround), 0);
 }
 
 } // namespace
