@@ -52,7 +52,7 @@ FatalErrorHandler SetFatalErrorHandler(FatalErrorHandler handler)
 
 LoadError::LoadError(std::string file, std::string section, std::string key, const std::string& problem)
     : std::runtime_error(DescribeLoadError(file, section, key, problem)), file_(std::move(file)),
-      section_(std::move(section)), key_(std::move(key))
+      section_(std::move(section)), key_(std::move(key)), problem_(problem)
 {
 }
 

@@ -28,16 +28,19 @@ public:
 class LoadError : public std::runtime_error {
 public:
     LoadError(std::string file, std::string section, std::string key, const std::string& problem);
-    explicit LoadError(const std::string& message) : std::runtime_error(message) {}
+    explicit LoadError(const std::string& message) : std::runtime_error(message), problem_(message) {}
 
     const std::string& file() const { return file_; }
     const std::string& section() const { return section_; }
     const std::string& key() const { return key_; }
+    // What is wrong, without the place: for reports that name the place their own way.
+    const std::string& problem() const { return problem_; }
 
 private:
     std::string file_;
     std::string section_;
     std::string key_;
+    std::string problem_;
 };
 
 // Broken invariants (bugs, not bad data) go through one replaceable handler.

@@ -103,6 +103,25 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const
     return FindEntry(section, key) != nullptr;
 }
 
+size_t IniFile::LineOf(std::string_view section, std::string_view key) const
+{
+    const Section* found = FindSection(section);
+    const Entry* entry = FindEntry(section, key);
+    size_t line = 0;
+    for (const Section& candidate : sections_) {
+        if (candidate.hasHeader)
+            ++line;
+        if (&candidate == found && !entry)
+            return line;
+        for (const Entry& e : candidate.entries) {
+            ++line;
+            if (&e == entry)
+                return line;
+        }
+    }
+    return 0;
+}
+
 StringList IniFile::SectionNames() const
 {
     StringList names;

@@ -46,6 +46,11 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
+    // Where ReadString finds its value, for messages that point into the file: the 1-based line
+    // of the key, else of the section's header, else 0. Every line is kept, so this is the line
+    // of the file as read, or as it would be saved after writes.
+    size_t LineOf(std::string_view section, std::string_view key = "") const;
+
     StringList ToLines() const;
     // Saves to path(); false with a reason when it cannot be written (the old file is kept).
     bool Save(std::string* error = nullptr) const;

@@ -87,6 +87,18 @@ std::string getConfigValue(const StringList& INI, std::string_view MenuName, std
     return std::string(ValueView(INI, MenuName, ValueName));
 }
 
+size_t getConfigLine(const StringList& INI, std::string_view MenuName, std::string_view ValueName)
+{
+    const std::optional<size_t> header = FindLastHeader(INI, MenuName);
+    if (!header)
+        return 0;
+    if (!ValueName.empty()) {
+        if (const std::optional<size_t> line = FindLastKeyLine(INI, BodyAfter(INI, *header), ValueName))
+            return *line + 1;
+    }
+    return *header + 1;
+}
+
 void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_view ValueName,
                       std::string_view Value)
 {

@@ -18,6 +18,10 @@ using StringList = std::vector<std::string>;
 // of that name counts), or "" when the section or key is missing.
 std::string getConfigValue(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
 
+// Where getConfigValue finds its value, for messages that point into the file: the 1-based
+// line of that key line, else of the section header it would be in, else 0.
+size_t getConfigLine(const StringList& INI, std::string_view MenuName, std::string_view ValueName);
+
 // Replaces the last key line of ValueName in the section, or inserts one in front of the body's
 // last line; appends the section (empty line, header, empty line) when it is missing.
 void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_view ValueName,

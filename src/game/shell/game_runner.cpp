@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/random.h"
 #include "common/sleeper.h"
+#include "check/game_check.h"
 #include "common/stop_signals.h"
 #include "game/shell/input_script.h"
 #include "game/shell/save_manager.h"
@@ -24,13 +25,17 @@ namespace {
 constexpr const char* kTitle = "Kelvane Game FrameWork";
 constexpr const char* kUsage =
     "Usage: tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]\n"
+    "       tessary --check [--game-dir DIR]\n"
     "  --game-dir DIR   the game folder (default: the folder of the program, else the installed game)\n"
     "  --user-dir DIR   where config.ini and sav/ are kept (default: the game folder, or the XDG\n"
     "                   folders for an installed game)\n"
     "  --headless       no window on screen; messages go to stderr\n"
     "  --step SECONDS   fixed frame time (default 1/60 when headless)\n"
     "  --seed N         make every random choice repeatable\n"
-    "  --script FILE    drive the game with an input script\n";
+    "  --script FILE    drive the game with an input script\n"
+    "  --check          read every file of the game without a window and list every problem as\n"
+    "                   PATH:LINE: error|warning: MESSAGE; exit status 0 without errors, 1 with\n"
+    "                   errors, 2 when the game folder cannot be read\n";
 
 std::filesystem::path ProgramFolder(const char* argv0)
 {
@@ -92,6 +97,26 @@ private:
     TForm1& form_;
 };
 
+// The check reads the game and nothing else: no window, no SDL, no player's folders made.
+int RunCheck(const CommandLine& commandLine, const std::filesystem::path& programFolder)
+{
+    std::filesystem::path game;
+    try {
+        game = LocateGame(commandLine.gameDir, commandLine.userDir, programFolder).game;
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    const GameCheckResult result = CheckGame(game);
+    if (!result.folderReadable) {
+        std::fprintf(stderr, "%s\n", result.folderError.c_str());
+        return 2;
+    }
+    for (const Diagnostic& diagnostic : result.diagnostics)
+        std::printf("%s\n", FormatDiagnostic(diagnostic).c_str());
+    return result.HasErrors() ? 1 : 0;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder)
@@ -127,6 +152,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
             line.seed = static_cast<uint32_t>(*seed);
         } else if (argument == "--script") {
             line.script = std::filesystem::absolute(value(i));
+        } else if (argument == "--check") {
+            line.check = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else {
@@ -167,6 +194,8 @@ int RunGame(int argc, char** argv)
         std::printf("%s", kUsage);
         return 0;
     }
+    if (commandLine.check)
+        return RunCheck(commandLine, ProgramFolder(argv[0]));
 
     const bool headless = commandLine.game.headless;
     SetFatalErrorHandler([headless](const std::string& text) {

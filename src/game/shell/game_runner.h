@@ -3,6 +3,7 @@
 // either the frame loop or an input script driving it.
 //
 //   tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]
+//   tessary --check [--game-dir DIR]
 
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct CommandLine {
     std::optional<uint32_t> seed;
     std::filesystem::path script;
     bool help = false;
+    bool check = false; // --check: check the game's files instead of playing
+
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

@@ -4,6 +4,10 @@
 #include "common/fatal_error.h"
 #include "common/strings.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -55,6 +59,35 @@ void WriteParameterEntry(StringList& list, const std::string& entry, const TTAPa
             writeConfigValue(list, KeywordSections::Conditions(section), condition.Name, condition.Value);
         for (size_t a = 0; a < set.Actions.size(); ++a)
             WriteAction(list, KeywordSections::Action(section, a), set.Actions[a]);
+    }
+}
+
+// ---- places --------------------------------------------------------------------------------
+
+KtaStoredPlace KeywordPlace(const KtaPlace& place)
+{
+    const std::string entry = "k" + Number(static_cast<size_t>(place.keyword));
+    const auto syntax = static_cast<size_t>(place.syntax);
+    const auto parameters = static_cast<size_t>(place.entry);
+    const auto item = static_cast<size_t>(place.item);
+    switch (place.part) {
+    case KtaPlace::Part::Syntax:
+        return {entry, KeywordSections::Syntax(syntax), "Desc"};
+    case KtaPlace::Part::ConditionSet:
+        return {entry,
+                KeywordSections::Conditions(KeywordSections::ConditionSet(
+                    KeywordSections::Entry(syntax, parameters), static_cast<size_t>(place.set))),
+                ""};
+    case KtaPlace::Part::SetAction:
+        return {entry,
+                KeywordSections::Action(KeywordSections::ConditionSet(KeywordSections::Entry(syntax, parameters),
+                                                                      static_cast<size_t>(place.set)),
+                                        item),
+                "Par0"};
+    case KtaPlace::Part::ElseAction:
+        return {entry, KeywordSections::ElseAction(KeywordSections::Entry(syntax, parameters), item), "Par0"};
+    default:
+        return {entry, "main", "Syntaxes"};
     }
 }
 
@@ -385,6 +418,25 @@ StringList WriteKeywordEntry(const TTAKeyword& keyword)
             WriteParameterEntry(list, KeywordSections::Entry(s, p), syntax.Parameters[p]);
     }
     return list;
+}
+
+KtaStoredPlace StoredPlace(const KtaPlace& place, const TextAdventureDocument& document)
+{
+    const auto item = static_cast<size_t>(std::max(place.item, 0));
+    switch (place.part) {
+    case KtaPlace::Part::WrongSyntaxMessage:
+        return {"ke" + Number(static_cast<size_t>(place.keyword)), "", "", item + 1};
+    case KtaPlace::Part::ErrorMessage:
+        return {"e" + Number(item), "", "", 1};
+    case KtaPlace::Part::WelcomeText:
+        return {"it", "", "", item + 1};
+    case KtaPlace::Part::InitialAction:
+        return {"ia", Number(item), "Par0"};
+    case KtaPlace::Part::Variable:
+        return {"main", "Var", item < document.Vars.size() ? document.Vars[item].Name : ""};
+    default:
+        return KeywordPlace(place);
+    }
 }
 
 TextAdventureDocument ReadTextAdventure(const KtaEntryReader& readEntry, std::string_view sourceName)

@@ -13,6 +13,7 @@
 // (common error message i), "ke" + i (wrong-syntax message of keyword i), "k" + i (keyword i).
 
 #include "common/key_value.h"
+#include "textadventure/format/kta_check.h"
 #include "textadventure/format/text_adventure.h"
 
 #include <filesystem>
@@ -60,6 +61,18 @@ TextAdventureDocument ReadTextAdventure(const KtaEntryReader& readEntry, std::st
 // section) and must not contain "="; a value must not contain "="; a name may occur only once
 // among the variables and within one condition set.
 std::optional<std::string> FindStorageProblem(const TextAdventureDocument& document);
+
+// Where the writer stores a place of the document: its entry, and the section and key of the
+// line that holds it. Entries of plain lines (messages, the welcome text) have no sections;
+// there line is the 1-based line within the entry. A condition set names its section only,
+// as a place does not say which of its conditions is meant.
+struct KtaStoredPlace {
+    std::string entry;
+    std::string section;
+    std::string key;
+    size_t line = 0;
+};
+KtaStoredPlace StoredPlace(const KtaPlace& place, const TextAdventureDocument& document);
 
 // [archive] ----------------------------------------------------------------------------------
 

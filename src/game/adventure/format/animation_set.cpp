@@ -52,7 +52,12 @@ TAnimationSet LoadAnimationSet(std::string_view FileName)
     StringList list;
     if (!ReadTextFile(path, list))
         throw LoadError(file, "", "", "the file exists but cannot be read");
+    return ReadAnimationSet(list, file);
+}
 
+TAnimationSet ReadAnimationSet(const StringList& list, std::string_view SourceName)
+{
+    const std::string file(SourceName);
     TAnimationSet set;
     for (std::string& title : SplitAnimationSteps(getConfigValue(list, "AnimMain", "Steps"))) {
         TAnimation animation;

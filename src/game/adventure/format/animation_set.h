@@ -3,6 +3,7 @@
 // tile sets of "gfx\sets.ini".
 
 #include "common/colors.h"
+#include "common/key_value.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,8 @@ struct TAnimationSet {
 // Reads an animation-set file (a game path such as "ani\door.can"). A missing or unreadable
 // file, or a missing or malformed required number, throws LoadError naming the file.
 TAnimationSet LoadAnimationSet(std::string_view FileName);
+// The same from the file's lines; SourceName names it in load errors.
+TAnimationSet ReadAnimationSet(const StringList& List, std::string_view SourceName);
 
 // The titles of a "Steps" value: the texts before each ";" and the rest after the last one;
 // a trailing ";" adds nothing, ";;" adds an empty title.

@@ -181,30 +181,7 @@ TCActions LoadScript(const TreeSource& source, const std::string& name)
 TCObjectRecord LoadObject(const TreeSource& source, std::string_view folder)
 {
     const std::string fileName = Join(folder, "o.rec");
-    const StringList list = source.Load(fileName);
-    const std::string file = source.Describe(fileName);
-
-    TCObjectRecord object;
-    object.ID = getConfigValue(list, "main", "ID");
-    object.Width = RequiredInt(list, "main", "W", file);
-    object.Height = RequiredInt(list, "main", "H", file);
-    object.Pos.X = RequiredReal(list, "main", "PX", file);
-    object.Pos.Y = RequiredReal(list, "main", "PY", file);
-    object.Pos.Z = RequiredInt(list, "main", "PZ", file);
-    object.CollisionRect.Left = SoftIntOr(list, "main", "CL", 0);
-    object.CollisionRect.Top = SoftIntOr(list, "main", "CT", 0);
-    object.CollisionRect.Right = SoftIntOr(list, "main", "CR", object.Width);
-    object.CollisionRect.Bottom = SoftIntOr(list, "main", "CB", object.Height);
-    object.Texture = getConfigValue(list, "main", "Tex");
-    CheckDataFileName("gfx", object.Texture, file, "main", "Tex");
-    object.Animations = getConfigValue(list, "main", "Anims");
-    CheckDataFileName("ani", object.Animations, file, "main", "Anims");
-    object.DefaultAnim = RequiredInt(list, "main", "DefAnim", file);
-    const double fps = getConfigFloat(list, "main", "DefFPS");
-    object.DefaultFPS = fps > 0 ? fps : DefaultObjectFPS;
-    object.EntityType = static_cast<TCEntityType>(RequiredByte(list, "main", "Type", file));
-    object.IdleLoop = Flag(list, "main", "IdleLoop");
-
+    TCObjectRecord object = ReadObjectFile(source.Load(fileName), source.Describe(fileName));
     object.OnInteract = LoadScript(source, Join(folder, "OI.act"));
     object.OnActivate = LoadScript(source, Join(folder, "OA.act"));
     object.OnCollision = LoadScript(source, Join(folder, "OC.act"));
@@ -215,53 +192,25 @@ TCObjectRecord LoadObject(const TreeSource& source, std::string_view folder)
 TCAreaRecord LoadArea(const TreeSource& source, std::string_view folder)
 {
     const std::string fileName = Join(folder, "a.rec");
-    const StringList list = source.Load(fileName);
-    const std::string file = source.Describe(fileName);
-
-    TCAreaRecord area;
-    area.ID = getConfigValue(list, "main", "ID");
-    const int32_t objects = RequiredCount(list, "main", "Objects", file);
-    const int32_t spawns = RequiredCount(list, "main", "Spawns", file);
-
-    // Counts come from the file: the arrays grow with each element actually read, so a count
-    // beyond the sections present fails on the first missing one instead of allocating.
-    for (int32_t n = 0; n < spawns; ++n) {
-        const std::string section = Numbered("s", n);
-        TCSpawnPoint spawn;
-        spawn.ID = getConfigValue(list, section, "ID");
-        spawn.Pos.X = RequiredReal(list, section, "X", file);
-        spawn.Pos.Y = RequiredReal(list, section, "Y", file);
-        spawn.Pos.Z = RequiredInt(list, section, "Z", file);
-        spawn.Direction = RequiredCharacter(list, section, "D", file);
-        area.SpawnPoints.push_back(std::move(spawn));
-    }
-    area.Background = ReadBackground(list, file);
-
+    AreaFileContent content = ReadAreaFile(source.Load(fileName), source.Describe(fileName));
+    TCAreaRecord& area = content.Area;
     area.GlobalOnCollision = LoadScript(source, Join(folder, "OC.act"));
     area.GlobalOnActivate = LoadScript(source, Join(folder, "OA.act"));
     area.GlobalOnInteract = LoadScript(source, Join(folder, "OI.act"));
     area.InitialActions = LoadScript(source, Join(folder, "IA.act"));
 
-    for (int32_t j = 0; j < objects; ++j)
+    for (int32_t j = 0; j < content.ObjectCount; ++j)
         area.Objects.push_back(LoadObject(source, Join(folder, Numbered("o", j))));
-    return area;
+    return std::move(area);
 }
 
 TCLevelRecord ReadLevel(const TreeSource& source, const StringList& list, const std::string& file,
                         std::string_view root)
 {
-    TCLevelRecord level;
-    const int32_t areas = RequiredCount(list, "main", "Areas", file);
-    level.DefaultArea = RequiredInt(list, "main", "DefaultArea", file);
-    level.DefaultSpawnPoint = RequiredInt(list, "main", "DefaultSpawn", file);
-
-    // A key listed twice gives two variables, both with the value of its last line.
-    for (const std::string& name : getConfigSection(list, "Values"))
-        level.Values.push_back({name, getConfigValue(list, "Values", name)});
-
-    for (int32_t i = 0; i < areas; ++i)
-        level.Areas.push_back(LoadArea(source, Join(root, Numbered("A", i))));
-    return level;
+    LevelFileContent content = ReadLevelFile(list, file);
+    for (int32_t i = 0; i < content.AreaCount; ++i)
+        content.Level.Areas.push_back(LoadArea(source, Join(root, Numbered("A", i))));
+    return std::move(content.Level);
 }
 
 } // namespace
@@ -323,6 +272,72 @@ TCActions LoadActions(std::string_view ScriptFile)
 TCActions LoadActions(const LevelArchive& Archive, std::string_view ScriptEntry)
 {
     return LoadScript(TreeSource(Archive), std::string(ScriptEntry));
+}
+
+// ---------------------------------------------------------------------------------------------
+// [single files]
+
+LevelFileContent ReadLevelFile(const StringList& List, std::string_view SourceName)
+{
+    LevelFileContent content;
+    TCLevelRecord& level = content.Level;
+    content.AreaCount = RequiredCount(List, "main", "Areas", SourceName);
+    level.DefaultArea = RequiredInt(List, "main", "DefaultArea", SourceName);
+    level.DefaultSpawnPoint = RequiredInt(List, "main", "DefaultSpawn", SourceName);
+
+    // A key listed twice gives two variables, both with the value of its last line.
+    for (const std::string& name : getConfigSection(List, "Values"))
+        level.Values.push_back({name, getConfigValue(List, "Values", name)});
+    return content;
+}
+
+AreaFileContent ReadAreaFile(const StringList& List, std::string_view SourceName)
+{
+    AreaFileContent content;
+    TCAreaRecord& area = content.Area;
+    area.ID = getConfigValue(List, "main", "ID");
+    content.ObjectCount = RequiredCount(List, "main", "Objects", SourceName);
+    const int32_t spawns = RequiredCount(List, "main", "Spawns", SourceName);
+
+    // Counts come from the file: the arrays grow with each element actually read, so a count
+    // beyond the sections present fails on the first missing one instead of allocating.
+    for (int32_t n = 0; n < spawns; ++n) {
+        const std::string section = Numbered("s", n);
+        TCSpawnPoint spawn;
+        spawn.ID = getConfigValue(List, section, "ID");
+        spawn.Pos.X = RequiredReal(List, section, "X", SourceName);
+        spawn.Pos.Y = RequiredReal(List, section, "Y", SourceName);
+        spawn.Pos.Z = RequiredInt(List, section, "Z", SourceName);
+        spawn.Direction = RequiredCharacter(List, section, "D", SourceName);
+        area.SpawnPoints.push_back(std::move(spawn));
+    }
+    area.Background = ReadBackground(List, SourceName);
+    return content;
+}
+
+TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceName)
+{
+    TCObjectRecord object;
+    object.ID = getConfigValue(List, "main", "ID");
+    object.Width = RequiredInt(List, "main", "W", SourceName);
+    object.Height = RequiredInt(List, "main", "H", SourceName);
+    object.Pos.X = RequiredReal(List, "main", "PX", SourceName);
+    object.Pos.Y = RequiredReal(List, "main", "PY", SourceName);
+    object.Pos.Z = RequiredInt(List, "main", "PZ", SourceName);
+    object.CollisionRect.Left = SoftIntOr(List, "main", "CL", 0);
+    object.CollisionRect.Top = SoftIntOr(List, "main", "CT", 0);
+    object.CollisionRect.Right = SoftIntOr(List, "main", "CR", object.Width);
+    object.CollisionRect.Bottom = SoftIntOr(List, "main", "CB", object.Height);
+    object.Texture = getConfigValue(List, "main", "Tex");
+    CheckDataFileName("gfx", object.Texture, SourceName, "main", "Tex");
+    object.Animations = getConfigValue(List, "main", "Anims");
+    CheckDataFileName("ani", object.Animations, SourceName, "main", "Anims");
+    object.DefaultAnim = RequiredInt(List, "main", "DefAnim", SourceName);
+    const double fps = getConfigFloat(List, "main", "DefFPS");
+    object.DefaultFPS = fps > 0 ? fps : DefaultObjectFPS;
+    object.EntityType = static_cast<TCEntityType>(RequiredByte(List, "main", "Type", SourceName));
+    object.IdleLoop = Flag(List, "main", "IdleLoop");
+    return object;
 }
 
 // ---------------------------------------------------------------------------------------------

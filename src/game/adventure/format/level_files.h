@@ -8,7 +8,7 @@
 // game's own message; a required value (integer, real, character) that is missing or malformed
 // throws LoadError naming file, section and key. Either way no partly filled record escapes.
 //
-// Sections: [loaders] [section readers and writers]
+// Sections: [loaders] [single files] [section readers and writers]
 
 #include "common/key_value.h"
 #include "game/adventure/format/data_model.h"
@@ -45,6 +45,29 @@ TCObjectRecord LoadObjectRecord(const LevelArchive& Archive, std::string_view Ob
 // One ".act" script file or entry.
 TCActions LoadActions(std::string_view ScriptFile);
 TCActions LoadActions(const LevelArchive& Archive, std::string_view ScriptEntry);
+
+// ---------------------------------------------------------------------------------------------
+// [single files]
+// The keys of one file of the tree, without the files it leads to. The loaders read every file
+// through these, and so does the whole-game check, which walks the tree itself so that one bad
+// file does not hide the others. SourceName names the file in load errors.
+
+// "lvl.rec": the level without its areas, and how many area folders it names.
+struct LevelFileContent {
+    TCLevelRecord Level; // Areas empty
+    int32_t AreaCount = 0;
+};
+LevelFileContent ReadLevelFile(const StringList& List, std::string_view SourceName);
+
+// "a.rec": the area without its scripts and objects, and how many object folders it names.
+struct AreaFileContent {
+    TCAreaRecord Area; // Objects and the four scripts empty
+    int32_t ObjectCount = 0;
+};
+AreaFileContent ReadAreaFile(const StringList& List, std::string_view SourceName);
+
+// "o.rec": the object without its four scripts.
+TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceName);
 
 // ---------------------------------------------------------------------------------------------
 // [section readers and writers]

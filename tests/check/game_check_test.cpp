@@ -1,0 +1,300 @@
+// The whole-game check on the demo game with one fault planted at a time: each planted fault
+// must be the one finding, at its file and line, with its message.
+
+#include "check/game_check.h"
+#include "common/archive.h"
+#include "common/text_encoding.h"
+#include "support/test_support.h"
+#include "textadventure/format/kta_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kelvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// A copy of the demo game to plant faults in.
+class PlantedGame {
+public:
+    PlantedGame() { fs::copy(testing::DataPath(""), folder(), fs::copy_options::recursive); }
+
+    fs::path folder() const { return dir_ / "game"; }
+
+    void Write(const std::string& file, const StringList& lines) const
+    {
+        ASSERT_TRUE(WriteTextFile(folder() / file, lines));
+    }
+    void Remove(const std::string& file) const { ASSERT_TRUE(fs::remove(folder() / file)); }
+    void Rename(const std::string& from, const std::string& to) const
+    {
+        fs::rename(folder() / from, folder() / to);
+    }
+
+    // Replaces one entry of a level archive: unpacked, changed and packed again, as an author
+    // would do it.
+    void WriteArchiveEntry(const std::string& archive, const std::string& entry, const StringList& lines) const
+    {
+        const std::string path = (folder() / archive).string();
+        StringList names;
+        ASSERT_TRUE(ListArchive(path, names));
+        const fs::path unpacked = dir_ / "unpacked";
+        for (const std::string& name : names) {
+            StringList content;
+            ASSERT_TRUE(LoadFromArchive(path, name, content));
+            std::string relative = name;
+            std::replace(relative.begin(), relative.end(), '\\', '/');
+            fs::create_directories((unpacked / relative).parent_path());
+            ASSERT_TRUE(WriteTextFile(unpacked / relative, content));
+        }
+        ASSERT_TRUE(WriteTextFile(unpacked / entry, lines));
+        ASSERT_TRUE(PackFolder(path, unpacked));
+    }
+
+    void EditTextAdventure(const std::function<void(TextAdventureDocument&)>& edit) const
+    {
+        const fs::path file = folder() / "lvl/1/Intro.kta";
+        TextAdventureLoadResult loaded = LoadTextAdventure(file);
+        ASSERT_EQ(loaded.status, TextAdventureLoadStatus::Loaded) << loaded.error;
+        edit(loaded.document);
+        std::string error;
+        ASSERT_TRUE(SaveTextAdventure(file, loaded.document, &error)) << error;
+    }
+
+private:
+    TempDir dir_;
+};
+
+// A script whose else branch is the one action given by its key lines: key line k is at
+// line 5 + k.
+StringList ElseScript(const StringList& action)
+{
+    StringList lines{"[main]", "Alts=0", "Elses=1", "[e0]"};
+    lines.insert(lines.end(), action.begin(), action.end());
+    return lines;
+}
+
+// One alternative with one condition (key line k at line 8 + k) that hides the gull.
+StringList ConditionScript(const StringList& condition)
+{
+    StringList lines{"[main]", "Alts=1", "Elses=0", "[a0]", "Conditions=1", "Actions=1", "[a0c0]"};
+    lines.insert(lines.end(), condition.begin(), condition.end());
+    lines.insert(lines.end(), {"[a0a0]", "Action=9", "ID=gull"});
+    return lines;
+}
+
+// The gull of the harbour (area 0 of level 2) is where most scripts are planted.
+constexpr const char* kGullScript = "lvl/2/A0/o28/OI.act";
+constexpr const char* kGullRecord = "lvl/2/A0/o28/o.rec";
+
+StringList GullRecord(const std::string& changedLine)
+{
+    StringList lines{"[main]",   "ID=gull",       "W=64",      "H=48",   "PX=700",         "PY=120",
+                     "PZ=2",     "Tex=gull.png",  "Anims=gull.can", "DefAnim=0", "DefFPS=8", "Type=1",
+                     "IdleLoop=true"};
+    for (std::string& line : lines) {
+        if (line.substr(0, line.find('=')) == changedLine.substr(0, changedLine.find('=')))
+            line = changedLine;
+    }
+    return lines;
+}
+
+struct PlantedFault {
+    const char* name;
+    std::function<void(const PlantedGame&)> plant;
+    std::vector<Diagnostic> expected;
+};
+
+Diagnostic Error(const char* path, size_t line, const char* message)
+{
+    return {Severity::Error, path, line, message};
+}
+Diagnostic Warning(const char* path, size_t line, const char* message)
+{
+    return {Severity::Warning, path, line, message};
+}
+
+void ExpectFindings(const std::vector<PlantedFault>& faults)
+{
+    for (const PlantedFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const PlantedGame game;
+        fault.plant(game);
+        const GameCheckResult result = CheckGame(game.folder());
+        ASSERT_TRUE(result.folderReadable) << result.folderError;
+        std::vector<std::string> found;
+        for (const Diagnostic& diagnostic : result.diagnostics)
+            found.push_back(FormatDiagnostic(diagnostic));
+        std::vector<std::string> expected;
+        for (const Diagnostic& diagnostic : fault.expected)
+            expected.push_back(FormatDiagnostic(diagnostic));
+        EXPECT_EQ(found, expected);
+    }
+}
+
+TEST(GameCheckTest, DemoGameChecksClean)
+{
+    const GameCheckResult result = CheckGame(testing::DataPath(""));
+    ASSERT_TRUE(result.folderReadable);
+    for (const Diagnostic& diagnostic : result.diagnostics)
+        ADD_FAILURE() << FormatDiagnostic(diagnostic);
+}
+
+TEST(GameCheckTest, UnreadableFolderIsNotCheckedAtAll)
+{
+    const TempDir dir;
+    const GameCheckResult result = CheckGame(dir / "no such game");
+    EXPECT_FALSE(result.folderReadable);
+    EXPECT_NE(result.folderError.find("no such game"), std::string::npos);
+    EXPECT_TRUE(result.diagnostics.empty());
+}
+
+TEST(GameCheckTest, FilesThatDoNotParseAreReportedAtTheKeyOrItsSection)
+{
+    ExpectFindings({
+        {"malformed required number",
+         [](const PlantedGame& g) { g.Write(kGullRecord, GullRecord("W=wide")); },
+         {Error(kGullRecord, 3, "W in [main]: \"wide\" is not a whole number")}},
+        {"missing key: its section's line",
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, {"[main]", "Alts=0", "Elses=1", "", "[e0]", "ID=gull"});
+         },
+         {Error(kGullScript, 5, "Action in [e0]: the required whole number is missing")}},
+        {"missing section: line 1",
+         [](const PlantedGame& g) { g.Write(kGullScript, {"; no alternatives here", "[main]", "Alts=1", "Elses=0"}); },
+         {Error(kGullScript, 1, "Conditions in [a0]: the required whole number is missing")}},
+        {"missing script, at the record that needs it",
+         [](const PlantedGame& g) { g.Remove("lvl/2/A0/o28/OC.act"); },
+         {Error(kGullRecord, 3,
+                "the script \"A0/o28/OC.act\" cannot be read (the file does not exist); every area and object "
+                "needs all four")}},
+        {"entry of a level archive, with its line within the entry",
+         [](const PlantedGame& g) {
+             g.WriteArchiveEntry("lvl/3/lvl.arc", "A0/o0/o.rec", {"[main]", "ID=x", "W=1", "H=tall"});
+         },
+         {Error("lvl/3/lvl.arc/A0/o0/o.rec", 4, "H in [main]: \"tall\" is not a whole number")}},
+        {"malformed animation set",
+         [](const PlantedGame& g) {
+             g.Write("ani/gull.can", {"[AnimMain]", "Steps=Fly;", "TileHeight=48", "TileWidth=64", "Count=x",
+                                      "[Fly]", "Start=0", "End=3"});
+         },
+         {Error("ani/gull.can", 5, "Count in [AnimMain]: \"x\" is not a whole number")}},
+    });
+}
+
+TEST(GameCheckTest, ReferencesThatResolveNowhereAreErrors)
+{
+    ExpectFindings({
+        {"teleport to an unknown area",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=2", "S1=lighthouse", "S2=start"})); },
+         {Error(kGullScript, 6, "the teleport leads to the area \"lighthouse\", which the level does not have")}},
+        {"teleport to an unknown spawn point",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=2", "S1=harbour", "S2=pier"})); },
+         {Error(kGullScript, 7, "area \"harbour\" has no spawn point \"pier\"")}},
+        {"move of an entity no object has",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=7", "ID=seal", "PX=1", "PY=2", "D=5"})); },
+         {Error(kGullScript, 6, "no object of area \"harbour\" has the ID \"seal\"")}},
+        {"visibility test of an entity no object has",
+         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=2", "S1=seal", "S2=true"})); },
+         {Error(kGullScript, 9, "no object of area \"harbour\" has the ID \"seal\"")}},
+        {"animation title not in the entity's set",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=8", "ID=GULL", "S1=Dive", "D=8"})); },
+         {Error(kGullScript, 7,
+                "the animation set \"ani/gull.can\" of object \"gull\" has no animation \"Dive\"")}},
+        {"animation of a floor tile",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=15", "ID=floor0", "S1=Fly", "D=8"})); },
+         {Error(kGullScript, 7, "object \"floor0\" is a floor tile and has no animations")}},
+        {"item not in Inv.rec",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=4", "S1=compass"})); },
+         {Error(kGullScript, 6, "the item \"compass\" is not in \"lvl/2/Inv.rec\"")}},
+        {"item test of an item not in Inv.rec",
+         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=3", "S1=compass", "S2=true"})); },
+         {Error(kGullScript, 9, "the item \"compass\" is not in \"lvl/2/Inv.rec\"")}},
+        {"achievement title with a typo",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=0", "S1=Lock Smith"})); },
+         {Error(kGullScript, 6, "no achievement in \"ach/lst.ach\" has the title \"Lock Smith\"")}},
+        {"quiz question beyond q.q",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=1", "I=8"})); },
+         {Error(kGullScript, 6, "quiz question 8 does not exist (\"q/q.q\" holds 8)")}},
+        {"puzzle beyond p.p",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=18", "I=-1"})); },
+         {Error(kGullScript, 6, "puzzle -1 does not exist (\"p/p.p\" holds 2)")}},
+        {"item in a packed level",
+         [](const PlantedGame& g) {
+             g.WriteArchiveEntry("lvl/3/lvl.arc", "A0/OI.act", ElseScript({"Action=5", "S1=anchor"}));
+         },
+         {Error("lvl/3/lvl.arc/A0/OI.act", 6, "the item \"anchor\" is not in \"lvl/3/Inv.rec\"")}},
+    });
+}
+
+TEST(GameCheckTest, FilesNamedByTheDataMustExistWithTheirCase)
+{
+    ExpectFindings({
+        {"missing picture",
+         [](const PlantedGame& g) { g.Write(kGullRecord, GullRecord("Tex=gulls.png")); },
+         {Error(kGullRecord, 8, "the picture of object \"gull\" \"gfx/gulls.png\" does not exist")}},
+        {"picture found only by ignoring case",
+         [](const PlantedGame& g) { g.Rename("gfx/gull.png", "gfx/Gull.png"); },
+         {Warning(kGullRecord, 13,
+                  "the picture of object \"gull\" \"gfx/gull.png\" exists only as \"gfx/Gull.png\"; the game finds "
+                  "it by ignoring case, a case-sensitive copy would not")}},
+        {"missing animation set",
+         [](const PlantedGame& g) { g.Write(kGullRecord, GullRecord("Anims=seagull.can")); },
+         {Error(kGullRecord, 9, "the animation set of object \"gull\" \"ani/seagull.can\" does not exist")}},
+        {"missing font",
+         [](const PlantedGame& g) { g.Remove("fnt/Lucida Dialog.cfi"); },
+         {Error("fnt/Lucida Dialog.cfi", 1,
+                "the character table of the font \"Lucida Dialog\" \"fnt/Lucida Dialog.cfi\" does not exist")}},
+        {"missing pause menu file",
+         [](const PlantedGame& g) { g.Remove("gui/menu.axg"); },
+         {Error("gui/menu.axg", 1, "the pause menu's file \"gui/menu.axg\" does not exist")}},
+    });
+}
+
+TEST(GameCheckTest, VariablesAndDeadBranchesAreWarnings)
+{
+    ExpectFindings({
+        {"tested but never set or initialised",
+         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=1", "S1=tide", "S2=high"})); },
+         {Warning(kGullScript, 9,
+                  "the level variable \"tide\" is tested but never set or initialised in \"lvl/2/lvl.rec\"")}},
+        {"set but never tested",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=3", "S1=tide", "S2=high"})); },
+         {Warning(kGullScript, 6, "the level variable \"tide\" is set but never tested")}},
+        {"else branch after an alternative without conditions",
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, {"[main]", "Alts=1", "Elses=1", "[a0]", "Conditions=0", "Actions=0", "[e0]",
+                                   "Action=11"});
+         },
+         {Warning(kGullScript, 3, "the else branch can never run: alternative a0 has no conditions, so it always runs")}},
+    });
+}
+
+// The demo adventure has keywords k0 … k20 and a welcome text of seven lines; a keyword entry
+// holds its name and then its count of syntaxes.
+TEST(GameCheckTest, TextAdventureFindingsPointIntoTheirEntry)
+{
+    ExpectFindings({
+        {"keyword without syntaxes",
+         [](const PlantedGame& g) {
+             g.EditTextAdventure([](TextAdventureDocument& document) {
+                 document.Keywords.push_back({.KeyWord = "XYZZY", .Syntaxes = {}, .ErrorMsg = {"Nothing happens."}});
+             });
+         },
+         {Warning("lvl/1/Intro.kta/k21", 4, "Keyword \"XYZZY\" has no syntax, so typing it only ever shows its "
+                                           "wrong-syntax message.")}},
+        {"substituted variable that is not declared",
+         [](const PlantedGame& g) {
+             g.EditTextAdventure([](TextAdventureDocument& document) {
+                 document.InitialText.push_back("Welcome back, %Captain%.");
+             });
+         },
+         {Warning("lvl/1/Intro.kta/it", 8, "%Captain% in the welcome text is not a declared variable.")}},
+    });
+}
+
+} // namespace
+} // namespace kelvane
