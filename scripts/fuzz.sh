@@ -27,9 +27,7 @@ done
 # shellcheck disable=SC2086
 cmake --build "$build" --parallel "$(nproc)" --target $binaries
 
-# Leaks of third-party functions (tests/lsan.supp) are named only on stacks that the full
-# unwinder records; it costs speed, but the suppressions hide nothing of ours.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+# The leaks two third-party libraries make on their own are listed in tests/lsan.supp.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

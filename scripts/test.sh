@@ -9,13 +9,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KELVANE_BUILD_DIR:-$root/build}"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
 
-# Sanitizers: any report ends the test program that made it, so ctest fails. Leaks of
-# third-party functions are listed in tests/lsan.supp by function name; the libraries keep no
-# frame pointers, so only the full unwinder (fast_unwind_on_malloc=0, several times slower)
-# records stacks that reach those names. The options hold for the build too, which runs the
-# test programs to list their tests.
+# Sanitizers: any report ends the test program that made it, so ctest fails. The leaks two
+# third-party libraries make on their own are listed in tests/lsan.supp, with the reasons. The
+# options hold for the build too, which runs the test programs to list their tests.
 asan="${KELVANE_ASAN_BUILD_DIR:-$root/build-asan}"
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cmake -S "$root" -B "$asan" -G Ninja -DKELVANE_WERROR=ON -DKELVANE_SANITIZE=ON -DKELVANE_BUILD_BENCH=OFF

@@ -1,6 +1,7 @@
 #include "terminals/font_info.h"
 
 #include "common/fatal_error.h"
+#include "common/key_value.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/text_encoding.h"
@@ -14,20 +15,6 @@ namespace kelvane {
 namespace {
 
 constexpr int kMaxTileSize = 1024;
-
-// Tile sizes and glyph numbers are required: a font whose values do not convert cannot be
-// drawn, so loading stops with the place of the fault.
-int RequiredInt(const StringList& lines, const std::string& section, const std::string& key,
-                const std::string& source)
-{
-    const std::string value = getConfigValue(lines, section, key);
-    if (value.empty())
-        throw LoadError(source, section, key, "the required whole number is missing");
-    const std::optional<int32_t> number = ParseInt32(value);
-    if (!number)
-        throw LoadError(source, section, key, "\"" + value + "\" is not a whole number");
-    return *number;
-}
 
 } // namespace
 
@@ -58,15 +45,15 @@ void TFontInfo::Parse(const StringList& Lines, const std::string& SourceName)
         const utf8::Decoded first = utf8::DecodeAt(key, 0);
         const char32_t character = first.valid ? first.codePoint : static_cast<unsigned char>(key[0]);
         const std::string single = key.substr(0, first.length);
-        const int glyph = RequiredInt(Lines, "font", single, SourceName);
+        const int glyph = RequiredConfigInt(Lines, "font", single, SourceName);
         Chars_.push_back(character);
         Indices_.push_back(glyph);
         FCharSet.set(character % 256);
         firstIndex_.try_emplace(character, glyph);
     }
 
-    Width_ = RequiredInt(Lines, "main", "TileWidth", SourceName);
-    Height_ = RequiredInt(Lines, "main", "TileHeight", SourceName);
+    Width_ = RequiredConfigInt(Lines, "main", "TileWidth", SourceName);
+    Height_ = RequiredConfigInt(Lines, "main", "TileHeight", SourceName);
     // Rows and columns are counted by dividing by the tile size, and glyphs are placed by
     // multiplying with it: a tile larger than any font picture is damage, and would make pixel
     // positions overflow.

@@ -52,7 +52,8 @@ TEST(Numbers, ParseInt32TakesASignedDecimalWithNothingAround)
     EXPECT_EQ(ParseInt64("9223372036854775808"), std::nullopt);
 }
 
-TEST(Numbers, ParseDecimalReadsTheRegionalSeparatorOnly)
+// Data means the same on every machine: either mark is the separator, whatever the region's.
+TEST(Numbers, ParseDecimalReadsEitherSeparator)
 {
     const struct {
         char separator;
@@ -61,8 +62,9 @@ TEST(Numbers, ParseDecimalReadsTheRegionalSeparatorOnly)
     } cases[] = {
         {'.', "1.5", 1.5},
         {',', "1,5", 1.5},
-        {'.', "1,5", std::nullopt}, // the other separator is no separator
-        {',', "1.5", std::nullopt},
+        {'.', "1,5", 1.5},
+        {',', "1.5", 1.5},
+        {',', "1,5.2", std::nullopt},
         {'.', "  -0.25\t", -0.25}, // blanks around are allowed
         {'.', "+3", 3.0},
         {'.', ".5", 0.5},

@@ -8,6 +8,7 @@
 #include "game/adventure/sprite_list.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/nine_slice.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
 #include "terminals/text_terminal.h"
@@ -26,11 +27,6 @@ constexpr Rgba kBlack{0, 0, 0, 255};
 
 constexpr double kCharDelay = 0.03;
 constexpr double kLineDelay = 0.1;
-
-int Round(double value)
-{
-    return static_cast<int>(RoundHalfEven(value));
-}
 
 bool FileExists(const std::filesystem::path& file)
 {
@@ -276,35 +272,6 @@ std::string TCDialogSystem::Substituted(std::string_view Text) const
 // ---------------------------------------------------------------------------------------------
 // Box pictures
 
-// Corners unscaled, edges stretched along their length, the centre stretched both ways.
-void TCDialogSystem::PaintFrame(Bitmap& Target) const
-{
-    if (FrameBMP.IsEmpty())
-        return;
-    const int wf = FrameBMP.Width();
-    const int hf = FrameBMP.Height();
-    const int wd = Target.Width();
-    const int hd = Target.Height();
-    const int b = kBorder;
-    struct Slice {
-        Rect source;
-        Rect dest;
-    };
-    const Slice slices[] = {
-        {{b, b, wf - b, hf - b}, {b, b, wd - b, hd - b}},     // centre
-        {{0, 0, b, b}, {0, 0, b, b}},                         // top left
-        {{wf - b, 0, wf, b}, {wd - b, 0, wd, b}},             // top right
-        {{0, hf - b, b, hf}, {0, hd - b, b, hd}},             // bottom left
-        {{wf - b, hf - b, wf, hf}, {wd - b, hd - b, wd, hd}}, // bottom right
-        {{b, 0, wf - b, b}, {b, 0, wd - b, b}},               // top edge
-        {{b, hf - b, wf - b, hf}, {b, hd - b, wd - b, hd}},   // bottom edge
-        {{0, b, b, hf - b}, {0, b, b, hd - b}},               // left edge
-        {{wf - b, b, wf, hf - b}, {wd - b, b, wd, hd - b}},   // right edge
-    };
-    for (const Slice& slice : slices)
-        Target.StretchCopy(FrameBMP, slice.source, slice.dest);
-}
-
 void TCDialogSystem::BuildDialogImage()
 {
     const int wd = FDisplayRect.Width();
@@ -323,7 +290,7 @@ void TCDialogSystem::BuildDialogImage()
         return;
     }
     Bitmap picture(wd, hd);
-    PaintFrame(picture);
+    PaintNineSlice(picture, FrameBMP, kBorder);
     if (!FActiveName.empty())
         picture.TextOut(*FNameFont, 7, 7, FActiveName + ":");
     picture.TextOut(*FNameFont, wd - FNameFont->TextWidth(kContinueHint) - kBorder, 7, kContinueHint);
@@ -348,14 +315,14 @@ void TCDialogSystem::BuildChoiceImage()
     const double h = FParent.Height();
 
     // Each row spans the box's inner width and is as high as its text.
-    const int left = Round(w / 2 - wc / 2.0 + kBorder);
-    const int top1 = Round(h / 2 - hc / 2.0 + kBorder + hh + 2);
+    const int left = RoundedInt(w / 2 - wc / 2.0 + kBorder);
+    const int top1 = RoundedInt(h / 2 - hc / 2.0 + kBorder + hh + 2);
     FC1Pos = Rect{left, top1, left + wc - 2 * kBorder, top1 + h1};
     const int top2 = top1 + h1 + 5;
     FC2Pos = Rect{left, top2, left + wc - 2 * kBorder, top2 + h2};
 
     Bitmap picture(wc, hc);
-    PaintFrame(picture);
+    PaintNineSlice(picture, FrameBMP, kBorder);
     picture.TextOut(*FNameFont, kBorder, kBorder, kChoiceHeading);
     picture.SetTransparentColor(kMagenta);
     picture.UploadTo(*FChoiceImage);
@@ -392,7 +359,7 @@ void TCDialogSystem::Draw()
             double x = 0;
             double y = 0;
             actor->Engine().WorldToScreen(actor->X + actor->Width / 2, actor->Y, x, y);
-            FBBLImage->Draw(Round(x - FBBLImage->Width() / 2.0), Round(y - FBBLImage->Height()));
+            FBBLImage->Draw(RoundedInt(x - FBBLImage->Width() / 2.0), RoundedInt(y - FBBLImage->Height()));
         }
         FBGImage->DrawAlpha(FDisplayRect, 0, kBoxAlpha);
         FTextMgr->Draw();
@@ -404,7 +371,7 @@ void TCDialogSystem::Draw()
         const double iw = FChoiceImage->Width();
         const double ih = FChoiceImage->Height();
         FChoiceImage->DrawAlpha(
-            Rect{Round(w / 2 - iw / 2), Round(h / 2 - ih / 2), Round(w / 2 + iw / 2), Round(h / 2 + ih / 2)},
+            Rect{RoundedInt(w / 2 - iw / 2), RoundedInt(h / 2 - ih / 2), RoundedInt(w / 2 + iw / 2), RoundedInt(h / 2 + ih / 2)},
             0, kBoxAlpha);
         const TCDialogRecord& head = FDlgQ.front();
         Font& first = FC1Pos.Contains(MousePos.X, MousePos.Y) ? *FChoiceBoldFont : *FChoiceFont;

@@ -154,7 +154,6 @@ private:
     void BuildChoiceImage();
     // The speech text with every "%Name%" of a level variable replaced by its value.
     std::string Substituted(std::string_view Text) const;
-    void PaintFrame(Bitmap& Target) const;
 
     TCLevelRecord* FLevel;
     Surface& FParent;

@@ -25,11 +25,6 @@ constexpr uint8_t kHighlightAlpha = 200;
 constexpr Rgba kLabelFill{200, 255, 200, 200};
 constexpr Rgba kBlack{0, 0, 0, 255};
 
-int Round(double value)
-{
-    return static_cast<int>(RoundHalfEven(value));
-}
-
 // Loads "gfx\" + Name into Picture when that file exists; the picture's own transparency is
 // kept and no colour is keyed out.
 void LoadOptionalPicture(Image& picture, const std::string& name, const std::string& itemFile)
@@ -86,7 +81,7 @@ TCInventorySystem::TCInventorySystem(Surface& AParent, TMessageHandler& MsgHook,
     // Level data always brings a slot picture; without one (or when the arrows fill the
     // screen) the bar simply has no slots.
     FSlotCount = Slot->Width() > 0 ? std::max((W - arrows) / Slot->Width(), 0) : 0;
-    FOffsetX = Round((W - arrows - FSlotCount * Slot->Width()) / 2.0);
+    FOffsetX = RoundedInt((W - arrows - FSlotCount * Slot->Width()) / 2.0);
     FOffsetY = H - std::max({LeftArrow->Height(), RightArrow->Height(), Slot->Height()});
 
     FontSettings message;
@@ -212,7 +207,7 @@ void TCInventorySystem::Draw()
                 const int tw = LabelFont->TextWidth(item.ID);
                 const int th = LabelFont->TextHeight(item.ID);
                 Rect label;
-                label.Left = Round(centre - tw / 2.0) - 2;
+                label.Left = RoundedInt(centre - tw / 2.0) - 2;
                 label.Right = label.Left + tw + 4;
                 label.Bottom = FOffsetY - 3;
                 label.Top = label.Bottom - th - 4;

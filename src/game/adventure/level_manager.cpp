@@ -43,22 +43,6 @@ bool FileExists(const std::string& path)
     return std::filesystem::is_regular_file(ResolveGamePath(path), ignored);
 }
 
-int32_t RequiredSaveInt(const StringList& SL, const std::string& section, const std::string& key)
-{
-    const std::string value = getConfigValue(SL, section, key);
-    const std::optional<int32_t> number = ParseInt32(value);
-    if (!number)
-        throw LoadError(kSaveSource, section, key,
-                        value.empty() ? "the required whole number is missing"
-                                      : "\"" + value + "\" is not a whole number");
-    return *number;
-}
-
-int32_t Rounded(double value)
-{
-    return RoundToInt32(value).value_or(value < 0 ? INT32_MIN : INT32_MAX);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -129,7 +113,7 @@ void TCLevelManager::Build()
     {
         const int w = FParent.Width();
         const int h = FParent.Height();
-        DlgSys->SetDisplayRect(Rect{Rounded(w * 0.1), 0, Rounded(w * 0.9), Rounded(h * 0.15)});
+        DlgSys->SetDisplayRect(Rect{RoundedInt(w * 0.1), 0, RoundedInt(w * 0.9), RoundedInt(h * 0.15)});
         DlgSys->SetOnFinish([] {});
     }
 
@@ -341,7 +325,7 @@ IntPoint TCLevelManager::WorldToScreen(IntPoint P) const
     double x = 0;
     double y = 0;
     Engine->WorldToScreen(P.X, P.Y, x, y);
-    return IntPoint{Rounded(x), Rounded(y)};
+    return IntPoint{RoundedInt(x), RoundedInt(y)};
 }
 
 IntPoint TCLevelManager::ScreenToWorld(IntPoint P) const
@@ -349,7 +333,7 @@ IntPoint TCLevelManager::ScreenToWorld(IntPoint P) const
     double x = 0;
     double y = 0;
     Engine->ScreenToWorld(P.X, P.Y, x, y);
-    return IntPoint{Rounded(x), Rounded(y)};
+    return IntPoint{RoundedInt(x), RoundedInt(y)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -490,8 +474,8 @@ void TCLevelManager::MouseUpJack(MouseButton Button, ShiftState Shift, int X, in
 void TCLevelManager::Save(StringList& SL)
 {
     writeConfigInt(SL, "G-main", "Area", CurrentArea);
-    writeConfigInt(SL, "G-main", "PX", Rounded(Player->X));
-    writeConfigInt(SL, "G-main", "PY", Rounded(Player->Y));
+    writeConfigInt(SL, "G-main", "PX", RoundedInt(Player->X));
+    writeConfigInt(SL, "G-main", "PY", RoundedInt(Player->Y));
     writeConfigInt(SL, "G-main", "Objects", SpriteList->Count());
     writeConfigInt(SL, "G-main", "Vars", static_cast<int64_t>(Level.Values.size()));
     // What the rounded position and the spawn point cannot tell: where exactly the player
@@ -509,8 +493,8 @@ void TCLevelManager::Save(StringList& SL)
     for (int n = 0; n < SpriteList->Count(); ++n) {
         kelvane::Sprite* sprite = SpriteList->Sprite(n);
         const std::string section = "G-O" + std::to_string(n);
-        writeConfigInt(SL, section, "X", Rounded(sprite->X));
-        writeConfigInt(SL, section, "Y", Rounded(sprite->Y));
+        writeConfigInt(SL, section, "X", RoundedInt(sprite->X));
+        writeConfigInt(SL, section, "Y", RoundedInt(sprite->Y));
         writeConfigBool(SL, section, "V", sprite->Visible);
         if (auto* entity = dynamic_cast<TCUberSprite*>(sprite)) {
             writeConfigInt(SL, section, "AStart", entity->AnimStart());
@@ -534,11 +518,11 @@ void TCLevelManager::Load(const StringList& SL)
 {
     // Everything required is read before anything changes, so a damaged save leaves the level
     // as it was.
-    const int32_t vars = RequiredSaveInt(SL, "G-main", "Vars");
-    const int32_t area = RequiredSaveInt(SL, "G-main", "Area");
-    const int32_t px = RequiredSaveInt(SL, "G-main", "PX");
-    const int32_t py = RequiredSaveInt(SL, "G-main", "PY");
-    const int32_t objects = RequiredSaveInt(SL, "G-main", "Objects");
+    const int32_t vars = RequiredConfigInt(SL, "G-main", "Vars", kSaveSource);
+    const int32_t area = RequiredConfigInt(SL, "G-main", "Area", kSaveSource);
+    const int32_t px = RequiredConfigInt(SL, "G-main", "PX", kSaveSource);
+    const int32_t py = RequiredConfigInt(SL, "G-main", "PY", kSaveSource);
+    const int32_t objects = RequiredConfigInt(SL, "G-main", "Objects", kSaveSource);
     // Every variable takes two lines of the save; a count beyond that is damage, and reading it
     // would run (and grow the level's variables) for as long as the count says.
     if (vars < 0 || static_cast<size_t>(vars) > SL.size())
@@ -551,7 +535,7 @@ void TCLevelManager::Load(const StringList& SL)
     // and the rounded one wins.
     auto exact = [&](const char* key, int32_t rounded) {
         const std::optional<double> value = ParseDecimal(getConfigValue(SL, "G-main", key));
-        return value && std::isfinite(*value) && Rounded(*value) == rounded ? *value : static_cast<double>(rounded);
+        return value && std::isfinite(*value) && RoundedInt(*value) == rounded ? *value : static_cast<double>(rounded);
     };
     const double playerX = exact("PXF", px);
     const double playerY = exact("PYF", py);

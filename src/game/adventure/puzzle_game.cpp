@@ -30,11 +30,6 @@ constexpr int kLeaveKey = 76; // L
 constexpr int kLeavePresses = 3;
 constexpr const char* kSection = "puzzle";
 
-int Round(double value)
-{
-    return static_cast<int>(RoundHalfEven(value));
-}
-
 bool ContainsPoint(const RectF& rect, int x, int y)
 {
     return x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;
@@ -141,8 +136,8 @@ bool TCPuzzleGame::Activate(int TaskID, std::string ASenderID)
     FScale = scale;
     FTW = tileWidth;
     FTH = tileHeight;
-    FXPos = Round((W - Image->Width() * scale) / 2);
-    FYPos = Round((H - Image->Height() * scale) / 2);
+    FXPos = RoundedInt((W - Image->Width() * scale) / 2);
+    FYPos = RoundedInt((H - Image->Height() * scale) / 2);
 
     // The scatter draws from the game's one generator (not reseeded here), so a fixed seed
     // gives a repeatable puzzle. X is drawn before Y, tile by tile; every tile lies fully on
@@ -332,7 +327,7 @@ void TCPuzzleGame::DrawTiles()
         // Whole pixels: neighbouring tiles share their rounded edges, so the zoomed picture
         // shows no seams.
         const RectF place = TileScreenRect(n);
-        const Rect r{Round(place.Left), Round(place.Top), Round(place.Right), Round(place.Bottom)};
+        const Rect r{RoundedInt(place.Left), RoundedInt(place.Top), RoundedInt(place.Right), RoundedInt(place.Bottom)};
         Image->DrawStretch(r, n);
         if (tile.isInPlace)
             continue;

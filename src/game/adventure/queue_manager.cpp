@@ -57,11 +57,6 @@ int32_t RequiredCount(const StringList& list, const std::string& section, const 
 // a move that is this close has arrived, so it takes the time its length and speed say.
 constexpr double kArrived = 1 - 1e-9;
 
-int32_t Rounded(double value)
-{
-    return RoundToInt32(value).value_or(value < 0 ? INT32_MIN : INT32_MAX);
-}
-
 bool IsDialogLine(TCActionType type)
 {
     return type == caSay || type == caChoice;
@@ -353,7 +348,7 @@ void TCQueueManager::ExecuteFirstAction()
             ActionProgress = 0;
             FmustWait = true;
             FPermissionGranted = true;
-            OriginPos = IntPoint{Rounded(T->X), Rounded(T->Y)};
+            OriginPos = IntPoint{RoundedInt(T->X), RoundedInt(T->Y)};
         } else if (T && T->QMgr) {
             T->QMgr->Request(*this);
             if (!Alive(life))
@@ -564,7 +559,7 @@ void TCQueueManager::Grant()
     switch (A.AType) {
     case caMoveTo:
         if (T)
-            OriginPos = IntPoint{Rounded(T->X), Rounded(T->Y)};
+            OriginPos = IntPoint{RoundedInt(T->X), RoundedInt(T->Y)};
         break;
     case caSetAnimation: {
         const LifeHandle life = Life();

@@ -29,11 +29,6 @@ constexpr int kCardTextLeft = 5;
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 
-int Round(double value)
-{
-    return static_cast<int>(RoundHalfEven(value));
-}
-
 // The list's name with its extension replaced by ".bmp"; only a dot after the last folder
 // separator starts an extension.
 std::string SheetName(std::string_view listFile)
@@ -167,19 +162,19 @@ Bitmap TAchievementSystem::BuildAchievementCard(std::string_view Title, std::str
     Bitmap card(kCardWidth, height);
     card.Fill(kWhite);
     if (!Icon.IsEmpty())
-        card.Draw(Round(kCardWidth / 2.0 - Icon.Width() / 2.0), 0, Icon);
+        card.Draw(RoundedInt(kCardWidth / 2.0 - Icon.Width() / 2.0), 0, Icon);
 
     const Size title = card.MeasureWrappedText(*TitleFont, Title, kCardTextWidth);
     height += title.Height;
     card.SetSize(kCardWidth, height);
-    const int titleLeft = kCardTextLeft + Round((kCardWidth - title.Width) / 2.0);
+    const int titleLeft = kCardTextLeft + RoundedInt((kCardWidth - title.Width) / 2.0);
     card.DrawWrappedText(*TitleFont, Title, Rect::FromSize(titleLeft, iconHeight, title.Width, title.Height),
                          TextAlign::Center);
 
     const Size description = card.MeasureWrappedText(*MsgFont, Description, kCardTextWidth);
     height += description.Height;
     card.SetSize(kCardWidth, height);
-    const int descriptionLeft = kCardTextLeft + Round((kCardWidth - description.Width) / 2.0);
+    const int descriptionLeft = kCardTextLeft + RoundedInt((kCardWidth - description.Width) / 2.0);
     card.DrawWrappedText(
         *MsgFont, Description,
         Rect::FromSize(descriptionLeft, iconHeight + title.Height, description.Width, description.Height),

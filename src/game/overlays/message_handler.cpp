@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "platform/font.h"
+#include "platform/nine_slice.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ namespace {
 // Width of the frame picture's border, and the margin around a notice's inner area.
 constexpr int kBorder = 9;
 constexpr int kMargin = 2 * kBorder;
-
-int Round(double value)
-{
-    return static_cast<int>(RoundHalfEven(value));
-}
 
 } // namespace
 
@@ -72,14 +68,14 @@ std::unique_ptr<Image> TMessageHandler::BuildMessageImage(std::string_view AMsg,
     Rect textRect;
     if (hasIcon) {
         const double area = width - (iconWidth + kMargin);
-        textRect.Left = iconWidth + kBorder + Round(area / 2 - tw / 2);
-        textRect.Right = iconWidth + kBorder + Round(area / 2 + tw / 2);
+        textRect.Left = iconWidth + kBorder + RoundedInt(area / 2 - tw / 2);
+        textRect.Right = iconWidth + kBorder + RoundedInt(area / 2 + tw / 2);
     } else {
-        textRect.Left = Round(width / 2.0 - tw / 2);
-        textRect.Right = Round(width / 2.0 + tw / 2);
+        textRect.Left = RoundedInt(width / 2.0 - tw / 2);
+        textRect.Right = RoundedInt(width / 2.0 + tw / 2);
     }
-    textRect.Top = Round(height / 2.0 - th / 2);
-    textRect.Bottom = Round(height / 2.0 + th / 2);
+    textRect.Top = RoundedInt(height / 2.0 - th / 2);
+    textRect.Bottom = RoundedInt(height / 2.0 + th / 2);
 
     // A text taller than the inner area grows the picture; its width never grows, so a word
     // too long for the line is clipped instead.
@@ -92,47 +88,14 @@ std::unique_ptr<Image> TMessageHandler::BuildMessageImage(std::string_view AMsg,
 
     // The frame's centre goes first so that text and icon lie on it; corners and edges go last
     // so that a text running wide is cut off at the frame.
-    if (!FrameBMP.IsEmpty()) {
-        const int fw = FrameBMP.Width();
-        const int fh = FrameBMP.Height();
-        picture.StretchCopy(FrameBMP, Rect{kBorder, kBorder, fw - kBorder, fh - kBorder},
-                            Rect{kBorder, kBorder, width - kBorder, height - kBorder});
-    }
+    PaintNineSlice(picture, FrameBMP, kBorder, NineSliceParts::Centre);
     picture.DrawWrappedText(AFont, AMsg, textRect, TextAlign::Center);
     if (hasIcon)
         picture.Draw(kBorder, kBorder, *AIcon);
-    PaintFrame(picture);
+    PaintNineSlice(picture, FrameBMP, kBorder, NineSliceParts::Border);
 
     picture.SetTransparentColor(kMagenta);
     return picture.ToImage(FParent);
-}
-
-// Corners unscaled, edges stretched along their length: a nine-slice of the frame picture.
-void TMessageHandler::PaintFrame(Bitmap& picture) const
-{
-    if (FrameBMP.IsEmpty())
-        return;
-    const int fw = FrameBMP.Width();
-    const int fh = FrameBMP.Height();
-    const int w = picture.Width();
-    const int h = picture.Height();
-    const int b = kBorder;
-    struct Slice {
-        Rect source;
-        Rect dest;
-    };
-    const Slice slices[] = {
-        {{0, 0, b, b}, {0, 0, b, b}},                     // top left
-        {{fw - b, 0, fw, b}, {w - b, 0, w, b}},           // top right
-        {{0, fh - b, b, fh}, {0, h - b, b, h}},           // bottom left
-        {{fw - b, fh - b, fw, fh}, {w - b, h - b, w, h}}, // bottom right
-        {{b, 0, fw - b, b}, {b, 0, w - b, b}},            // top edge
-        {{b, fh - b, fw - b, fh}, {b, h - b, w - b, h}},  // bottom edge
-        {{0, b, b, fh - b}, {0, b, b, h - b}},            // left edge
-        {{fw - b, b, fw, fh - b}, {w - b, b, w, h - b}},  // right edge
-    };
-    for (const Slice& slice : slices)
-        picture.StretchCopy(FrameBMP, slice.source, slice.dest);
 }
 
 void TMessageHandler::Update(double TimeGap)
@@ -153,11 +116,11 @@ int TMessageHandler::Opacity(double Age) const
     if (F <= 0)
         opacity = Age < L ? 255 : 0;
     else if (Age <= F)
-        opacity = Round(Age / F * 255);
+        opacity = RoundedInt(Age / F * 255);
     else if (Age < F + L)
         opacity = 255;
     else
-        opacity = Round(255 - (Age - F - L) / F * 255);
+        opacity = RoundedInt(255 - (Age - F - L) / F * 255);
     return std::clamp(opacity, 0, 255);
 }
 
@@ -186,14 +149,14 @@ void TMessageHandler::Draw()
 
         int y = 0;
         if (row == 1)
-            y = Round(H / 2.0 - stackHeight / 2.0);
+            y = RoundedInt(H / 2.0 - stackHeight / 2.0);
         bool first = true;
         for (const TMessageRecord& record : list) {
             const int w = record.Width;
             const int h = record.Height;
             int x = 0;
             if (column == 1)
-                x = Round(W / 2.0 - w / 2.0);
+                x = RoundedInt(W / 2.0 - w / 2.0);
             else if (column == 2)
                 x = W - w;
             // At the bottom the oldest notice sits lowest and newer ones pile upwards.

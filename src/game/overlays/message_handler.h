@@ -77,7 +77,6 @@ public:
 private:
     std::unique_ptr<Image> BuildMessageImage(std::string_view AMsg, const Font& AFont, int AWidth,
                                              int AHeight, const Bitmap* AIcon) const;
-    void PaintFrame(Bitmap& picture) const;
 
     Surface& FParent;
     std::array<std::vector<TMessageRecord>, kMsgPositionCount> FMsgList;

@@ -11,6 +11,7 @@
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/nine_slice.h"
 #include "platform/surface.h"
 #include "terminals/input_terminal.h"
 
@@ -58,11 +59,6 @@ const std::string kNoService = "No tokens, no service.";
 const std::string kThereYouGo = "There you go!";
 const std::string kRemember = "Remember: if you fail this one, you fail the question.";
 
-int Round(double value)
-{
-    return static_cast<int>(RoundHalfEven(value));
-}
-
 bool IsFile(const std::filesystem::path& path)
 {
     std::error_code ignored;
@@ -102,28 +98,6 @@ int32_t ReadSavedCount(const StringList& list, const std::string& section, const
     if (*number < 0)
         throw LoadError(kSaveEntry, section, key, "the count " + value + " is negative");
     return *number;
-}
-
-// The frame artwork cut into nine pieces: corners unscaled, edges stretched along the box,
-// the centre stretched over the inside. Without artwork the bitmap keeps its plain fill.
-void PaintNineSlice(Bitmap& target, const Bitmap& frame)
-{
-    if (frame.IsEmpty())
-        return;
-    const int b = kFrameBorder;
-    const int wf = frame.Width();
-    const int hf = frame.Height();
-    const int wd = target.Width();
-    const int hd = target.Height();
-    target.StretchCopy(frame, {b, b, wf - b, hf - b}, {b, b, wd - b, hd - b});
-    target.StretchCopy(frame, {0, 0, b, b}, {0, 0, b, b});
-    target.StretchCopy(frame, {wf - b, 0, wf, b}, {wd - b, 0, wd, b});
-    target.StretchCopy(frame, {0, hf - b, b, hf}, {0, hd - b, b, hd});
-    target.StretchCopy(frame, {wf - b, hf - b, wf, hf}, {wd - b, hd - b, wd, hd});
-    target.StretchCopy(frame, {b, 0, wf - b, b}, {b, 0, wd - b, b});
-    target.StretchCopy(frame, {b, hf - b, wf - b, hf}, {b, hd - b, wd - b, hd});
-    target.StretchCopy(frame, {0, b, b, hf - b}, {0, b, b, hd - b});
-    target.StretchCopy(frame, {wf - b, b, wf, hf - b}, {wd - b, b, wd, hd - b});
 }
 
 } // namespace
@@ -297,7 +271,7 @@ void TCQuizMaster::Open(AnswerOrder order)
     } else {
         FQZoom = 1;
     }
-    FQPos = {Round(W / 2 - pw * FQZoom / 2), Round((H - FBoxHeight - 10) / 2 - ph * FQZoom / 2)};
+    FQPos = {RoundedInt(W / 2 - pw * FQZoom / 2), RoundedInt((H - FBoxHeight - 10) / 2 - ph * FQZoom / 2)};
 }
 
 void TCQuizMaster::Hide()
@@ -350,7 +324,7 @@ void TCQuizMaster::BuildQuestionBox()
         }
         boxHeight += 14;
         const int boxTop = H - boxHeight - 10;
-        const int left = Round(W / 2.0 - widest / 2.0);
+        const int left = RoundedInt(W / 2.0 - widest / 2.0);
         int top = boxTop + 6 + th + 2;
         for (size_t q = 0; q < CPos.size(); ++q) {
             const int height = measure->TextHeight(Alternative(Order[q]));
@@ -372,8 +346,8 @@ void TCQuizMaster::BuildQuestionBox()
     }
 
     Bitmap box(std::max(W - 20, 1), std::max(boxHeight, 1));
-    PaintNineSlice(box, *FrameBMP);
-    const int textLeft = Round(box.Width() / 2.0 - text.Width / 2.0);
+    PaintNineSlice(box, *FrameBMP, kFrameBorder);
+    const int textLeft = RoundedInt(box.Width() / 2.0 - text.Width / 2.0);
     box.DrawWrappedText(*FQuestionFont, question.Q, Rect::FromSize(textLeft, 6, text.Width, th),
                         TextAlign::Center);
     box.SetTransparentColor(kMagenta);
@@ -484,8 +458,8 @@ void TCQuizMaster::Draw()
     FParent.FillRect({0, 0, W, H}, kShade);
 
     if (!QuestionShown()) {
-        FEmptyFont->TextOut(FParent, Round(W / 2.0 - FEmptyFont->TextWidth(kNoQuestions) / 2.0),
-                            Round(H / 2.0 - FEmptyFont->TextHeight(kNoQuestions) / 2.0), kNoQuestions);
+        FEmptyFont->TextOut(FParent, RoundedInt(W / 2.0 - FEmptyFont->TextWidth(kNoQuestions) / 2.0),
+                            RoundedInt(H / 2.0 - FEmptyFont->TextHeight(kNoQuestions) / 2.0), kNoQuestions);
     } else {
         FQImage->DrawStretch(ImageRect());
 
@@ -528,7 +502,7 @@ void TCQuizMaster::Draw()
         }
     }
 
-    const int progress = Round(Completion() * W);
+    const int progress = RoundedInt(Completion() * W);
     if (progress > 0)
         FParent.FillRect({0, 0, progress, 5}, kProgressColor);
 }
@@ -616,8 +590,8 @@ void TCQuizMaster::MouseWheelJack(ShiftState, int, int, int wheelDelta)
     const Rect before = ImageRect();
     FQZoom = std::clamp(FQZoom * (1 + wheelDelta / 1000.0), kMinZoom, kMaxZoom);
     const Rect after = ImageRect();
-    FQPos.X -= Round((after.Right - before.Right) / 2.0);
-    FQPos.Y -= Round((after.Bottom - before.Bottom) / 2.0);
+    FQPos.X -= RoundedInt((after.Right - before.Right) / 2.0);
+    FQPos.Y -= RoundedInt((after.Bottom - before.Bottom) / 2.0);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -734,19 +708,19 @@ const std::string& TCQuizMaster::Alternative(int index) const
 
 Rect TCQuizMaster::ImageRect() const
 {
-    return {FQPos.X, FQPos.Y, FQPos.X + Round(FQImage->Width() * FQZoom),
-            FQPos.Y + Round(FQImage->Height() * FQZoom)};
+    return {FQPos.X, FQPos.Y, FQPos.X + RoundedInt(FQImage->Width() * FQZoom),
+            FQPos.Y + RoundedInt(FQImage->Height() * FQZoom)};
 }
 
 Rect TCQuizMaster::LeftArrowRect() const
 {
-    const int top = Round(FParent.Height() / 2.0 - LAImage->Height() / 2.0);
+    const int top = RoundedInt(FParent.Height() / 2.0 - LAImage->Height() / 2.0);
     return {5, top, 5 + LAImage->Width(), top + LAImage->Height()};
 }
 
 Rect TCQuizMaster::RightArrowRect() const
 {
-    const int top = Round(FParent.Height() / 2.0 - RAImage->Height() / 2.0);
+    const int top = RoundedInt(FParent.Height() / 2.0 - RAImage->Height() / 2.0);
     return {FParent.Width() - 5 - RAImage->Width(), top, FParent.Width() - 5, top + RAImage->Height()};
 }
 

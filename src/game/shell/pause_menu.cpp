@@ -19,11 +19,6 @@ constexpr const char* kMenuFile = "gui\\menu.axg";
 constexpr int kPictureOffsetX = 4;
 constexpr int kPictureOffsetY = 30;
 
-int RoundToInt(double value)
-{
-    return static_cast<int>(RoundHalfEven(value));
-}
-
 bool ReadConfigBool(const IniFile& config, const char* section, const char* key, bool fallback)
 {
     // Booleans are read as integers: true when not zero, the default when missing or unreadable.
@@ -50,8 +45,8 @@ void PauseMenu::SetupGui()
     const double surfaceHeight = host_.surface.Height();
     for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
         GuiForm& form = gui_->FindForm(name);
-        form.SetPosition(RoundToInt(surfaceWidth / 2 - form.Width() / 2.0),
-                         RoundToInt(surfaceHeight / 2 - form.Height() / 2.0));
+        form.SetPosition(RoundedInt(surfaceWidth / 2 - form.Width() / 2.0),
+                         RoundedInt(surfaceHeight / 2 - form.Height() / 2.0));
     }
     gui_->FindForm("AchievementForm").Hide();
     gui_->FindForm("OptionsForm").Hide();
@@ -229,12 +224,12 @@ void PauseMenu::DrawAchievementList()
         if (ih < ch) {
             source = Rect{0, 0, iw, ih};
         } else {
-            const int top = RoundToInt((ih - ch) * p);
+            const int top = RoundedInt((ih - ch) * p);
             source = Rect{0, top, iw, top + ch};
         }
-        const int left = RoundToInt(fx + kPictureOffsetX + container.Width() / 2.0 - iw / 2.0);
+        const int left = RoundedInt(fx + kPictureOffsetX + container.Width() / 2.0 - iw / 2.0);
         const int top = ch < ih ? static_cast<int>(fy) + kPictureOffsetY
-                                : RoundToInt((ch - ih) * p + fy + kPictureOffsetY);
+                                : RoundedInt((ch - ih) * p + fy + kPictureOffsetY);
         const Rect dest = Rect::FromSize(left, top, source.Width(), source.Height());
         // The cards are dark text whose white ground is transparent: they need a light page
         // under them to be read on the menu's dark form.

@@ -13,22 +13,6 @@
 
 namespace kelvane {
 
-namespace {
-
-int32_t RequiredInt(const StringList& list, const std::string& section, const std::string& key,
-                    const std::string& file)
-{
-    const std::string value = getConfigValue(list, section, key);
-    if (value.empty())
-        throw LoadError(file, section, key, "the required whole number is missing");
-    const std::optional<int32_t> number = ParseInt32(value);
-    if (!number)
-        throw LoadError(file, section, key, "\"" + value + "\" is not a whole number");
-    return *number;
-}
-
-} // namespace
-
 std::vector<std::string> SplitAnimationSteps(std::string_view Steps)
 {
     std::vector<std::string> titles;
@@ -61,14 +45,14 @@ TAnimationSet ReadAnimationSet(const StringList& list, std::string_view SourceNa
     TAnimationSet set;
     for (std::string& title : SplitAnimationSteps(getConfigValue(list, "AnimMain", "Steps"))) {
         TAnimation animation;
-        animation.StartFrame = RequiredInt(list, title, "Start", file);
-        animation.EndFrame = RequiredInt(list, title, "End", file);
+        animation.StartFrame = RequiredConfigInt(list, title, "Start", file);
+        animation.EndFrame = RequiredConfigInt(list, title, "End", file);
         animation.Title = std::move(title);
         set.Animations.push_back(std::move(animation));
     }
-    set.TileHeight = RequiredInt(list, "AnimMain", "TileHeight", file);
-    set.TileWidth = RequiredInt(list, "AnimMain", "TileWidth", file);
-    set.FrameCount = RequiredInt(list, "AnimMain", "Count", file);
+    set.TileHeight = RequiredConfigInt(list, "AnimMain", "TileHeight", file);
+    set.TileWidth = RequiredConfigInt(list, "AnimMain", "TileWidth", file);
+    set.FrameCount = RequiredConfigInt(list, "AnimMain", "Count", file);
     set.Transparency = getConfigValue(list, "AnimMain", "Transparent") == "1";
     set.TransparentColor = HTMLToColor(getConfigValue(list, "AnimMain", "Color"));
     return set;

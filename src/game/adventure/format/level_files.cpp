@@ -3,6 +3,7 @@
 #include "common/archive.h"
 #include "common/colors.h"
 #include "common/fatal_error.h"
+#include "common/key_value.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/text_encoding.h"
@@ -81,26 +82,12 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Value encodings. The required ones throw a LoadError naming source, section and key.
 
-int32_t RequiredInt(const StringList& list, std::string_view section, std::string_view key,
-                    std::string_view source)
-{
-    const std::string value = getConfigValue(list, section, key);
-    if (value.empty())
-        throw LoadError(std::string(source), std::string(section), std::string(key),
-                        "the required whole number is missing");
-    const std::optional<int32_t> number = ParseInt32(value);
-    if (!number)
-        throw LoadError(std::string(source), std::string(section), std::string(key),
-                        "\"" + value + "\" is not a whole number");
-    return *number;
-}
-
 // A count below zero cannot be right; it is refused like a malformed number rather than read as
 // "none", which would quietly drop what the file meant to hold.
 int32_t RequiredCount(const StringList& list, std::string_view section, std::string_view key,
                       std::string_view source)
 {
-    const int32_t count = RequiredInt(list, section, key, source);
+    const int32_t count = RequiredConfigInt(list, section, key, source);
     if (count < 0)
         throw LoadError(std::string(source), std::string(section), std::string(key),
                         "the count " + std::to_string(count) + " is negative");
@@ -111,7 +98,7 @@ int32_t RequiredCount(const StringList& list, std::string_view section, std::str
 uint8_t RequiredByte(const StringList& list, std::string_view section, std::string_view key,
                      std::string_view source)
 {
-    return static_cast<uint8_t>(static_cast<uint32_t>(RequiredInt(list, section, key, source)) & 0xFFu);
+    return static_cast<uint8_t>(static_cast<uint32_t>(RequiredConfigInt(list, section, key, source)) & 0xFFu);
 }
 
 double RequiredReal(const StringList& list, std::string_view section, std::string_view key,
@@ -282,8 +269,8 @@ LevelFileContent ReadLevelFile(const StringList& List, std::string_view SourceNa
     LevelFileContent content;
     TCLevelRecord& level = content.Level;
     content.AreaCount = RequiredCount(List, "main", "Areas", SourceName);
-    level.DefaultArea = RequiredInt(List, "main", "DefaultArea", SourceName);
-    level.DefaultSpawnPoint = RequiredInt(List, "main", "DefaultSpawn", SourceName);
+    level.DefaultArea = RequiredConfigInt(List, "main", "DefaultArea", SourceName);
+    level.DefaultSpawnPoint = RequiredConfigInt(List, "main", "DefaultSpawn", SourceName);
 
     // A key listed twice gives two variables, both with the value of its last line.
     for (const std::string& name : getConfigSection(List, "Values"))
@@ -307,7 +294,7 @@ AreaFileContent ReadAreaFile(const StringList& List, std::string_view SourceName
         spawn.ID = getConfigValue(List, section, "ID");
         spawn.Pos.X = RequiredReal(List, section, "X", SourceName);
         spawn.Pos.Y = RequiredReal(List, section, "Y", SourceName);
-        spawn.Pos.Z = RequiredInt(List, section, "Z", SourceName);
+        spawn.Pos.Z = RequiredConfigInt(List, section, "Z", SourceName);
         spawn.Direction = RequiredCharacter(List, section, "D", SourceName);
         area.SpawnPoints.push_back(std::move(spawn));
     }
@@ -319,11 +306,11 @@ TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceNam
 {
     TCObjectRecord object;
     object.ID = getConfigValue(List, "main", "ID");
-    object.Width = RequiredInt(List, "main", "W", SourceName);
-    object.Height = RequiredInt(List, "main", "H", SourceName);
+    object.Width = RequiredConfigInt(List, "main", "W", SourceName);
+    object.Height = RequiredConfigInt(List, "main", "H", SourceName);
     object.Pos.X = RequiredReal(List, "main", "PX", SourceName);
     object.Pos.Y = RequiredReal(List, "main", "PY", SourceName);
-    object.Pos.Z = RequiredInt(List, "main", "PZ", SourceName);
+    object.Pos.Z = RequiredConfigInt(List, "main", "PZ", SourceName);
     object.CollisionRect.Left = SoftIntOr(List, "main", "CL", 0);
     object.CollisionRect.Top = SoftIntOr(List, "main", "CT", 0);
     object.CollisionRect.Right = SoftIntOr(List, "main", "CR", object.Width);
@@ -332,7 +319,7 @@ TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceNam
     CheckDataFileName("gfx", object.Texture, SourceName, "main", "Tex");
     object.Animations = getConfigValue(List, "main", "Anims");
     CheckDataFileName("ani", object.Animations, SourceName, "main", "Anims");
-    object.DefaultAnim = RequiredInt(List, "main", "DefAnim", SourceName);
+    object.DefaultAnim = RequiredConfigInt(List, "main", "DefAnim", SourceName);
     const double fps = getConfigFloat(List, "main", "DefFPS");
     object.DefaultFPS = fps > 0 ? fps : DefaultObjectFPS;
     object.EntityType = static_cast<TCEntityType>(RequiredByte(List, "main", "Type", SourceName));
@@ -472,8 +459,8 @@ TCBackground ReadBackground(const StringList& List, std::string_view SourceName)
     background.BGTile = Flag(List, "BG", "Tile");
     background.BGTransparent = Flag(List, "BG", "Trans");
     background.UseImage = Flag(List, "BG", "UseImage");
-    background.BGTiles.X = RequiredInt(List, "BG", "TilesX", SourceName);
-    background.BGTiles.Y = RequiredInt(List, "BG", "TilesY", SourceName);
+    background.BGTiles.X = RequiredConfigInt(List, "BG", "TilesX", SourceName);
+    background.BGTiles.Y = RequiredConfigInt(List, "BG", "TilesY", SourceName);
     return background;
 }
 
