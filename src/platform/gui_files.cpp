@@ -271,12 +271,18 @@ std::optional<GuiKind> KindFromName(std::string_view name)
     return std::nullopt;
 }
 
+// Deeper than any menu needs; the tree is read, drawn and searched by recursion, so a file
+// nested without end would otherwise exhaust the stack instead of being refused.
+constexpr int kMaxNesting = 64;
+
 void ReadComponents(const XmlFile& xml, const pugi::xml_node& parentNode, GuiComponent& parent,
-                    std::unordered_set<std::string>& names)
+                    std::unordered_set<std::string>& names, int depth = 1)
 {
     for (const pugi::xml_node& node : parentNode.children()) {
         if (node.type() != pugi::node_element)
             continue;
+        if (depth > kMaxNesting)
+            xml.Fail(node, "components are nested more than " + std::to_string(kMaxNesting) + " deep");
         if (std::string_view(node.name()) != "component")
             xml.Fail(node, "unknown element <" + std::string(node.name()) + ">, expected <component>");
         if (!parent.CanHoldChildren())
@@ -343,7 +349,7 @@ void ReadComponents(const XmlFile& xml, const pugi::xml_node& parentNode, GuiCom
         component->SetPosition(left, top);
         component->SetSize(width, height);
         GuiComponent& added = parent.Add(std::move(component));
-        ReadComponents(xml, node, added, names);
+        ReadComponents(xml, node, added, names, depth + 1);
     }
 }
 

@@ -119,6 +119,12 @@ TEST_F(GuiTest, LoadErrorsNameTheFileAndTheProblem)
     WriteFile(folder / "gui/pic.png", "");
     testing::WritePicture(folder / "gui/ok.png", 4, 4, testing::Solid(Rgba{255, 255, 255, 255}));
     enum class Loader { Skin, Cursors, Components };
+    std::string deepMenu = "<gui>";
+    for (int depth = 0; depth < 20000; ++depth)
+        deepMenu += "<component kind=\"container\" name=\"c" + std::to_string(depth) + "\" width=\"1\" height=\"1\">";
+    for (int depth = 0; depth < 20000; ++depth)
+        deepMenu += "</component>";
+    deepMenu += "</gui>";
     struct Case {
         const char* what;
         Loader loader;
@@ -150,6 +156,8 @@ TEST_F(GuiTest, LoadErrorsNameTheFileAndTheProblem)
          "<gui><component kind=\"button\" name=\"B\" width=\"1\" height=\"1\">"
          "<component kind=\"label\" name=\"L\" width=\"1\" height=\"1\"/></component></gui>",
          "cannot hold components"},
+        {"containers nested without end", Loader::Components, "gui/deep.axg", deepMenu.c_str(),
+         "components are nested more than 64 deep"},
         {"unknown skin element", Loader::Skin, "gui/a.axs", "<skin>\n<slider/>\n</skin>",
          "line 2: unknown skin element <slider>"},
         {"bad colour", Loader::Skin, "gui/b.axs", "<skin><form fill=\"blue\"/></skin>",
