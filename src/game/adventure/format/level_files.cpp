@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -532,5 +533,115 @@ std::string FormatGeneralFloat(double Value)
     }
     return text;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Writing a whole level tree
+
+namespace {
+
+void WriteScriptFile(LevelFiles& tree, const std::string& path, const TCActions& script)
+{
+    StringList& list = tree[path];
+    writeConfigInt(list, "main", "Alts", static_cast<int64_t>(script.Alts.size()));
+    writeConfigInt(list, "main", "Elses", static_cast<int64_t>(script.ElseActions.size()));
+    for (size_t k = 0; k < script.ElseActions.size(); ++k)
+        WriteAction(script.ElseActions[k], "e" + std::to_string(k), list);
+    for (size_t i = 0; i < script.Alts.size(); ++i) {
+        const std::string alt = "a" + std::to_string(i);
+        const TCConditionSet& set = script.Alts[i];
+        writeConfigInt(list, alt, "Conditions", static_cast<int64_t>(set.Conditions.size()));
+        writeConfigInt(list, alt, "Actions", static_cast<int64_t>(set.Actions.size()));
+        for (size_t k = 0; k < set.Conditions.size(); ++k)
+            WriteCondition(set.Conditions[k], alt + "c" + std::to_string(k), list);
+        for (size_t k = 0; k < set.Actions.size(); ++k)
+            WriteAction(set.Actions[k], alt + "a" + std::to_string(k), list);
+    }
+}
+
+std::string ColourText(TColor colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
+                  (colour >> 16) & 0xFF);
+    return text;
+}
+
+void WriteObjectFiles(LevelFiles& tree, const std::string& folder, const TCObjectRecord& o)
+{
+    StringList& list = tree[folder + "o.rec"];
+    writeConfigValue(list, "main", "ID", o.ID);
+    writeConfigInt(list, "main", "W", o.Width);
+    writeConfigInt(list, "main", "H", o.Height);
+    writeConfigValue(list, "main", "PX", FormatGeneralFloat(o.Pos.X));
+    writeConfigValue(list, "main", "PY", FormatGeneralFloat(o.Pos.Y));
+    writeConfigInt(list, "main", "PZ", o.Pos.Z);
+    writeConfigInt(list, "main", "CL", o.CollisionRect.Left);
+    writeConfigInt(list, "main", "CT", o.CollisionRect.Top);
+    writeConfigInt(list, "main", "CR", o.CollisionRect.Right);
+    writeConfigInt(list, "main", "CB", o.CollisionRect.Bottom);
+    writeConfigValue(list, "main", "Tex", o.Texture);
+    writeConfigValue(list, "main", "Anims", o.Animations);
+    writeConfigInt(list, "main", "DefAnim", o.DefaultAnim);
+    writeConfigValue(list, "main", "DefFPS", FormatGeneralFloat(o.DefaultFPS));
+    writeConfigInt(list, "main", "Type", o.EntityType);
+    writeConfigValue(list, "main", "IdleLoop", o.IdleLoop ? "true" : "false");
+    WriteScriptFile(tree, folder + "OI.act", o.OnInteract);
+    WriteScriptFile(tree, folder + "OA.act", o.OnActivate);
+    WriteScriptFile(tree, folder + "OC.act", o.OnCollision);
+    WriteScriptFile(tree, folder + "IA.act", o.IdleActions);
+}
+
+void WriteAreaFiles(LevelFiles& tree, const std::string& folder, const TCAreaRecord& area)
+{
+    StringList& list = tree[folder + "a.rec"];
+    writeConfigValue(list, "main", "ID", area.ID);
+    writeConfigInt(list, "main", "Objects", static_cast<int64_t>(area.Objects.size()));
+    writeConfigInt(list, "main", "Spawns", static_cast<int64_t>(area.SpawnPoints.size()));
+    for (size_t n = 0; n < area.SpawnPoints.size(); ++n) {
+        const TCSpawnPoint& s = area.SpawnPoints[n];
+        const std::string section = "s" + std::to_string(n);
+        writeConfigValue(list, section, "ID", s.ID);
+        writeConfigValue(list, section, "X", FormatGeneralFloat(s.Pos.X));
+        writeConfigValue(list, section, "Y", FormatGeneralFloat(s.Pos.Y));
+        writeConfigInt(list, section, "Z", s.Pos.Z);
+        writeConfigValue(list, section, "D", std::string(1, static_cast<char>(s.Direction)));
+    }
+    const TCBackground& bg = area.Background;
+    writeConfigValue(list, "BG", "Tex", bg.Texture);
+    writeConfigValue(list, "BG", "TransCol", ColourText(bg.TransColor));
+    writeConfigInt(list, "BG", "ColR", bg.BGColor.r);
+    writeConfigInt(list, "BG", "ColG", bg.BGColor.g);
+    writeConfigInt(list, "BG", "ColB", bg.BGColor.b);
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    writeConfigValue(list, "BG", "Center", flag(bg.BGCenter));
+    writeConfigValue(list, "BG", "Tile", flag(bg.BGTile));
+    writeConfigValue(list, "BG", "Trans", flag(bg.BGTransparent));
+    writeConfigValue(list, "BG", "UseImage", flag(bg.UseImage));
+    writeConfigInt(list, "BG", "TilesX", bg.BGTiles.X);
+    writeConfigInt(list, "BG", "TilesY", bg.BGTiles.Y);
+    WriteScriptFile(tree, folder + "OC.act", area.GlobalOnCollision);
+    WriteScriptFile(tree, folder + "OA.act", area.GlobalOnActivate);
+    WriteScriptFile(tree, folder + "OI.act", area.GlobalOnInteract);
+    WriteScriptFile(tree, folder + "IA.act", area.InitialActions);
+    for (size_t j = 0; j < area.Objects.size(); ++j)
+        WriteObjectFiles(tree, folder + "o" + std::to_string(j) + "/", area.Objects[j]);
+}
+
+} // namespace
+
+LevelFiles WriteLevelFiles(const TCLevelRecord& level)
+{
+    LevelFiles tree;
+    StringList& list = tree["lvl.rec"];
+    writeConfigInt(list, "main", "Areas", static_cast<int64_t>(level.Areas.size()));
+    writeConfigInt(list, "main", "DefaultArea", level.DefaultArea);
+    writeConfigInt(list, "main", "DefaultSpawn", level.DefaultSpawnPoint);
+    for (const TCValue& value : level.Values)
+        writeConfigValue(list, "Values", value.Name, value.Value);
+    for (size_t i = 0; i < level.Areas.size(); ++i)
+        WriteAreaFiles(tree, "A" + std::to_string(i) + "/", level.Areas[i]);
+    return tree;
+}
+
 
 } // namespace kelvane

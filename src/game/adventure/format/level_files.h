@@ -13,6 +13,7 @@
 #include "common/key_value.h"
 #include "game/adventure/format/data_model.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,12 @@ TCBackground ReadBackground(const StringList& List, std::string_view SourceName)
 // missing). Reals use the general float form of FormatGeneralFloat.
 void WriteAction(const TCAction& A, std::string_view Section, StringList& List);
 void WriteCondition(const TCCondition& C, std::string_view Section, StringList& List);
+
+// A level as the files of its folder form (or the entries of its "lvl.arc"): relative path with
+// forward slashes ("lvl.rec", "A0/a.rec", "A0/o3/OI.act", ...) -> the file's lines, in path order.
+// What the loaders read back equals the record, for every key the readers know.
+using LevelFiles = std::map<std::string, StringList>;
+LevelFiles WriteLevelFiles(const TCLevelRecord& level);
 
 // The general float form of written reals: fixed notation for exponents from -5 to 14, else
 // "d.dddE±x"; the regional decimal separator; as few digits as read back to the same double

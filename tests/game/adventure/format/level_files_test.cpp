@@ -1,6 +1,7 @@
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/numbers.h"
+#include "common/text_encoding.h"
 #include "game/adventure/format/level_files.h"
 #include "support/test_support.h"
 
@@ -189,6 +190,53 @@ TEST_F(LevelFilesTest, FolderAndArchiveFormsLoadTheSameLevel)
     EXPECT_EQ(floor.DefaultFPS, 7);
     EXPECT_EQ(floor.EntityType, cnFloor);
     EXPECT_FALSE(floor.IdleLoop);
+}
+
+// The level writer is the readers' other half: what it writes loads back as the same record,
+// in folder form and packed.
+TEST_F(LevelFilesTest, AWrittenLevelLoadsBackAsTheSameRecord)
+{
+    SetDecimalSeparator('.');
+    TCObjectRecord box;
+    box.ID = "box";
+    box.Width = 32;
+    box.Height = 24;
+    box.Pos = {12.5, 40, 2};
+    box.CollisionRect = {1, 2, 30, 22};
+    box.Texture = "box.png";
+    box.Animations = "box.can";
+    box.DefaultAnim = 1;
+    box.DefaultFPS = 12.5;
+    box.EntityType = cnObject;
+    box.IdleLoop = true;
+    box.OnInteract.Alts = {{.Conditions = {{ccValue, 0, "door", "open"}},
+                            .Actions = {{.AType = caSay, .ObjectID = "box", .ValueS1 = "Hello", .ValueS2 = "Box"}}}};
+    box.IdleActions.ElseActions = {{.AType = caWait, .ValueD = 0.5}};
+    TCAreaRecord hall;
+    hall.ID = "hall";
+    hall.Objects = {box};
+    hall.SpawnPoints = {{"start", {100, 80, 0}, U'S'}, {"door", {4, 5, 0}, U'W'}};
+    hall.Background.BGColor = {10, 20, 30, 0};
+    hall.Background.BGTiles = {1, 1};
+    TCLevelRecord level;
+    level.Areas = {hall, hall};
+    level.Areas[1].ID = "cellar";
+    level.Values = {{"door", "closed"}};
+    level.DefaultArea = 1;
+
+    const LevelFiles files = WriteLevelFiles(level);
+    ASSERT_TRUE(files.contains("lvl.rec"));
+    ASSERT_TRUE(files.contains("A1/o0/IA.act"));
+    TempDir folder;
+    std::vector<ArchiveEntry> entries;
+    for (const auto& [name, lines] : files) {
+        testing::WriteFile(folder / "tree" / name, JoinLines(lines));
+        entries.push_back(TextEntry(name, lines));
+    }
+    ASSERT_EQ(WriteArchiveEntries((folder / "lvl.arc").string(), entries, OtherEntries::Drop), std::nullopt);
+
+    EXPECT_EQ(LoadLevelRecord((folder / "tree").string()), level);
+    EXPECT_EQ(LoadLevelRecord(LevelArchive{(folder / "lvl.arc").string()}), level);
 }
 
 TEST_F(LevelFilesTest, ObjectKeysFallBackToTheirDefaults)
