@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "common/files.h"
+#include "platform/bitmap.h"
+#include "platform/image.h"
 #include "platform/surface.h"
 #include "terminals/input_terminal.h"
 
@@ -44,6 +46,30 @@ void FullScreenTerminalFrame(benchmark::State& state)
     }
 }
 BENCHMARK(FullScreenTerminalFrame)->Unit(benchmark::kMillisecond);
+
+// The yardstick for an unchanged screen: the same clear and present around one full-screen
+// picture drawn in one copy.
+void FullScreenPictureFrame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    kelvane::Surface surface({.width = 1024, .height = 768, .headless = true});
+    if (!surface.Initialize()) {
+        state.SkipWithError(surface.LastError().c_str());
+        return;
+    }
+    kelvane::Bitmap pixels(1024, 768);
+    pixels.Fill(kelvane::Rgba{200, 200, 200, 255});
+    kelvane::Image picture(surface);
+    picture.LoadFromBitmap(pixels);
+    for (auto _ : state) {
+        surface.Clear(kelvane::Rgba{});
+        surface.BeginScene();
+        picture.Draw(0, 0);
+        surface.EndScene();
+        surface.Flip();
+    }
+}
+BENCHMARK(FullScreenPictureFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

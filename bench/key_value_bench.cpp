@@ -6,6 +6,8 @@
 #include "common/key_value.h"
 #include "common/strings.h"
 
+#include <optional>
+
 namespace {
 
 kelvane::StringList MakeList(int sections, int keysPerSection)
@@ -39,6 +41,27 @@ void WriteConfigValueNewKey(benchmark::State& state)
     }
 }
 BENCHMARK(WriteConfigValueNewKey)->Range(8, 1024);
+
+// A loader reading every key of every section, as a save of N objects is read back: per key
+// by scanning the list (quadratic: kept small), and through an index of the list made once per
+// read.
+void ReadEveryKey(benchmark::State& state, bool indexed)
+{
+    const int sections = static_cast<int>(state.range(0));
+    const kelvane::StringList list = MakeList(sections, 10);
+    for (auto _ : state) {
+        std::optional<kelvane::ConfigIndexScope> index;
+        if (indexed)
+            index.emplace(list);
+        for (int section = 0; section < sections; ++section)
+            for (int key = 0; key < 10; ++key)
+                benchmark::DoNotOptimize(
+                    kelvane::getConfigValue(list, "S" + std::to_string(section), "Key" + std::to_string(key)));
+    }
+    state.SetItemsProcessed(state.iterations() * sections * 10);
+}
+BENCHMARK_CAPTURE(ReadEveryKey, scanned, false)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadEveryKey, indexed, true)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void WrapLinesParagraph(benchmark::State& state)
 {

@@ -4,9 +4,12 @@
 #include "common/numbers.h"
 #include "common/strings.h"
 
+#include "common/fatal_error.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace kelvane {
 
@@ -69,8 +72,106 @@ std::optional<size_t> FindLastKeyLine(const StringList& INI, Body body, std::str
     return std::nullopt;
 }
 
+// Per thread: a loader on another thread has its own scopes.
+thread_local const ConfigIndexScope* innermostScope = nullptr;
+
+} // namespace
+
+// Every header a line is ("[a]b]" heads both "a" and "a]b"), the end of every body, and, for
+// long bodies, every key a line is ("a=b=c" holds both "a" and "a=b"), the last of each
+// winning: exactly what the scans above find.
+class ConfigIndexScope::Index {
+public:
+    explicit Index(const StringList& list) : list_(list), size_(list.size()), nextEnd_(list.size() + 1)
+    {
+        nextEnd_[list.size()] = list.size();
+        for (size_t i = list.size(); i-- > 0;)
+            nextEnd_[i] = IsSectionEnd(list[i]) ? i : nextEnd_[i + 1];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string_view line = list[i];
+            if (line.empty() || line.front() != '[')
+                continue;
+            for (size_t close = line.find(']', 1); close != std::string_view::npos; close = line.find(']', close + 1))
+                headers_[line.substr(1, close - 1)] = i;
+        }
+    }
+
+    bool Serves(const StringList& list) const { return &list == &list_ && list.size() == size_; }
+
+    std::optional<Body> FindBody(std::string_view section) const
+    {
+        const auto header = headers_.find(section);
+        if (header == headers_.end())
+            return std::nullopt;
+        return Body{header->second + 1, nextEnd_[header->second + 1]};
+    }
+
+    std::optional<size_t> FindLastKeyLine(Body body, std::string_view key) const
+    {
+        // Short bodies are scanned; an index of their keys would cost more than it saves.
+        constexpr size_t kScanned = 16;
+        if (body.end - body.begin <= kScanned)
+            return kelvane::FindLastKeyLine(list_, body, key);
+        auto& [built, keys] = keys_[body.begin];
+        if (!built) {
+            built = true;
+            for (size_t i = body.begin; i < body.end; ++i) {
+                const std::string_view line = list_[i];
+                for (size_t equals = line.find('='); equals != std::string_view::npos;
+                     equals = line.find('=', equals + 1))
+                    keys[line.substr(0, equals)] = i;
+            }
+        }
+        const auto found = keys.find(key);
+        if (found == keys.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    const StringList& list_;
+    size_t size_;
+    // For each line, the first section end at or after it (the list's size when none).
+    std::vector<size_t> nextEnd_;
+    std::unordered_map<std::string_view, size_t> headers_;
+    // Made on first use, per body (by its first line).
+    mutable std::unordered_map<size_t, std::pair<bool, std::unordered_map<std::string_view, size_t>>> keys_;
+};
+
+ConfigIndexScope::ConfigIndexScope(const StringList& List)
+    : index_(std::make_unique<Index>(List)), outer_(innermostScope)
+{
+    innermostScope = this;
+}
+
+ConfigIndexScope::~ConfigIndexScope()
+{
+    KELVANE_ASSERT(innermostScope == this);
+    innermostScope = outer_;
+}
+
+namespace {
+
+const ConfigIndexScope::Index* IndexFor(const StringList& INI)
+{
+    for (const ConfigIndexScope* scope = innermostScope; scope; scope = scope->Outer()) {
+        if (scope->Indexed().Serves(INI))
+            return &scope->Indexed();
+    }
+    return nullptr;
+}
+
 std::string_view ValueView(const StringList& INI, std::string_view section, std::string_view key)
 {
+    if (const ConfigIndexScope::Index* index = IndexFor(INI)) {
+        const std::optional<Body> body = index->FindBody(section);
+        if (!body)
+            return {};
+        const std::optional<size_t> line = index->FindLastKeyLine(*body, key);
+        if (!line)
+            return {};
+        return std::string_view(INI[*line]).substr(key.size() + 1);
+    }
     const std::optional<Body> body = FindBody(INI, section);
     if (!body)
         return {};
@@ -126,7 +227,8 @@ void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_vi
 StringList getConfigSection(const StringList& INI, std::string_view MenuName)
 {
     StringList keys;
-    const std::optional<Body> body = FindBody(INI, MenuName);
+    const ConfigIndexScope::Index* index = IndexFor(INI);
+    const std::optional<Body> body = index ? index->FindBody(MenuName) : FindBody(INI, MenuName);
     if (!body)
         return keys;
     for (size_t i = body->begin; i < body->end; ++i) {

@@ -5,6 +5,7 @@
 // (for those see ini_file.h).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,26 @@ void writeConfigFloat(StringList& INI, std::string_view MenuName, std::string_vi
 // Writes Value so that getConfigFloat reads back the very same double (the shortest such
 // decimal, with the regional separator): for state that must continue exactly where it stopped.
 void writeConfigExactFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value);
+
+// While it lives, the reading helpers above answer for List from an index made once, instead of
+// scanning the list for every key: for loaders that read thousands of keys from one list. The
+// answers are the same (last header and last key win). List is borrowed and must not change
+// while the scope lives; scopes nest, the innermost one for a list is used.
+class ConfigIndexScope {
+public:
+    explicit ConfigIndexScope(const StringList& List);
+    ~ConfigIndexScope();
+    ConfigIndexScope(const ConfigIndexScope&) = delete;
+    ConfigIndexScope& operator=(const ConfigIndexScope&) = delete;
+
+    class Index;
+    const Index& Indexed() const { return *index_; }
+    const ConfigIndexScope* Outer() const { return outer_; }
+
+private:
+    std::unique_ptr<Index> index_;
+    const ConfigIndexScope* outer_;
+};
 
 // The text writeConfigFloat writes: an integer when within 0.00001 of its truncation, else the
 // shortest general form (up to 15 significant digits) with the regional separator.

@@ -228,6 +228,13 @@ template <typename Map> std::string MapText(std::string_view text, Map map)
 // from every code point.
 char32_t FoldedUnitAt(std::string_view text, size_t& pos)
 {
+    // IDs and keys are nearly always ASCII, where folding is a range check; this spares them the
+    // decoder and the table walk below.
+    const auto first = static_cast<unsigned char>(text[pos]);
+    if (first < 0x80) {
+        ++pos;
+        return (first >= 'A' && first <= 'Z') ? first + 32 : first;
+    }
     const utf8::Decoded decoded = utf8::DecodeAt(text, pos);
     const char32_t unit =
         decoded.valid ? FoldOf(decoded.codePoint) : 0x110000 + static_cast<unsigned char>(text[pos]);
@@ -358,6 +365,18 @@ bool EqualsIgnoreCase(std::string_view A, std::string_view B)
             return false;
     }
     return a == A.size() && b == B.size();
+}
+
+size_t HashIgnoreCase(std::string_view Text)
+{
+    // FNV-1a over the folded units, the very units EqualsIgnoreCase compares.
+    uint64_t hash = 14695981039346656037ull;
+    size_t pos = 0;
+    while (pos < Text.size()) {
+        hash ^= FoldedUnitAt(Text, pos);
+        hash *= 1099511628211ull;
+    }
+    return static_cast<size_t>(hash);
 }
 
 bool StartsWithIgnoreCase(std::string_view Text, std::string_view Prefix)

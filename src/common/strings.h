@@ -27,6 +27,8 @@ std::string FoldCase(std::string_view Text);
 std::string ToUpperCase(std::string_view Text);
 std::string ToLowerCase(std::string_view Text);
 bool EqualsIgnoreCase(std::string_view A, std::string_view B);
+// A hash on which texts equal by EqualsIgnoreCase agree.
+size_t HashIgnoreCase(std::string_view Text);
 bool StartsWithIgnoreCase(std::string_view Text, std::string_view Prefix);
 // Byte offset in Text of the first match of Needle ignoring case, or std::string_view::npos.
 size_t FindIgnoreCase(std::string_view Text, std::string_view Needle);

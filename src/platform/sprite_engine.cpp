@@ -69,6 +69,33 @@ std::vector<Sprite*> SpriteEngine::Ordered() const
     return order;
 }
 
+std::vector<Sprite*>& SpriteEngine::OrderForPass()
+{
+    // Called inside the pass's scope, so depth 1 is the outermost pass.
+    const auto depth = static_cast<std::size_t>(passDepth_);
+    while (orderBuffers_.size() < depth) {
+        orderBuffers_.emplace_back();
+        sortBuffers_.emplace_back();
+    }
+    std::vector<OrderEntry>& entries = sortBuffers_[depth - 1];
+    entries.clear();
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        Sprite* sprite = sprites_[i].get();
+        if (!sprite->IsDead())
+            entries.push_back(OrderEntry{sprite->Z, i, sprite});
+    }
+    // The place of adding as a second key makes an unstable sort give the stable order, without
+    // the buffer std::stable_sort allocates.
+    std::sort(entries.begin(), entries.end(), [](const OrderEntry& a, const OrderEntry& b) {
+        return a.z != b.z ? a.z < b.z : a.added < b.added;
+    });
+    std::vector<Sprite*>& order = orderBuffers_[depth - 1];
+    order.clear();
+    for (const OrderEntry& entry : entries)
+        order.push_back(entry.sprite);
+    return order;
+}
+
 std::size_t SpriteEngine::Count() const
 {
     return static_cast<std::size_t>(std::count_if(sprites_.begin(), sprites_.end(),
@@ -79,7 +106,7 @@ void SpriteEngine::Move(double TimeGap)
 {
     PassScope pass(*this);
     // A sprite added during the pass is not moved before the next one.
-    for (Sprite* sprite : Ordered()) {
+    for (Sprite* sprite : OrderForPass()) {
         if (!sprite->IsDead())
             sprite->DoMove(TimeGap);
     }
@@ -88,7 +115,7 @@ void SpriteEngine::Move(double TimeGap)
 void SpriteEngine::Draw()
 {
     PassScope pass(*this);
-    for (Sprite* sprite : Ordered()) {
+    for (Sprite* sprite : OrderForPass()) {
         if (!sprite->IsDead() && sprite->Visible)
             sprite->DoDraw();
     }
@@ -98,7 +125,7 @@ void SpriteEngine::CollisionPass(Sprite& sprite)
 {
     PassScope pass(*this);
     bool done = false;
-    for (Sprite* other : Ordered()) {
+    for (Sprite* other : OrderForPass()) {
         if (done || sprite.IsDead())
             break;
         if (other == &sprite || other->IsDead() || !other->CanCollide)
@@ -197,8 +224,15 @@ void ImageSprite::DoMove(double TimeGap)
 
 void ImageSprite::DoDraw()
 {
-    if (image_)
-        image_->DrawStretch(Engine().WorldToScreen(WorldRect()), Frame());
+    if (!image_)
+        return;
+    const RectF drawn = Engine().WorldToScreen(WorldRect());
+    // A sprite wholly outside the picture costs nothing to draw; crowded areas are mostly off
+    // screen.
+    const Surface& surface = Engine().Parent();
+    if (drawn.Right < 0 || drawn.Bottom < 0 || drawn.Left > surface.Width() || drawn.Top > surface.Height())
+        return;
+    image_->DrawStretch(drawn, Frame());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "platform/rect.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -152,9 +153,22 @@ private:
         SpriteEngine& engine_;
     };
 
+    // The live sprites in pass order, written into the buffer of the pass now starting.
+    std::vector<Sprite*>& OrderForPass();
+
     Surface& surface_;
     std::vector<std::unique_ptr<Sprite>> sprites_;
     int passDepth_ = 0;
+    // One order buffer per nesting depth of passes, kept between frames so that a steady frame
+    // does not allocate; a deque, because a nested pass adding one must not move the buffer an
+    // outer pass is walking through.
+    struct OrderEntry {
+        int z;
+        std::size_t added; // place in sprites_: equal Z keeps the order of adding
+        Sprite* sprite;
+    };
+    std::deque<std::vector<OrderEntry>> sortBuffers_;
+    std::deque<std::vector<Sprite*>> orderBuffers_;
 };
 
 // ---------------------------------------------------------------------------------------------

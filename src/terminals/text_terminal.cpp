@@ -4,6 +4,7 @@
 #include "common/files.h"
 #include "common/strings.h"
 #include "common/utf8.h"
+#include "platform/bitmap.h"
 #include "platform/image.h"
 #include "platform/surface.h"
 
@@ -89,9 +90,13 @@ void TTextTerminal::SetFont(const std::string& FontName)
         transparency = {.enabled = true, .color = *info->TransparentColor()};
     image->LoadFromFile(picture, transparency);
     image->SetPatternSize(info->Width(), info->Height());
+    auto pixels = std::make_unique<Bitmap>();
+    pixels->LoadFromFile(picture);
 
     FontInfo_ = std::move(info);
     FontImage = std::move(image);
+    FontPixels = std::move(pixels);
+    RowPictures.clear();
 }
 
 std::bitset<256> TTextTerminal::SupportedChars() const
@@ -265,25 +270,63 @@ StringList TTextTerminal::VisibleRows() const
     return StringList(FOutText.begin() + static_cast<ptrdiff_t>(first), FOutText.end());
 }
 
-void TTextTerminal::Draw() const
+void TTextTerminal::UpdateRowPicture(RowPicture& Picture, const std::string& Row) const
 {
-    if (FOutText.empty() || !FontImage || !FontInfo_)
+    if (Picture.image && Picture.text == Row)
         return;
+    Picture.text = Row;
     const int tileWidth = FontInfo_->Width();
     const int tileHeight = FontInfo_->Height();
-    const StringList rows = VisibleRows();
-    int y = FDisplayArea.Top;
-    for (const std::string& row : rows) {
-        int x = FDisplayArea.Left;
-        for (size_t pos = 0; pos < row.size();) {
-            const utf8::Decoded character = utf8::DecodeAt(row, pos);
-            const char32_t code =
-                character.valid ? character.codePoint : static_cast<unsigned char>(row[pos]);
-            FontImage->Draw(x, y, FontInfo_->IndexOf(code));
-            // Wrapping counts a character outside the BMP as two columns; so does drawing.
-            x += code > 0xFFFF ? 2 * tileWidth : tileWidth;
-            pos += character.length;
+    int width = 0;
+    for (size_t pos = 0; pos < Row.size();) {
+        const utf8::Decoded character = utf8::DecodeAt(Row, pos);
+        const char32_t code = character.valid ? character.codePoint : static_cast<unsigned char>(Row[pos]);
+        // Wrapping counts a character outside the BMP as two columns; so does drawing.
+        width += code > 0xFFFF ? 2 * tileWidth : tileWidth;
+        pos += character.length;
+    }
+    if (!Picture.image)
+        Picture.image = std::make_unique<Image>(FParent, FontImage->Name());
+    if (width <= 0 || tileHeight <= 0) {
+        Picture.image->Clear();
+        return;
+    }
+    // Glyph tiles never overlap, so copying them onto a clear row and blending the row once
+    // shows the very pixels that blending glyph after glyph would.
+    Bitmap row(width, tileHeight);
+    row.Fill(Rgba{0, 0, 0, 0});
+    row.SetTransparentColor(FontInfo_->TransparentColor());
+    int x = 0;
+    for (size_t pos = 0; pos < Row.size();) {
+        const utf8::Decoded character = utf8::DecodeAt(Row, pos);
+        const char32_t code = character.valid ? character.codePoint : static_cast<unsigned char>(Row[pos]);
+        const int pattern = FontInfo_->IndexOf(code);
+        if (pattern >= 0 && pattern < FontImage->PatternCount()) {
+            const Rect source = FontImage->PatternRect(pattern);
+            row.StretchCopy(*FontPixels, source, Rect{x, 0, x + source.Width(), source.Height()});
         }
+        x += code > 0xFFFF ? 2 * tileWidth : tileWidth;
+        pos += character.length;
+    }
+    Picture.image->LoadFromBitmap(row);
+}
+
+void TTextTerminal::Draw() const
+{
+    if (FOutText.empty() || !FontImage || !FontInfo_ || !FontPixels)
+        return;
+    const int tileHeight = FontInfo_->Height();
+    const size_t first = static_cast<size_t>(
+        std::max<ptrdiff_t>(0, static_cast<ptrdiff_t>(FOutText.size()) - static_cast<ptrdiff_t>(FMaxLines)));
+    const size_t rows = FOutText.size() - first;
+    if (RowPictures.size() < rows)
+        RowPictures.resize(rows);
+    int y = FDisplayArea.Top;
+    for (size_t row = 0; row < rows; ++row) {
+        RowPicture& picture = RowPictures[row];
+        UpdateRowPicture(picture, FOutText[first + row]);
+        if (!picture.image->IsEmpty())
+            picture.image->Draw(FDisplayArea.Left, y);
         y += tileHeight;
     }
 }

@@ -24,9 +24,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvane {
 
+class Bitmap;
 class Image;
 class Surface;
 
@@ -87,7 +89,9 @@ public:
     void ClearText();
     // Advances typing by TimeGap seconds; fires OnFinishedOutput in the frame a burst ends.
     virtual void Update(double TimeGap);
-    // Draws the newest rows that fit, one glyph per character.
+    // Draws the newest rows that fit. Each row is drawn from a picture of its glyphs that is
+    // made again only when the row's text changes, so an unchanged screen costs one copy per
+    // row.
     void Draw() const;
     // A copy of the lines still queued for typing, the line being typed with only the
     // characters not shown yet.
@@ -165,10 +169,22 @@ protected:
     TOutputFinishedEvent EndBusy;
 
 private:
+    // A row's picture and the text it shows.
+    struct RowPicture {
+        std::string text;
+        std::unique_ptr<Image> image;
+    };
+    // The picture of Row in Picture, made anew when its text differs.
+    void UpdateRowPicture(RowPicture& Picture, const std::string& Row) const;
+
     void TextChange();
     void CharacterStep();
     void LineStep();
 
+    // The font's pixels, from which row pictures are composed.
+    std::unique_ptr<Bitmap> FontPixels;
+    // One per visible row slot, top first; a cache, so Draw may fill it.
+    mutable std::vector<RowPicture> RowPictures;
     // Expires with the terminal, so code that ran a handler can tell whether it still exists.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

@@ -227,6 +227,47 @@ TEST(KeyValue, FollowsTheLineRulesOfEveryCase)
     }
 }
 
+TEST(KeyValue, AnIndexedListAnswersAsTheScansDo)
+{
+    // A long body, so that its keys are looked up through an index too.
+    StringList longBody = {"[long]"};
+    for (int i = 0; i < 40; ++i)
+        longBody.push_back("k" + std::to_string(i % 30) + "=" + std::to_string(i));
+    longBody.insert(longBody.end(), {"a=b=c", "=empty", "[long] trailing", "k3=not the last header's", "[a]b]",
+                                     "x=1", "[long]", "k5=last header", "k5=last key", "[]", "=e", "[a]", "x=2"});
+    const std::vector<StringList> lists = {
+        longBody,
+        {"[main]", "Level=1", "[main]", "Level=2"},
+        {"[a] x", "k=1", "[b] x", "k=2"},
+        {" [a]", "k=1", "[a]", "k=", "k"},
+        {},
+    };
+    const struct {
+        const char* section;
+        const char* key;
+    } queries[] = {
+        {"long", "k5"}, {"long", "k3"}, {"long", "k29"}, {"long", "k30"}, {"long", "a"}, {"long", "a=b"},
+        {"long", ""},   {"a", "x"},     {"a]b", "x"},    {"", ""},        {"main", "Level"}, {"a", "k"},
+        {"b", "k"},     {"b x", "k"},   {"a x", "k"},    {"zz", "k"},
+    };
+    for (size_t l = 0; l < lists.size(); ++l) {
+        const StringList& list = lists[l];
+        std::vector<std::string> scanned;
+        for (const auto& query : queries) {
+            scanned.push_back(getConfigValue(list, query.section, query.key));
+            for (const std::string& key : getConfigSection(list, query.section))
+                scanned.back() += "|" + key;
+        }
+        const ConfigIndexScope indexed(list);
+        for (size_t q = 0; q < std::size(queries); ++q) {
+            std::string answer = getConfigValue(list, queries[q].section, queries[q].key);
+            for (const std::string& key : getConfigSection(list, queries[q].section))
+                answer += "|" + key;
+            EXPECT_EQ(answer, scanned[q]) << "list " << l << ": [" << queries[q].section << "] " << queries[q].key;
+        }
+    }
+}
+
 TEST(KeyValue, WrittenFloatsReadBackWithEitherSeparator)
 {
     for (const char separator : {'.', ','}) {

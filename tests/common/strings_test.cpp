@@ -103,6 +103,25 @@ TEST(CaseFolding, ComparesLettersOfEveryScriptIgnoringCase)
     EXPECT_TRUE(EqualsIgnoreCase("a\xFFz", "A\xFFZ"));
 }
 
+TEST(CaseFolding, TextsEqualIgnoringCaseHashAlike)
+{
+    const struct {
+        const char* a;
+        const char* b;
+    } cases[] = {
+        {"Gull12", "gULL12"},
+        {"Schlüssel ÄÖÜ", "SCHLÜSSEL äöü"},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος"},
+        {"ſ µ K", "S Μ k"},
+        {"a\xFFz", "A\xFFZ"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(EqualsIgnoreCase(c.a, c.b)) << c.a;
+        EXPECT_EQ(HashIgnoreCase(c.a), HashIgnoreCase(c.b)) << c.a;
+    }
+}
+
 TEST(CaseFolding, MapsWholeTextsAndKeepsInvalidBytes)
 {
     EXPECT_EQ(ToUpperCase("straße éñ ÿ ω"), "STRAßE ÉÑ Ÿ Ω");

@@ -516,6 +516,8 @@ void TCLevelManager::Save(StringList& SL)
 
 void TCLevelManager::Load(const StringList& SL)
 {
+    // The level, its entities and their queues read thousands of keys from this one list.
+    const ConfigIndexScope indexed(SL);
     // Everything required is read before anything changes, so a damaged save leaves the level
     // as it was.
     const int32_t vars = RequiredConfigInt(SL, "G-main", "Vars", kSaveSource);

@@ -115,6 +115,24 @@ TCUberSprite* TCQueueManager::Entity(std::string_view ID) const
     return entity;
 }
 
+TCUberSprite* TCQueueManager::Target(const std::string& ID)
+{
+    // The registry only ever appends, and an entity leaves it only by dying; so while the entity
+    // found for an ID lives, it is still the one the registry finds for that ID.
+    if (FTarget && FTargetID == ID && Alive(FTargetLife))
+        return FTarget;
+    TCUberSprite* entity = Entity(ID);
+    FTargetID = ID;
+    if (entity && entity->QMgr) {
+        FTarget = entity;
+        FTargetLife = entity->QMgr->Handle();
+    } else {
+        FTarget = nullptr;
+        FTargetLife.reset();
+    }
+    return entity;
+}
+
 void TCQueueManager::WithdrawDialogRequests()
 {
     if (FGame->DlgSys)
@@ -148,7 +166,8 @@ void TCQueueManager::Queue(const TCActions& A)
         ActiveSetState = 0;
         DoElseActions = true;
     }
-    QSets.push_back(A);
+    FSpareSet = A;
+    QSets.push_back(std::move(FSpareSet));
     if (FisWorking || !FStarted)
         return;
     if (FRequests.empty()) {
@@ -241,8 +260,10 @@ void TCQueueManager::FinishSet()
 {
     if (!FisIdling)
         FParent->canDo = true;
-    if (!QSets.empty())
+    if (!QSets.empty()) {
+        FSpareSet = std::move(QSets.front());
         QSets.erase(QSets.begin());
+    }
     if (QSets.empty())
         FTriggered = false;
     ActiveSetState = 0;
@@ -441,7 +462,8 @@ void TCQueueManager::Update(double TimeGap)
     CanIdleThisFrame = true;
     if (!FmustWait || ActionQ.empty())
         return;
-    const TCAction A = ActionQ[0];
+    // Not copied: nothing below uses A after a call that may change ActionQ.
+    const TCAction& A = ActionQ[0];
     switch (A.AType) {
     case caWait:
         ActionProgress += TimeGap;
@@ -451,7 +473,7 @@ void TCQueueManager::Update(double TimeGap)
     case caMoveTo: {
         if (!FPermissionGranted)
             break;
-        TCUberSprite* T = Entity(A.ObjectID);
+        TCUberSprite* T = Target(A.ObjectID);
         if (!T) {
             // The entity went away under the script (a restored save of another area layout):
             // the move completes without effect instead of waiting for ever.
@@ -484,7 +506,7 @@ void TCQueueManager::Update(double TimeGap)
     case caPlayAnimation: {
         if (!FPermissionGranted)
             break;
-        TCUberSprite* T = Entity(A.ObjectID);
+        TCUberSprite* T = Target(A.ObjectID);
         if (T && T->AnimPos < T->AnimStop())
             break;
         if (T && T != FParent && T->QMgr) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -116,9 +117,12 @@ public:
     // A triggered script is queued or running (saved as "Triggered").
     bool FTriggered = false;
 
-private:
     // Cleared when the queue is destroyed; the pointer is the owner, which outlives the queue.
     using LifeHandle = std::weak_ptr<TCUberSprite* const>;
+    // A handle on this queue's entity for other queues that drive it.
+    LifeHandle Handle() const { return FLife; }
+
+private:
     static bool Alive(const LifeHandle& Handle);
     LifeHandle Life() const { return FLife; }
 
@@ -133,6 +137,9 @@ private:
     void NextAction();
     // The scripted entity named ID, or null (also for the player or a sprite marked dead).
     TCUberSprite* Entity(std::string_view ID) const;
+    // Entity(ID) through a handle kept from the last call, so that a move does not look its
+    // entity up again every frame.
+    TCUberSprite* Target(const std::string& ID);
     // Hands one caSay or caChoice to the dialog system.
     void HandToDialogs(const TCAction& A);
     // Hands the run of caSay/caChoice lines at the head of ActionQ to the dialog system in one
@@ -151,6 +158,13 @@ private:
     bool FStarted = true;
     bool FExecuting = false;       // ExecuteAction's loop is running
     bool FExecuteRequested = false; // ... and is asked for another round
+    // What Target found last, for which ID, and whether it still lives.
+    TCUberSprite* FTarget = nullptr;
+    std::string FTargetID;
+    LifeHandle FTargetLife;
+    // The storage of the last finished script, reused by the next copy queued so that an idle
+    // cycle does not allocate every time it starts again.
+    TCActions FSpareSet;
 };
 
 } // namespace kelvane

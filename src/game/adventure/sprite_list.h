@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvane {
@@ -44,9 +45,22 @@ public:
 private:
     int IndexOf(std::string_view Name) const;
 
+    // Names that are equal ignoring case share one key, so a lookup costs one hash of the name
+    // rather than a compare with every entry; crowded areas look names up every frame.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view Name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view A, std::string_view B) const;
+    };
+
     SpriteEngine* FParent;
     std::vector<kelvane::Sprite*> Sprites; // borrowed; entry n is named List[n]
     StringList List;
+    // The sprites of the entries under each name, in the order of the entries.
+    std::unordered_map<std::string, std::vector<kelvane::Sprite*>, NameHash, NameEqual> ByName;
     bool FCanClear = true;
     bool WaitingToClear = false;
 };

@@ -291,6 +291,24 @@ TEST(QueueManagerTest, MovingABusyEntityWaitsForItsWaitAndItResumesAfterTheArriv
     EXPECT_FALSE(Q(*manager, "mover").Busy());
 }
 
+TEST(QueueManagerTest, AMoveWhoseEntityDiesHalfwayEndsWithoutTouchingItAndTheScriptGoesOn)
+{
+    // The mover keeps a handle on the cart while it drives it; removed under any spelling of its
+    // name, the cart must not be moved again.
+    for (const char* removedAs : {"cart", "CaRt"}) {
+        World world;
+        auto manager = world.Load({Thing("cart", 0, 0), Thing("mover", 200, 0)});
+        Q(*manager, "mover").Queue(Else({MoveTo("cart", 100, 0, 100), Set("moverdone", "1")}));
+        Frames(*manager, 2);
+        EXPECT_EQ(Entity(*manager, "cart").X, 50) << removedAs;
+        manager->SpriteList->KillSprite(removedAs);
+        ASSERT_EQ(manager->SpriteList->Sprite("cart"), nullptr) << removedAs;
+        Frames(*manager, 1);
+        EXPECT_EQ(manager->GetVarValue("moverdone"), "1") << removedAs;
+        EXPECT_FALSE(Q(*manager, "mover").Busy()) << removedAs;
+    }
+}
+
 TEST(QueueManagerTest, WhileDrivenByOneQueueAnEntityHoldsBackLaterRequestsAndItsOwnScripts)
 {
     World world;
