@@ -162,7 +162,13 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidge
     UpdateCaption();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Qt deletes the child objects after this part of the window is gone; the undo stack, the
+    // docks and the lists signal while they go, and their handlers would reach into it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 // ---- building ------------------------------------------------------------------------------
 
