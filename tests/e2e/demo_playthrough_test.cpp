@@ -14,25 +14,6 @@
 namespace kelvane {
 namespace {
 
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Level 1 drops keys while its text is still typing, so each line waits for the text before it.
-std::string TypedWalkthrough(const std::filesystem::path& file)
-{
-    std::string script = "wait 12\n";
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty())
-            continue;
-        script += "type " + line + "\npress Return\nwait 14\n";
-    }
-    return script;
-}
-
 // A "state" file: "== NAME" lines, each followed by the lines of that save entry.
 std::map<std::string, StringList> ReadState(const std::filesystem::path& file)
 {
@@ -79,12 +60,12 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
 {
     const std::filesystem::path tools = KELVANE_TOOLS_DIR;
     std::string script = "frames 2\nstate level-1.txt\n";
-    script += TypedWalkthrough(tools / "make-demo-adventure" / "WALKTHROUGH.txt");
+    script += testing::TypedWalkthrough(tools / "make-demo-adventure" / "WALKTHROUGH.txt");
     script += "state level-2.txt\n";
     // The pause menu and the quiz over the harbour, before anything moves.
     script += "press Escape\nframes 2\nshot pause-menu.png\npress Escape\n";
     script += "down Ctrl\npress Q\nup Ctrl\nframes 2\nshot quiz.png\npress Escape\nframes 1\n";
-    std::string levels = ReadText(tools / "make-demo-levels" / "WALKTHROUGH.txt");
+    std::string levels = testing::ReadFile(tools / "make-demo-levels" / "WALKTHROUGH.txt");
     size_t levelThree = levels.find("# -- Level 3");
     ASSERT_NE(levelThree, std::string::npos);
     script += levels.substr(0, levelThree) + "state level-3.txt\nframes 2\nshot lamp-room.png\n" +

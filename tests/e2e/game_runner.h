@@ -2,6 +2,8 @@
 // Runs the game program headless on a copy of the demo game, driven by an input script.
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 
@@ -36,5 +38,24 @@ public:
 
     TempDir folder;
 };
+
+// Level 1's walkthrough as an input script. Level 1 drops keys while its text is still typing,
+// so each line waits for the text before it; after(line) may add commands right after a line's
+// Return (a cut of the resume test, say).
+inline std::string TypedWalkthrough(const std::filesystem::path& file,
+                                    const std::function<std::string(const std::string& line)>& after = {})
+{
+    std::string script = "wait 12\n";
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty())
+            continue;
+        script += "type " + line + "\npress Return\n";
+        if (after)
+            script += after(line);
+        script += "wait 14\n";
+    }
+    return script;
+}
 
 }  // namespace kelvane::testing

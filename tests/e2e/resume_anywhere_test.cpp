@@ -18,29 +18,6 @@
 namespace kelvane {
 namespace {
 
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Level 1 drops keys while its text is still typing, so each line waits for the text before it.
-// The cut while the answer to "read logbook" is being typed lands right after its Return.
-std::string TypedWalkthrough(const std::filesystem::path& file)
-{
-    std::string script = "wait 12\n";
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty())
-            continue;
-        script += "type " + line + "\npress Return\n";
-        if (line == "read logbook")
-            script += "frames 20\n#CUT level-1-answer-typing\n";
-        script += "wait 14\n";
-    }
-    return script;
-}
-
 // Puts a cut marker right after the first occurrence of Anchor at or after From; returns where
 // the marker ends, so later anchors are looked for after it.
 size_t CutAfter(std::string& script, const std::string& anchor, const std::string& name, size_t from)
@@ -61,10 +38,13 @@ std::string PlaythroughWithCuts()
 {
     const std::filesystem::path tools = KELVANE_TOOLS_DIR;
     std::string script = "frames 2\n#CUT level-1-start-welcome-typing\n";
-    script += TypedWalkthrough(tools / "make-demo-adventure" / "WALKTHROUGH.txt");
+    script += testing::TypedWalkthrough(tools / "make-demo-adventure" / "WALKTHROUGH.txt", [](const std::string& line) {
+        // The cut while the answer to "read logbook" is being typed lands right after its Return.
+        return line == "read logbook" ? std::string("frames 20\n#CUT level-1-answer-typing\n") : std::string();
+    });
     script += "#CUT level-2-start\n";
     script += "down Ctrl\npress Q\nup Ctrl\nframes 2\n#CUT quiz-open\npress Escape\nframes 1\n";
-    std::string levels = ReadText(tools / "make-demo-levels" / "WALKTHROUGH.txt");
+    std::string levels = testing::ReadFile(tools / "make-demo-levels" / "WALKTHROUGH.txt");
     size_t at = 0;
     at = CutAfter(levels, "up D\npress F\nwait 4\n", "maren-first-line", at);
     at = CutAfter(levels, "press Space\nwait 3\n", "maren-fourth-line", at);

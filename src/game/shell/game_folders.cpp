@@ -63,7 +63,8 @@ std::string GameIdentifier(const std::filesystem::path& game)
 std::filesystem::path BaseFolder(const EnvironmentReader& environment, const char* variable, const char* fallback)
 {
     const std::string set = environment(variable);
-    // The base directory specification ignores relative paths.
+    // A relative value would depend on the folder the game happens to start in: ignored, as
+    // other Linux programs ignore it.
     if (!set.empty() && set.front() == '/')
         return set;
     const std::string home = environment("HOME");
