@@ -14,27 +14,12 @@
 namespace kelvane {
 namespace {
 
-// A "state" file: "== NAME" lines, each followed by the lines of that save entry.
-std::map<std::string, StringList> ReadState(const std::filesystem::path& file)
-{
-    std::map<std::string, StringList> entries;
-    StringList* current = nullptr;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("== ", 0) == 0)
-            current = &entries[line.substr(3)];
-        else if (current)
-            current->push_back(line);
-    }
-    return entries;
-}
-
 class DemoPlaythrough : public ::testing::Test {
 protected:
     std::string Value(const std::string& stateFile, const std::string& entry, const std::string& section,
                       const std::string& key)
     {
-        auto state = ReadState(game.folder / stateFile);
+        auto state = testing::ReadState(game.folder / stateFile);
         return getConfigValue(state[entry], section, key);
     }
 

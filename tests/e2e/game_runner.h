@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 
+#include "common/key_value.h"
 #include "support/test_support.h"
 
 namespace kelvane::testing {
@@ -56,6 +58,21 @@ inline std::string TypedWalkthrough(const std::filesystem::path& file,
         script += "wait 14\n";
     }
     return script;
+}
+
+// A "state" file: "== NAME" lines, each followed by the lines of that save entry.
+inline std::map<std::string, StringList> ReadState(const std::filesystem::path& file)
+{
+    std::map<std::string, StringList> entries;
+    StringList* current = nullptr;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("== ", 0) == 0)
+            current = &entries[line.substr(3)];
+        else if (current)
+            current->push_back(line);
+    }
+    return entries;
 }
 
 }  // namespace kelvane::testing

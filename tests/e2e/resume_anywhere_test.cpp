@@ -87,26 +87,11 @@ std::vector<Part> SplitAtCuts(const std::string& script)
     return parts;
 }
 
-// A "state" file: "== NAME" lines, each followed by the lines of that save entry.
-std::map<std::string, StringList> ReadState(const std::filesystem::path& file)
-{
-    std::map<std::string, StringList> entries;
-    StringList* current = nullptr;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("== ", 0) == 0)
-            current = &entries[line.substr(3)];
-        else if (current)
-            current->push_back(line);
-    }
-    return entries;
-}
-
 // Every key of every entry, as "entry/section/key" -> value.
 std::map<std::string, std::string> Keys(const std::filesystem::path& file)
 {
     std::map<std::string, std::string> keys;
-    for (const auto& [entry, lines] : ReadState(file)) {
+    for (const auto& [entry, lines] : testing::ReadState(file)) {
         std::string section;
         for (const std::string& line : lines) {
             if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
