@@ -2,6 +2,7 @@
 
 #include "common/archive.h"
 #include "common/fatal_error.h"
+#include "common/utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,14 +87,34 @@ std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// libzip takes a name flagged as UTF-8 only when it is valid UTF-8 without control characters
+// other than tab, carriage return and line feed.
+bool IsStorableName(std::string_view name)
+{
+    for (size_t pos = 0; pos < name.size();) {
+        const utf8::Decoded decoded = utf8::DecodeAt(name, pos);
+        if (!decoded.valid)
+            return false;
+        const char32_t c = decoded.codePoint;
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return false;
+        pos += decoded.length;
+    }
+    return !name.empty();
+}
+
+} // namespace
+
 void WriteEncryptedZip(const fs::path& path, const std::vector<BundleEntry>& entries)
 {
     std::error_code ignored;
     fs::create_directories(path.parent_path(), ignored);
     std::vector<ArchiveEntry> named;
     for (const BundleEntry& entry : entries) {
-        // A zip tool refuses an entry without a name; the bundle's others are still packed.
-        if (!entry.name.empty())
+        // A zip tool refuses an entry it cannot name; the bundle's others are still packed.
+        if (IsStorableName(entry.name))
             named.push_back(entry);
     }
     // libzip writes nothing for an archive without entries: the file is then empty.
