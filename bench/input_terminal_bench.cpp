@@ -1,15 +1,14 @@
 // One frame of level 1's full-screen input terminal: a screen of text wrapped, laid out and
 // drawn glyph by glyph with the bitmap font, on the software renderer.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-
 #include "common/files.h"
 #include "platform/bitmap.h"
 #include "platform/image.h"
 #include "platform/surface.h"
 #include "terminals/input_terminal.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #ifndef KELVANE_DATA_DIR
 #define KELVANE_DATA_DIR "data"
@@ -71,6 +70,6 @@ void FullScreenPictureFrame(benchmark::State& state)
 }
 BENCHMARK(FullScreenPictureFrame)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,10 @@
 // The key-value helpers run over every data file and save entry; level files and saves of
 // large levels hold thousands of lines.
 
-#include <benchmark/benchmark.h>
-
 #include "common/key_value.h"
 #include "common/strings.h"
 
+#include <benchmark/benchmark.h>
 #include <optional>
 
 namespace {
@@ -55,13 +54,21 @@ void ReadEveryKey(benchmark::State& state, bool indexed)
             index.emplace(list);
         for (int section = 0; section < sections; ++section)
             for (int key = 0; key < 10; ++key)
-                benchmark::DoNotOptimize(
-                    kelvane::getConfigValue(list, "S" + std::to_string(section), "Key" + std::to_string(key)));
+                benchmark::DoNotOptimize(kelvane::getConfigValue(list, "S" + std::to_string(section),
+                                                                 "Key" + std::to_string(key)));
     }
     state.SetItemsProcessed(state.iterations() * sections * 10);
 }
-BENCHMARK_CAPTURE(ReadEveryKey, scanned, false)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadEveryKey, indexed, true)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadEveryKey, scanned, false)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadEveryKey, indexed, true)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 void WrapLinesParagraph(benchmark::State& state)
 {
@@ -74,6 +81,6 @@ void WrapLinesParagraph(benchmark::State& state)
 }
 BENCHMARK(WrapLinesParagraph)->Range(16, 4096);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

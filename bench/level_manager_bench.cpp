@@ -7,26 +7,24 @@
 // thread's processor time, and the heap allocations per frame outside SDL (a counting operator
 // new; SDL allocates through malloc, which it does not see). Nothing here asserts a time.
 
-#include <benchmark/benchmark.h>
+#include "common/files.h"
+#include "game/adventure/level_manager.h"
+#include "platform/input.h"
+#include "platform/surface.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
-
-#include "common/files.h"
-#include "game/adventure/level_manager.h"
-#include "platform/input.h"
-#include "platform/surface.h"
 
 namespace {
 
@@ -114,14 +112,14 @@ std::filesystem::path MakeGame(int count)
     for (const char* folder : {"gfx", "ani", "fnt"})
         std::filesystem::copy(data / folder, root / folder, std::filesystem::copy_options::recursive);
     const std::filesystem::path level = root / "lvl" / "bench";
-    Write(level / "lvl.rec", CrLf({"[main]", "Areas=1", "DefaultArea=0", "DefaultSpawn=0", "", "[Values]",
-                                   "touched=0"}));
+    Write(level / "lvl.rec",
+          CrLf({"[main]", "Areas=1", "DefaultArea=0", "DefaultSpawn=0", "", "[Values]", "touched=0"}));
     std::filesystem::copy_file(data / "lvl" / "2" / "player.rec", level / "player.rec");
     const std::filesystem::path area = level / "A0";
-    std::string text = CrLf({"[main]", "ID=crowd", "Objects=" + std::to_string(count), "Spawns=1", "[s0]",
-                             "ID=start", "X=" + std::to_string(kWidth / 2), "Y=" + std::to_string(kHeight / 2),
-                             "Z=1", "D=E", "[BG]", "Tex=sand.png", "ColR=10", "ColG=20", "ColB=30",
-                             "UseImage=0", "TilesX=1", "TilesY=1"});
+    std::string text =
+        CrLf({"[main]", "ID=crowd", "Objects=" + std::to_string(count), "Spawns=1", "[s0]", "ID=start",
+              "X=" + std::to_string(kWidth / 2), "Y=" + std::to_string(kHeight / 2), "Z=1", "D=E", "[BG]",
+              "Tex=sand.png", "ColR=10", "ColG=20", "ColB=30", "UseImage=0", "TilesX=1", "TilesY=1"});
     Write(area / "a.rec", text);
     const std::string empty = CrLf({"[main]", "Alts=0", "Elses=0"});
     for (const char* name : {"OC.act", "OA.act", "OI.act", "IA.act"})
@@ -133,10 +131,10 @@ std::filesystem::path MakeGame(int count)
         const int x = EntityX(i);
         const int y = EntityY(i);
         const std::filesystem::path object = area / ("o" + std::to_string(i));
-        Write(object / "o.rec",
-              CrLf({"[main]", "ID=" + id, "W=" + std::to_string(kEntityWidth), "H=" + std::to_string(kEntityHeight),
-                    "PX=" + std::to_string(x), "PY=" + std::to_string(y), "PZ=1", "Tex=gull.png",
-                    "Anims=gull.can", "DefAnim=0", "Type=1", "DefFPS=10", "IdleLoop=true"}));
+        Write(object / "o.rec", CrLf({"[main]", "ID=" + id, "W=" + std::to_string(kEntityWidth),
+                                      "H=" + std::to_string(kEntityHeight), "PX=" + std::to_string(x),
+                                      "PY=" + std::to_string(y), "PZ=1", "Tex=gull.png", "Anims=gull.can",
+                                      "DefAnim=0", "Type=1", "DefFPS=10", "IdleLoop=true"}));
         // There and back again: 40 pixels right at 60 pixels per second, then home.
         Write(object / "IA.act",
               CrLf({"[main]", "Alts=0", "Elses=2", "[e0]", "Action=7", "ID=" + id, "D=60",
@@ -217,7 +215,8 @@ void LevelManagerFrame(benchmark::State& state)
         state.SkipWithError(surface.LastError().c_str());
         return;
     }
-    auto manager = std::make_unique<kelvane::TCLevelManager>(surface, nullptr, nullptr, nullptr, "lvl\\bench");
+    auto manager =
+        std::make_unique<kelvane::TCLevelManager>(surface, nullptr, nullptr, nullptr, "lvl\\bench");
     const int right = kelvane::key::Letter('D');
     const int left = kelvane::key::Letter('A');
     int frame = 0;

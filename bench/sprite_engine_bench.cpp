@@ -2,16 +2,14 @@
 // software renderer, the slowest renderer a player can end up with, beside the same number of
 // textured quads drawn with SDL directly: the difference is what the engine costs.
 
-#include <benchmark/benchmark.h>
-
-#include <SDL.h>
-
-#include <cstdlib>
-
 #include "platform/bitmap.h"
 #include "platform/image.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
 
 namespace {
 
@@ -77,6 +75,6 @@ void BaselineSdlQuads(benchmark::State& state)
 }
 BENCHMARK(BaselineSdlQuads)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

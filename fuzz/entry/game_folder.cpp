@@ -62,10 +62,28 @@ const std::string kEmptyScript = Lines({"[main]", "Alts=0", "Elses=0"});
 
 std::string Area(const std::string& id, const std::string& spawn, int objects)
 {
-    return Lines({"[main]", "ID=" + id, "Objects=" + std::to_string(objects), "Spawns=1", "[s0]", "ID=" + spawn,
-                  "X=100", "Y=100", "Z=1", "D=S", "[BG]", "Tex=gen_bg.bmp", "TransCol=#FF00FF", "ColR=10",
-                  "ColG=20", "ColB=30", "Center=false", "Tile=false", "Trans=false", "UseImage=true",
-                  "TilesX=2", "TilesY=2"});
+    return Lines({"[main]",
+                  "ID=" + id,
+                  "Objects=" + std::to_string(objects),
+                  "Spawns=1",
+                  "[s0]",
+                  "ID=" + spawn,
+                  "X=100",
+                  "Y=100",
+                  "Z=1",
+                  "D=S",
+                  "[BG]",
+                  "Tex=gen_bg.bmp",
+                  "TransCol=#FF00FF",
+                  "ColR=10",
+                  "ColG=20",
+                  "ColB=30",
+                  "Center=false",
+                  "Tile=false",
+                  "Trans=false",
+                  "UseImage=true",
+                  "TilesX=2",
+                  "TilesY=2"});
 }
 
 std::string Object(const std::string& id, int x, int y)
@@ -98,8 +116,8 @@ void WriteSave(const fs::path& root, const FolderFiles& files)
 FolderFiles SmallGameFolder()
 {
     FolderFiles files;
-    files["config.ini"] = Lines({"[ad2dsetup]", "resolution=320x240x32", "plugin=software", "[options]",
-                                 "FPS=0", "ShowSetup=0"});
+    files["config.ini"] = Lines(
+        {"[ad2dsetup]", "resolution=320x240x32", "plugin=software", "[options]", "FPS=0", "ShowSetup=0"});
     files["gfx/gen_bg.bmp"] = Bmp(32, 32);
     files["gfx/gen_box.bmp"] = Bmp(16, 8);
     files["ani/gen_box.can"] =
@@ -107,8 +125,8 @@ FolderFiles SmallGameFolder()
                "Color=#FF00FF", "[Idle]", "Start=0", "End=0", "[Open]", "Start=0", "End=1"});
     files["lvl/2/lvl.rec"] =
         Lines({"[main]", "Areas=2", "DefaultArea=0", "DefaultSpawn=0", "[Values]", "gold=0"});
-    files["lvl/2/player.rec"] = Lines({"[object]", "GFX=player", "W=32", "H=48", "[animation]", "FPS=10",
-                                       "Active=1"});
+    files["lvl/2/player.rec"] =
+        Lines({"[object]", "GFX=player", "W=32", "H=48", "[animation]", "FPS=10", "Active=1"});
     files["lvl/2/A0/a.rec"] = Area("hall", "start", 2);
     files["lvl/2/A1/a.rec"] = Area("cellar", "stairs", 1);
     AddScripts(files, "lvl/2/A0/");
@@ -120,10 +138,12 @@ FolderFiles SmallGameFolder()
     AddScripts(files, "lvl/2/A0/o1/");
     AddScripts(files, "lvl/2/A1/o0/");
     // The box counts its idle rounds, the door leads to the cellar and the crate back.
-    files["lvl/2/A0/o0/IA.act"] =
-        Lines({"[main]", "Alts=0", "Elses=2", "[e0]", "Action=3", "S1=gold", "S2=1", "[e1]", "Action=6", "D=0.5"});
-    files["lvl/2/A0/o1/OI.act"] = Lines({"[main]", "Alts=0", "Elses=1", "[e0]", "Action=2", "S1=cellar", "S2=stairs"});
-    files["lvl/2/A1/o0/OI.act"] = Lines({"[main]", "Alts=0", "Elses=1", "[e0]", "Action=2", "S1=hall", "S2=start"});
+    files["lvl/2/A0/o0/IA.act"] = Lines(
+        {"[main]", "Alts=0", "Elses=2", "[e0]", "Action=3", "S1=gold", "S2=1", "[e1]", "Action=6", "D=0.5"});
+    files["lvl/2/A0/o1/OI.act"] =
+        Lines({"[main]", "Alts=0", "Elses=1", "[e0]", "Action=2", "S1=cellar", "S2=stairs"});
+    files["lvl/2/A1/o0/OI.act"] =
+        Lines({"[main]", "Alts=0", "Elses=1", "[e0]", "Action=2", "S1=hall", "S2=start"});
     files["sav/main"] = Lines({"", "[main]", "Level=2", "PlayerName=Ada", ""});
     return files;
 }
@@ -146,8 +166,8 @@ void WriteGameFolder(const fs::path& root, const FolderFiles& files)
     }
     fs::create_directories(root / "sav");
     for (const auto& [path, bytes] : files) {
-        const bool saveEntry = path.starts_with("sav/") && path != "sav/savefile.csf" &&
-                               path.find('/', 4) == std::string::npos;
+        const bool saveEntry =
+            path.starts_with("sav/") && path != "sav/savefile.csf" && path.find('/', 4) == std::string::npos;
         if (saveEntry)
             continue;
         // Never outside root, whatever a mutated path says: not above it, and not through the

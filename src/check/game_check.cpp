@@ -69,8 +69,7 @@ FoundFile FindGameFile(std::string_view gamePath)
         return {FoundFile::State::Exact, display};
     const std::filesystem::path resolved = ResolveGamePath(gamePath);
     if (std::filesystem::is_regular_file(resolved, ignored))
-        return {FoundFile::State::OtherCase,
-                resolved.lexically_relative(GameFolder()).generic_string()};
+        return {FoundFile::State::OtherCase, resolved.lexically_relative(GameFolder()).generic_string()};
     return {};
 }
 
@@ -126,9 +125,9 @@ using check::Report;
 
 // The fonts and pictures the game's own screens use, named in its code rather than in the data.
 constexpr std::string_view kFonts[] = {"Lucida Console", "Lucida Dialog"};
-constexpr std::string_view kScreenPictures[] = {
-    "gfx\\misc\\msg.bmp",        "gfx\\misc\\dlg.bmp", "gfx\\misc\\spbbl.png", "gfx\\misc\\left_arrow.png",
-    "gfx\\misc\\right_arrow.png", "ach\\default.png"};
+constexpr std::string_view kScreenPictures[] = {"gfx\\misc\\msg.bmp",         "gfx\\misc\\dlg.bmp",
+                                                "gfx\\misc\\spbbl.png",       "gfx\\misc\\left_arrow.png",
+                                                "gfx\\misc\\right_arrow.png", "ach\\default.png"};
 constexpr std::string_view kGuiFiles[] = {"gui\\menu.axg", "gui\\sunna.axs", "gui\\cursors.xml"};
 
 // "ach\lst.ach": sections 1 … Count, each with a title the scripts unlock it by, and the
@@ -140,7 +139,8 @@ std::optional<std::vector<std::string>> CheckAchievements(Report& report)
     const std::optional<CheckedText> text = ReadGameText(report, listFile, reason);
     if (!text) {
         report.Error(check::DisplayPath(listFile), 1,
-                     "the achievement list cannot be read (" + reason + "); the game does not start without it");
+                     "the achievement list cannot be read (" + reason +
+                         "); the game does not start without it");
         return std::nullopt;
     }
     auto integer = [&](const std::string& section, const std::string& key) -> std::optional<int32_t> {
@@ -155,7 +155,8 @@ std::optional<std::vector<std::string>> CheckAchievements(Report& report)
     if (!count)
         return std::nullopt;
     if (*count < 0) {
-        report.Error(text->path, text->LineOf("main", "Count"), "the number of achievements must not be negative");
+        report.Error(text->path, text->LineOf("main", "Count"),
+                     "the number of achievements must not be negative");
         return std::nullopt;
     }
     if (*count > 0)
@@ -171,7 +172,8 @@ std::optional<std::vector<std::string>> CheckAchievements(Report& report)
         for (const std::string& earlier : titles) {
             if (!title.empty() && EqualsIgnoreCase(earlier, title))
                 report.Warning(text->path, text->LineOf(section, "Title"),
-                               "the title \"" + title + "\" is used twice; scripts unlock only the last of them");
+                               "the title \"" + title +
+                                   "\" is used twice; scripts unlock only the last of them");
         }
         integer(section, "PosX");
         integer(section, "PosY");
@@ -213,7 +215,8 @@ std::optional<int> CheckQuiz(Report& report)
     }
     const int count = quiz->ini.ReadInteger("main", "Count", 0);
     if (count < 0) {
-        report.Error(quiz->text.path, quiz->LineOf("main", "Count"), "the number of questions must not be negative");
+        report.Error(quiz->text.path, quiz->LineOf("main", "Count"),
+                     "the number of questions must not be negative");
         return std::nullopt;
     }
     for (int i = 0; i < count; ++i) {
@@ -376,7 +379,8 @@ GameCheckResult CheckGame(const std::filesystem::path& gameFolder)
     std::filesystem::directory_iterator listing(gameFolder, error);
     if (error) {
         result.folderReadable = false;
-        result.folderError = "The game folder \"" + gameFolder.string() + "\" cannot be read: " + error.message() + ".";
+        result.folderError =
+            "The game folder \"" + gameFolder.string() + "\" cannot be read: " + error.message() + ".";
         return result;
     }
 

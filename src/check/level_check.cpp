@@ -163,8 +163,8 @@ private:
             std::optional<CheckedText> text = ReadTreeText(folder + "\\" + file, reason);
             if (!text) {
                 report_.Error(owner.path, owner.LineOf(section, key),
-                              "the script " + Quoted(DisplayPath(folder + "\\" + file)) + " cannot be read (" +
-                                  reason + "); every area and object needs all four");
+                              "the script " + Quoted(DisplayPath(folder + "\\" + file)) +
+                                  " cannot be read (" + reason + "); every area and object needs all four");
                 continue;
             }
             CheckedScript script{std::move(*text), {}};
@@ -187,14 +187,16 @@ private:
         std::string reason;
         const std::optional<CheckedText> text = ReadGameText(report_, folder_ + "\\player.rec", reason);
         if (!text) {
-            report_.Error(DisplayPath(folder_ + "\\player.rec"), 1, "the player's file cannot be read: " + reason);
+            report_.Error(DisplayPath(folder_ + "\\player.rec"), 1,
+                          "the player's file cannot be read: " + reason);
             return;
         }
         const IniFile rec = IniFile::FromLines(text->lines);
         const size_t line = std::max<size_t>(rec.LineOf("object", "GFX"), 1);
         const std::string graphics = rec.ReadString("object", "GFX");
         if (graphics.empty()) {
-            report_.Error(text->path, line, "GFX in [object] is empty; it names the player's picture and animations");
+            report_.Error(text->path, line,
+                          "GFX in [object] is empty; it names the player's picture and animations");
             return;
         }
         AnimationSet("ani\\" + graphics + ".can", *text, line, "the player's animation set");
@@ -270,16 +272,17 @@ private:
         const TCLevelRecord& level = level_.Level;
         if (level.DefaultArea < 0 || level.DefaultArea >= static_cast<int32_t>(areas_.size())) {
             report_.Error(levelText_.path, levelText_.LineOf("main", "DefaultArea"),
-                          "DefaultArea " + std::to_string(level.DefaultArea) + " is not an area of the level (" +
-                              std::to_string(areas_.size()) + " areas)");
+                          "DefaultArea " + std::to_string(level.DefaultArea) +
+                              " is not an area of the level (" + std::to_string(areas_.size()) + " areas)");
             return;
         }
         const CheckedArea& start = areas_[static_cast<size_t>(level.DefaultArea)];
         const auto spawns = static_cast<int32_t>(start.area.SpawnPoints.size());
         if (level.DefaultSpawnPoint < 0 || level.DefaultSpawnPoint >= spawns)
             report_.Error(levelText_.path, levelText_.LineOf("main", "DefaultSpawn"),
-                          "DefaultSpawn " + std::to_string(level.DefaultSpawnPoint) + " is not a spawn point of area " +
-                              Quoted(start.area.ID) + " (" + std::to_string(spawns) + " spawn points)");
+                          "DefaultSpawn " + std::to_string(level.DefaultSpawnPoint) +
+                              " is not a spawn point of area " + Quoted(start.area.ID) + " (" +
+                              std::to_string(spawns) + " spawn points)");
     }
 
     void CheckArea(CheckedArea& area)
@@ -304,19 +307,20 @@ private:
                 const auto [first, added] = ids.emplace(FoldCase(record.ID), &object);
                 if (!added)
                     report_.Warning(object.text.path, object.text.LineOf("main", "ID"),
-                                    "the ID " + Quoted(record.ID) + " is also the ID of " + first->second->text.path +
-                                        "; scripts reach only the first of them");
+                                    "the ID " + Quoted(record.ID) + " is also the ID of " +
+                                        first->second->text.path + "; scripts reach only the first of them");
             }
             if (!record.Texture.empty())
-                ExpectFile(report_, "gfx\\" + record.Texture, object.text.path, object.text.LineOf("main", "Tex"),
-                           "the picture of object " + Quoted(record.ID));
+                ExpectFile(report_, "gfx\\" + record.Texture, object.text.path,
+                           object.text.LineOf("main", "Tex"), "the picture of object " + Quoted(record.ID));
             else
                 report_.Error(object.text.path, object.text.LineOf("main", "Tex"),
                               "object " + Quoted(record.ID) + " names no picture");
             if (record.EntityType == cnObject) {
                 const size_t line = object.text.LineOf("main", "Anims");
                 if (record.Animations.empty())
-                    report_.Error(object.text.path, line, "object " + Quoted(record.ID) + " names no animation set");
+                    report_.Error(object.text.path, line,
+                                  "object " + Quoted(record.ID) + " names no animation set");
                 else
                     object.animations = AnimationSet("ani\\" + record.Animations, object.text, line,
                                                      "the animation set of object " + Quoted(record.ID));
@@ -324,7 +328,8 @@ private:
                     (record.DefaultAnim < 0 ||
                      record.DefaultAnim >= static_cast<int32_t>(object.animations->Animations.size())))
                     report_.Error(object.text.path, object.text.LineOf("main", "DefAnim"),
-                                  "DefAnim " + std::to_string(record.DefaultAnim) + " is not an animation of " +
+                                  "DefAnim " + std::to_string(record.DefaultAnim) +
+                                      " is not an animation of " +
                                       Quoted(DisplayPath("ani\\" + record.Animations)) + " (" +
                                       std::to_string(object.animations->Animations.size()) + " animations)");
             }
@@ -382,7 +387,8 @@ private:
             break;
         default:
             report_.Error(text.path, text.LineOf(section, "Condition"),
-                          "Condition " + std::to_string(condition.CType) + " is not a kind of condition (0 to 3)");
+                          "Condition " + std::to_string(condition.CType) +
+                              " is not a kind of condition (0 to 3)");
             break;
         }
     }
@@ -394,8 +400,9 @@ private:
         switch (action.AType) {
         case caUnlockAchievement:
             if (facts_.achievementTitles &&
-                std::none_of(facts_.achievementTitles->begin(), facts_.achievementTitles->end(),
-                             [&](const std::string& title) { return EqualsIgnoreCase(title, action.ValueS1); }))
+                std::none_of(
+                    facts_.achievementTitles->begin(), facts_.achievementTitles->end(),
+                    [&](const std::string& title) { return EqualsIgnoreCase(title, action.ValueS1); }))
                 report_.Error(text.path, line("S1"),
                               "no achievement in \"ach/lst.ach\" has the title " + Quoted(action.ValueS1));
             break;
@@ -442,8 +449,8 @@ private:
         }
     }
 
-    void CheckIndex(int32_t index, const std::optional<int>& count, const std::string& what, const std::string& file,
-                    const CheckedText& text, size_t line)
+    void CheckIndex(int32_t index, const std::optional<int>& count, const std::string& what,
+                    const std::string& file, const CheckedText& text, size_t line)
     {
         if (count && (index < 0 || index >= *count))
             report_.Error(text.path, line,
@@ -458,18 +465,21 @@ private:
                                          [&](const CheckedArea& a) { return a.area.ID == action.ValueS1; });
         if (target == areas_.end()) {
             report_.Error(text.path, text.LineOf(section, "S1"),
-                          "the teleport leads to the area " + Quoted(action.ValueS1) + ", which the level does not have");
+                          "the teleport leads to the area " + Quoted(action.ValueS1) +
+                              ", which the level does not have");
             return;
         }
         const std::vector<TCSpawnPoint>& spawns = target->area.SpawnPoints;
-        if (std::none_of(spawns.begin(), spawns.end(), [&](const TCSpawnPoint& s) { return s.ID == action.ValueS2; }))
+        if (std::none_of(spawns.begin(), spawns.end(),
+                         [&](const TCSpawnPoint& s) { return s.ID == action.ValueS2; }))
             report_.Error(text.path, text.LineOf(section, "S2"),
                           "area " + Quoted(action.ValueS1) + " has no spawn point " + Quoted(action.ValueS2));
     }
 
     void CheckItem(const std::string& id, const CheckedText& text, const std::string& section)
     {
-        if (std::any_of(items_.begin(), items_.end(), [&](const std::string& item) { return EqualsIgnoreCase(item, id); }))
+        if (std::any_of(items_.begin(), items_.end(),
+                        [&](const std::string& item) { return EqualsIgnoreCase(item, id); }))
             return;
         report_.Error(text.path, text.LineOf(section, "S1"),
                       inventoryPath_.empty()
@@ -478,8 +488,8 @@ private:
     }
 
     // Entities are the objects of the area the script runs in, found by ID ignoring case.
-    const CheckedObject* FindEntity(const std::string& id, const CheckedText& text, const std::string& section,
-                                    std::string_view key, const CheckedArea& area)
+    const CheckedObject* FindEntity(const std::string& id, const CheckedText& text,
+                                    const std::string& section, std::string_view key, const CheckedArea& area)
     {
         for (const CheckedObject& object : area.objects) {
             if (EqualsIgnoreCase(object.record.ID, id))
@@ -494,21 +504,25 @@ private:
                              size_t line)
     {
         if (object.record.EntityType != cnObject) {
-            report_.Error(text.path, line, "object " + Quoted(object.record.ID) + " is a floor tile and has no animations");
+            report_.Error(text.path, line,
+                          "object " + Quoted(object.record.ID) + " is a floor tile and has no animations");
             return;
         }
         if (!object.animations)
             return;
         const std::vector<TAnimation>& animations = object.animations->Animations;
-        if (std::none_of(animations.begin(), animations.end(), [&](const TAnimation& a) { return a.Title == title; }))
+        if (std::none_of(animations.begin(), animations.end(),
+                         [&](const TAnimation& a) { return a.Title == title; }))
             report_.Error(text.path, line,
                           "the animation set " + Quoted(DisplayPath("ani\\" + object.record.Animations)) +
-                              " of object " + Quoted(object.record.ID) + " has no animation " + Quoted(title));
+                              " of object " + Quoted(object.record.ID) + " has no animation " +
+                              Quoted(title));
     }
 
     // ---- level variables -------------------------------------------------------------------
 
-    using Uses = std::map<std::string, std::pair<std::string, ScriptPlace>>; // folded name -> (name, first place)
+    using Uses =
+        std::map<std::string, std::pair<std::string, ScriptPlace>>; // folded name -> (name, first place)
 
     static void Use(Uses& uses, const std::string& name, ScriptPlace place)
     {

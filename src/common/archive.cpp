@@ -569,8 +569,8 @@ bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folde
     // fixed order so the same folder always packs the same way.
     std::vector<ArchiveEntry> files;
     const fs::path target = fs::absolute(FilePath(ArchiveName));
-    for (auto it = fs::recursive_directory_iterator(Folder, status); !status && it != fs::recursive_directory_iterator();
-         it.increment(status)) {
+    for (auto it = fs::recursive_directory_iterator(Folder, status);
+         !status && it != fs::recursive_directory_iterator(); it.increment(status)) {
         if (!it->is_regular_file() || fs::absolute(it->path()) == target)
             continue;
         std::string name = fs::relative(it->path(), Folder).string();

@@ -70,7 +70,8 @@ bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::st
 // Packs every file below Folder into a new archive (a level's "lvl.arc"), named by its path
 // relative to Folder with backslashes ("A0\o0\o.rec"), encrypted. An archive already at
 // ArchiveName is replaced as a whole, atomically. False with a reason on failure.
-bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folder, std::string* error = nullptr);
+bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folder,
+                std::string* error = nullptr);
 
 // Entry names of an archive (author tools); false when it cannot be opened.
 bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* error = nullptr);

@@ -35,7 +35,7 @@ std::string DescribeLoadError(const std::string& file, const std::string& sectio
     return "Error in " + where + ": " + problem;
 }
 
-}  // namespace
+} // namespace
 
 void ShowFatalError(const std::string& Text)
 {
@@ -68,4 +68,4 @@ void AssertFailed(const char* expression, const char* file, int line)
     std::abort();
 }
 
-}  // namespace kelvane
+} // namespace kelvane

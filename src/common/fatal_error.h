@@ -48,7 +48,7 @@ using AssertHandler = std::function<void(const char* expression, const char* fil
 AssertHandler SetAssertHandler(AssertHandler handler);
 [[noreturn]] void AssertFailed(const char* expression, const char* file, int line);
 
-}  // namespace kelvane
+} // namespace kelvane
 
-#define KELVANE_ASSERT(expression) \
+#define KELVANE_ASSERT(expression)                                                                           \
     ((expression) ? static_cast<void>(0) : ::kelvane::AssertFailed(#expression, __FILE__, __LINE__))

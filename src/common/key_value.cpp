@@ -4,8 +4,6 @@
 #include "common/numbers.h"
 #include "common/strings.h"
 
-#include "common/fatal_error.h"
-
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -91,7 +89,8 @@ public:
             const std::string_view line = list[i];
             if (line.empty() || line.front() != '[')
                 continue;
-            for (size_t close = line.find(']', 1); close != std::string_view::npos; close = line.find(']', close + 1))
+            for (size_t close = line.find(']', 1); close != std::string_view::npos;
+                 close = line.find(']', close + 1))
                 headers_[line.substr(1, close - 1)] = i;
         }
     }
@@ -322,7 +321,8 @@ std::string FormatConfigFloat(double Value)
     return text;
 }
 
-void writeConfigExactFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value)
+void writeConfigExactFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName,
+                           double Value)
 {
     if (!std::isfinite(Value)) {
         writeConfigFloat(INI, MenuName, ValueName, Value);

@@ -48,7 +48,8 @@ void writeConfigFloat(StringList& INI, std::string_view MenuName, std::string_vi
 
 // Writes Value so that getConfigFloat reads back the very same double (the shortest such
 // decimal, with the regional separator): for state that must continue exactly where it stopped.
-void writeConfigExactFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName, double Value);
+void writeConfigExactFloat(StringList& INI, std::string_view MenuName, std::string_view ValueName,
+                           double Value);
 
 // While it lives, the reading helpers above answer for List from an index made once, instead of
 // scanning the list for every key: for loaders that read thousands of keys from one list. The

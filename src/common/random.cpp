@@ -45,7 +45,7 @@ CountingGenerator& Generator()
 // Far beyond what any game draws; a larger count is damage, and skipping it would take minutes.
 constexpr int64_t kMaxDraws = 100'000'000;
 
-}  // namespace
+} // namespace
 
 void SeedRandom(uint32_t seed)
 {
@@ -81,4 +81,4 @@ bool RestoreRandomState(std::string_view state)
     return true;
 }
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -21,4 +21,4 @@ std::string RandomState();
 // text is no such state.
 bool RestoreRandomState(std::string_view state);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -17,7 +17,8 @@ Sleeper& CurrentSleeper()
     static Sleeper sleeper = [](double seconds) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point end =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(seconds, 0.0)));
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(std::max(seconds, 0.0)));
         while (StopSignal() == 0) {
             const Clock::duration left = end - Clock::now();
             if (left <= Clock::duration::zero())
@@ -28,7 +29,7 @@ Sleeper& CurrentSleeper()
     return sleeper;
 }
 
-}  // namespace
+} // namespace
 
 void SleepFor(double seconds)
 {
@@ -41,4 +42,4 @@ Sleeper SetSleeper(Sleeper sleeper)
     return std::exchange(CurrentSleeper(), std::move(sleeper));
 }
 
-}  // namespace kelvane
+} // namespace kelvane

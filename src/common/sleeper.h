@@ -12,4 +12,4 @@ void SleepFor(double seconds);
 // Installs a sleeper and returns the previous one.
 Sleeper SetSleeper(Sleeper sleeper);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -199,7 +199,8 @@ bool WriteTextFile(const std::filesystem::path& path, const StringList& lines, s
     if (!PassWriteStep(WriteStep::TextTemporary, temporary.string()))
         return fail("the temporary file cannot be created");
     // A link left where the temporary file goes would carry the text onto another file.
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     std::FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
     if (!file) {
         const int openErrno = errno;

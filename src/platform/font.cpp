@@ -131,7 +131,8 @@ Font::Font(FontSettings settings) : settings_(std::move(settings))
         int em = settings_.height;
         const int cell = TTF_FontHeight(font_);
         if (cell > 0 && cell != settings_.height) {
-            em = std::max(1, static_cast<int>(std::lround(double(settings_.height) * settings_.height / cell)));
+            em = std::max(1,
+                          static_cast<int>(std::lround(double(settings_.height) * settings_.height / cell)));
             TTF_SetFontSize(font_, em);
             while (em > 1 && TTF_FontHeight(font_) > settings_.height)
                 TTF_SetFontSize(font_, --em);

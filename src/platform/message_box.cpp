@@ -1,7 +1,6 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
-
 #include <cstdio>
 
 namespace kelvane {
@@ -17,4 +16,4 @@ void ShowMessageBox(const std::string& title, const std::string& text, MessageBo
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
-}  // namespace kelvane
+} // namespace kelvane

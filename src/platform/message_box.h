@@ -8,6 +8,7 @@ namespace kelvane {
 
 enum class MessageBoxKind { Error, Warning, Information };
 
-void ShowMessageBox(const std::string& title, const std::string& text, MessageBoxKind kind = MessageBoxKind::Error);
+void ShowMessageBox(const std::string& title, const std::string& text,
+                    MessageBoxKind kind = MessageBoxKind::Error);
 
-}  // namespace kelvane
+} // namespace kelvane

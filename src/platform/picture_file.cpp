@@ -4,8 +4,8 @@
 
 #include <SDL_image.h>
 #include <cstdio>
-#include <string>
 #include <new>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -40,7 +40,8 @@ std::optional<PictureSize> JpegSize(std::FILE* file)
         const uint32_t length = BigEndian(segment, 2, 2);
         if (length < 2)
             return std::nullopt;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             std::string header(5, '\0');
             if (std::fread(header.data(), 1, 5, file) != 5)

@@ -5,8 +5,8 @@
 #include "common/colors.h"
 
 #include <SDL.h>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 

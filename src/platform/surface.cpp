@@ -464,7 +464,8 @@ void Surface::WindowToSurface(int& x, int& y) const
 
 bool Surface::IsFullScreen() const
 {
-    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return window_ &&
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 bool Surface::SetFullScreen(bool fullScreen)
@@ -473,7 +474,8 @@ bool Surface::SetFullScreen(bool fullScreen)
         return false;
     // At the desktop's resolution: the picture keeps its size and is scaled to the screen.
     if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        lastError_ = SdlError("The window cannot change to " + std::string(fullScreen ? "full screen" : "a window"));
+        lastError_ =
+            SdlError("The window cannot change to " + std::string(fullScreen ? "full screen" : "a window"));
         return false;
     }
     return true;

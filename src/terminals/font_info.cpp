@@ -1,8 +1,8 @@
 #include "terminals/font_info.h"
 
 #include "common/fatal_error.h"
-#include "common/key_value.h"
 #include "common/files.h"
+#include "common/key_value.h"
 #include "common/numbers.h"
 #include "common/text_encoding.h"
 #include "common/utf8.h"

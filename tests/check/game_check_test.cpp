@@ -7,9 +7,8 @@
 #include "support/test_support.h"
 #include "textadventure/format/kta_file.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace kelvane {
 namespace {
@@ -36,7 +35,8 @@ public:
 
     // Replaces one entry of a level archive: unpacked, changed and packed again, as an author
     // would do it.
-    void WriteArchiveEntry(const std::string& archive, const std::string& entry, const StringList& lines) const
+    void WriteArchiveEntry(const std::string& archive, const std::string& entry,
+                           const StringList& lines) const
     {
         const std::string path = (folder() / archive).string();
         StringList names;
@@ -92,9 +92,9 @@ constexpr const char* kGullRecord = "lvl/2/A0/o28/o.rec";
 
 StringList GullRecord(const std::string& changedLine)
 {
-    StringList lines{"[main]",   "ID=gull",       "W=64",      "H=48",   "PX=700",         "PY=120",
-                     "PZ=2",     "Tex=gull.png",  "Anims=gull.can", "DefAnim=0", "DefFPS=8", "Type=1",
-                     "IdleLoop=true"};
+    StringList lines{"[main]",   "ID=gull", "W=64",         "H=48",           "PX=700",
+                     "PY=120",   "PZ=2",    "Tex=gull.png", "Anims=gull.can", "DefAnim=0",
+                     "DefFPS=8", "Type=1",  "IdleLoop=true"};
     for (std::string& line : lines) {
         if (line.substr(0, line.find('=')) == changedLine.substr(0, changedLine.find('=')))
             line = changedLine;
@@ -164,13 +164,16 @@ TEST(GameCheckTest, FilesThatDoNotParseAreReportedAtTheKeyOrItsSection)
          },
          {Error(kGullScript, 5, "Action in [e0]: the required whole number is missing")}},
         {"missing section: line 1",
-         [](const PlantedGame& g) { g.Write(kGullScript, {"; no alternatives here", "[main]", "Alts=1", "Elses=0"}); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, {"; no alternatives here", "[main]", "Alts=1", "Elses=0"});
+         },
          {Error(kGullScript, 1, "Conditions in [a0]: the required whole number is missing")}},
         {"missing script, at the record that needs it",
          [](const PlantedGame& g) { g.Remove("lvl/2/A0/o28/OC.act"); },
-         {Error(kGullRecord, 3,
-                "the script \"A0/o28/OC.act\" cannot be read (the file does not exist); every area and object "
-                "needs all four")}},
+         {Error(
+             kGullRecord, 3,
+             "the script \"A0/o28/OC.act\" cannot be read (the file does not exist); every area and object "
+             "needs all four")}},
         {"entry of a level archive, with its line within the entry",
          [](const PlantedGame& g) {
              g.WriteArchiveEntry("lvl/3/lvl.arc", "A0/o0/o.rec", {"[main]", "ID=x", "W=1", "H=tall"});
@@ -189,38 +192,61 @@ TEST(GameCheckTest, ReferencesThatResolveNowhereAreErrors)
 {
     ExpectFindings({
         {"teleport to an unknown area",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=2", "S1=lighthouse", "S2=start"})); },
-         {Error(kGullScript, 6, "the teleport leads to the area \"lighthouse\", which the level does not have")}},
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=2", "S1=lighthouse", "S2=start"}));
+         },
+         {Error(kGullScript, 6,
+                "the teleport leads to the area \"lighthouse\", which the level does not have")}},
         {"teleport to an unknown spawn point",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=2", "S1=harbour", "S2=pier"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=2", "S1=harbour", "S2=pier"}));
+         },
          {Error(kGullScript, 7, "area \"harbour\" has no spawn point \"pier\"")}},
         {"move of an entity no object has",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=7", "ID=seal", "PX=1", "PY=2", "D=5"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=7", "ID=seal", "PX=1", "PY=2", "D=5"}));
+         },
          {Error(kGullScript, 6, "no object of area \"harbour\" has the ID \"seal\"")}},
         {"visibility test of an entity no object has",
-         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=2", "S1=seal", "S2=true"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ConditionScript({"Condition=2", "S1=seal", "S2=true"}));
+         },
          {Error(kGullScript, 9, "no object of area \"harbour\" has the ID \"seal\"")}},
         {"animation title not in the entity's set",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=8", "ID=GULL", "S1=Dive", "D=8"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=8", "ID=GULL", "S1=Dive", "D=8"}));
+         },
          {Error(kGullScript, 7,
                 "the animation set \"ani/gull.can\" of object \"gull\" has no animation \"Dive\"")}},
         {"animation of a floor tile",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=15", "ID=floor0", "S1=Fly", "D=8"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=15", "ID=floor0", "S1=Fly", "D=8"}));
+         },
          {Error(kGullScript, 7, "object \"floor0\" is a floor tile and has no animations")}},
         {"item not in Inv.rec",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=4", "S1=compass"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=4", "S1=compass"}));
+         },
          {Error(kGullScript, 6, "the item \"compass\" is not in \"lvl/2/Inv.rec\"")}},
         {"item test of an item not in Inv.rec",
-         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=3", "S1=compass", "S2=true"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ConditionScript({"Condition=3", "S1=compass", "S2=true"}));
+         },
          {Error(kGullScript, 9, "the item \"compass\" is not in \"lvl/2/Inv.rec\"")}},
         {"achievement title with a typo",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=0", "S1=Lock Smith"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=0", "S1=Lock Smith"}));
+         },
          {Error(kGullScript, 6, "no achievement in \"ach/lst.ach\" has the title \"Lock Smith\"")}},
         {"quiz question beyond q.q",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=1", "I=8"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=1", "I=8"}));
+         },
          {Error(kGullScript, 6, "quiz question 8 does not exist (\"q/q.q\" holds 8)")}},
         {"puzzle beyond p.p",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=18", "I=-1"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=18", "I=-1"}));
+         },
          {Error(kGullScript, 6, "puzzle -1 does not exist (\"p/p.p\" holds 2)")}},
         {"item in a packed level",
          [](const PlantedGame& g) {
@@ -239,15 +265,17 @@ TEST(GameCheckTest, FilesNamedByTheDataMustExistWithTheirCase)
         {"picture found only by ignoring case",
          [](const PlantedGame& g) { g.Rename("gfx/gull.png", "gfx/Gull.png"); },
          {Warning(kGullRecord, 13,
-                  "the picture of object \"gull\" \"gfx/gull.png\" exists only as \"gfx/Gull.png\"; the game finds "
+                  "the picture of object \"gull\" \"gfx/gull.png\" exists only as \"gfx/Gull.png\"; the game "
+                  "finds "
                   "it by ignoring case, a case-sensitive copy would not")}},
         {"missing animation set",
          [](const PlantedGame& g) { g.Write(kGullRecord, GullRecord("Anims=seagull.can")); },
          {Error(kGullRecord, 9, "the animation set of object \"gull\" \"ani/seagull.can\" does not exist")}},
         {"missing font",
          [](const PlantedGame& g) { g.Remove("fnt/Lucida Dialog.cfi"); },
-         {Error("fnt/Lucida Dialog.cfi", 1,
-                "the character table of the font \"Lucida Dialog\" \"fnt/Lucida Dialog.cfi\" does not exist")}},
+         {Error(
+             "fnt/Lucida Dialog.cfi", 1,
+             "the character table of the font \"Lucida Dialog\" \"fnt/Lucida Dialog.cfi\" does not exist")}},
         {"missing pause menu file",
          [](const PlantedGame& g) { g.Remove("gui/menu.axg"); },
          {Error("gui/menu.axg", 1, "the pause menu's file \"gui/menu.axg\" does not exist")}},
@@ -258,18 +286,24 @@ TEST(GameCheckTest, VariablesAndDeadBranchesAreWarnings)
 {
     ExpectFindings({
         {"tested but never set or initialised",
-         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=1", "S1=tide", "S2=high"})); },
-         {Warning(kGullScript, 9,
-                  "the level variable \"tide\" is tested but never set or initialised in \"lvl/2/lvl.rec\"")}},
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ConditionScript({"Condition=1", "S1=tide", "S2=high"}));
+         },
+         {Warning(
+             kGullScript, 9,
+             "the level variable \"tide\" is tested but never set or initialised in \"lvl/2/lvl.rec\"")}},
         {"set but never tested",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=3", "S1=tide", "S2=high"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=3", "S1=tide", "S2=high"}));
+         },
          {Warning(kGullScript, 6, "the level variable \"tide\" is set but never tested")}},
         {"else branch after an alternative without conditions",
          [](const PlantedGame& g) {
              g.Write(kGullScript, {"[main]", "Alts=1", "Elses=1", "[a0]", "Conditions=0", "Actions=0", "[e0]",
                                    "Action=11"});
          },
-         {Warning(kGullScript, 3, "the else branch can never run: alternative a0 has no conditions, so it always runs")}},
+         {Warning(kGullScript, 3,
+                  "the else branch can never run: alternative a0 has no conditions, so it always runs")}},
     });
 }
 
@@ -281,11 +315,13 @@ TEST(GameCheckTest, TextAdventureFindingsPointIntoTheirEntry)
         {"keyword without syntaxes",
          [](const PlantedGame& g) {
              g.EditTextAdventure([](TextAdventureDocument& document) {
-                 document.Keywords.push_back({.KeyWord = "XYZZY", .Syntaxes = {}, .ErrorMsg = {"Nothing happens."}});
+                 document.Keywords.push_back(
+                     {.KeyWord = "XYZZY", .Syntaxes = {}, .ErrorMsg = {"Nothing happens."}});
              });
          },
-         {Warning("lvl/1/Intro.kta/k21", 4, "Keyword \"XYZZY\" has no syntax, so typing it only ever shows its "
-                                           "wrong-syntax message.")}},
+         {Warning("lvl/1/Intro.kta/k21", 4,
+                  "Keyword \"XYZZY\" has no syntax, so typing it only ever shows its "
+                  "wrong-syntax message.")}},
         {"substituted variable that is not declared",
          [](const PlantedGame& g) {
              g.EditTextAdventure([](TextAdventureDocument& document) {

@@ -469,5 +469,5 @@ TEST(ArchivePack, AFolderTreeBecomesEntriesNamedByTheirPathsAndReplacesTheOldArc
     EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

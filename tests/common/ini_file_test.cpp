@@ -66,7 +66,8 @@ TEST(IniFile, AFileThatCannotBeReadSaysWhyAndIsNotMissing)
     std::filesystem::create_directories(dir.path() / "config.ini");
     const IniFile folder(dir.path() / "config.ini");
     EXPECT_FALSE(folder.exists());
-    EXPECT_NE(folder.readError().find("cannot be read: Is a directory"), std::string::npos) << folder.readError();
+    EXPECT_NE(folder.readError().find("cannot be read: Is a directory"), std::string::npos)
+        << folder.readError();
 
     const IniFile missing(dir.path() / "none.ini");
     EXPECT_FALSE(missing.exists());

@@ -233,8 +233,9 @@ TEST(KeyValue, AnIndexedListAnswersAsTheScansDo)
     StringList longBody = {"[long]"};
     for (int i = 0; i < 40; ++i)
         longBody.push_back("k" + std::to_string(i % 30) + "=" + std::to_string(i));
-    longBody.insert(longBody.end(), {"a=b=c", "=empty", "[long] trailing", "k3=not the last header's", "[a]b]",
-                                     "x=1", "[long]", "k5=last header", "k5=last key", "[]", "=e", "[a]", "x=2"});
+    longBody.insert(longBody.end(),
+                    {"a=b=c", "=empty", "[long] trailing", "k3=not the last header's", "[a]b]", "x=1",
+                     "[long]", "k5=last header", "k5=last key", "[]", "=e", "[a]", "x=2"});
     const std::vector<StringList> lists = {
         longBody,
         {"[main]", "Level=1", "[main]", "Level=2"},
@@ -246,7 +247,7 @@ TEST(KeyValue, AnIndexedListAnswersAsTheScansDo)
         const char* section;
         const char* key;
     } queries[] = {
-        {"long", "k5"}, {"long", "k3"}, {"long", "k29"}, {"long", "k30"}, {"long", "a"}, {"long", "a=b"},
+        {"long", "k5"}, {"long", "k3"}, {"long", "k29"}, {"long", "k30"}, {"long", "a"},     {"long", "a=b"},
         {"long", ""},   {"a", "x"},     {"a]b", "x"},    {"", ""},        {"main", "Level"}, {"a", "k"},
         {"b", "k"},     {"b x", "k"},   {"a x", "k"},    {"zz", "k"},
     };
@@ -263,7 +264,8 @@ TEST(KeyValue, AnIndexedListAnswersAsTheScansDo)
             std::string answer = getConfigValue(list, queries[q].section, queries[q].key);
             for (const std::string& key : getConfigSection(list, queries[q].section))
                 answer += "|" + key;
-            EXPECT_EQ(answer, scanned[q]) << "list " << l << ": [" << queries[q].section << "] " << queries[q].key;
+            EXPECT_EQ(answer, scanned[q])
+                << "list " << l << ": [" << queries[q].section << "] " << queries[q].key;
         }
     }
 }

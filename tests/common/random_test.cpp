@@ -1,11 +1,10 @@
 // The generator's saved state puts it back where it was: the numbers after a restore are the
 // numbers the generator would have drawn anyway.
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "common/random.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace kelvane {
 namespace {
@@ -40,5 +39,5 @@ TEST(RandomTest, TextThatIsNoStateChangesNothing)
     EXPECT_EQ(RandomState(), state);
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

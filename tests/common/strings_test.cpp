@@ -109,12 +109,9 @@ TEST(CaseFolding, TextsEqualIgnoringCaseHashAlike)
         const char* a;
         const char* b;
     } cases[] = {
-        {"Gull12", "gULL12"},
-        {"Schlüssel ÄÖÜ", "SCHLÜSSEL äöü"},
-        {"ΣΊΣΥΦΟΣ", "σίσυφος"},
-        {"ſ µ K", "S Μ k"},
-        {"a\xFFz", "A\xFFZ"},
-        {"", ""},
+        {"Gull12", "gULL12"},   {"Schlüssel ÄÖÜ", "SCHLÜSSEL äöü"},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος"}, {"ſ µ K", "S Μ k"},
+        {"a\xFFz", "A\xFFZ"},   {"", ""},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(EqualsIgnoreCase(c.a, c.b)) << c.a;

@@ -2,14 +2,13 @@
 // adventure's walkthrough, levels 2 and 3 walked from the adventure levels' walkthrough (which
 // also takes the screenshots and state snapshots checked here).
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <map>
-
 #include "common/archive.h"
 #include "e2e/game_runner.h"
 #include "platform/bitmap.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
 
 namespace kelvane {
 namespace {
@@ -89,8 +88,8 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
     EXPECT_EQ(Value("before-the-door.txt", "lvl", "INV", "Has1"), "1");
     EXPECT_EQ(Value("before-the-door.txt", "lvl", "INV", "Has3"), "0");
 
-    for (const char* shot : {"pause-menu.png", "quiz.png", "harbour-dialog.png", "boat-shed.png", "chart-puzzle.png",
-                             "harbour.png", "lighthouse-base.png", "lamp-room.png"})
+    for (const char* shot : {"pause-menu.png", "quiz.png", "harbour-dialog.png", "boat-shed.png",
+                             "chart-puzzle.png", "harbour.png", "lighthouse-base.png", "lamp-room.png"})
         ExpectScreenshot(shot);
 
     // The fatal end writes nothing: the save still holds the last level, to be resumed.
@@ -99,5 +98,5 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
     EXPECT_EQ(getConfigValue(main, "main", "Level"), "3");
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

@@ -1,6 +1,9 @@
 #pragma once
 // Runs the game program headless on a copy of the demo game, driven by an input script.
 
+#include "common/key_value.h"
+#include "support/test_support.h"
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -8,26 +11,26 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "common/key_value.h"
-#include "support/test_support.h"
-
 namespace kelvane::testing {
 
 struct RunResult {
     int status = -1;
-    std::string output;  // stdout and stderr together
+    std::string output; // stdout and stderr together
 };
 
 class GameCopy {
 public:
-    GameCopy() { std::filesystem::copy(DataPath(""), folder.path(), std::filesystem::copy_options::recursive); }
+    GameCopy()
+    {
+        std::filesystem::copy(DataPath(""), folder.path(), std::filesystem::copy_options::recursive);
+    }
 
     RunResult Run(const std::string& script, const std::string& options = "")
     {
         WriteFile(folder / "test.script", script);
         std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --seed 7 --game-dir '" +
-                              folder.path().string() + "' --script '" + (folder / "test.script").string() + "' " +
-                              options + " 2>&1";
+                              folder.path().string() + "' --script '" + (folder / "test.script").string() +
+                              "' " + options + " 2>&1";
         RunResult result;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[4096];
@@ -75,4 +78,4 @@ inline std::map<std::string, StringList> ReadState(const std::filesystem::path& 
     return entries;
 }
 
-}  // namespace kelvane::testing
+} // namespace kelvane::testing

@@ -1,16 +1,16 @@
 // Runs the game program as a level author would: headless, on a copy of the demo game, driven
 // by an input script.
 
+#include "common/archive.h"
+#include "common/ini_file.h"
+#include "e2e/game_runner.h"
+#include "platform/bitmap.h"
+#include "textadventure/format/kta_file.h"
+
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "common/archive.h"
-#include "e2e/game_runner.h"
-#include "common/ini_file.h"
-#include "platform/bitmap.h"
-#include "textadventure/format/kta_file.h"
 
 namespace kelvane {
 namespace {
@@ -79,7 +79,8 @@ TEST_F(HeadlessRun, ADamagedConfigurationIsDeletedAndExplained)
     testing::WriteFile(game / "config.ini", "[ad2dsetup]\nresolution=800X600X32\n");
     RunResult result = Run("frames 1\n");
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find("The configuration file seems to be damaged"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("The configuration file seems to be damaged"), std::string::npos)
+        << result.output;
     EXPECT_FALSE(std::filesystem::exists(game / "config.ini"));
 }
 
@@ -142,8 +143,8 @@ TEST_F(HeadlessRun, TheArchivePasswordComesFromTheConfiguration)
     EXPECT_NE(testing::ReadFile(game / "state.txt").find("[TA-main]"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane
 
 namespace kelvane {
 namespace {
@@ -171,7 +172,8 @@ RunResult RunAndSignal(const testing::TempDir& game, const std::vector<int>& sig
         ::kill(child, signal);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return RunResult{.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1, .output = testing::ReadFile(output)};
+    return RunResult{.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                     .output = testing::ReadFile(output)};
 }
 
 TEST(StopSignal, SigtermOrSigintEndsTheGameSavedAsOnAWindowCloseAndIsReported)

@@ -5,15 +5,14 @@
 // unbroken run's state at that point and the state taken right after the next start, and both
 // runs end the same way.
 
-#include <gtest/gtest.h>
+#include "common/key_value.h"
+#include "e2e/game_runner.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
-
-#include "common/key_value.h"
-#include "e2e/game_runner.h"
 
 namespace kelvane {
 namespace {
@@ -38,10 +37,12 @@ std::string PlaythroughWithCuts()
 {
     const std::filesystem::path tools = KELVANE_TOOLS_DIR;
     std::string script = "frames 2\n#CUT level-1-start-welcome-typing\n";
-    script += testing::TypedWalkthrough(tools / "make-demo-adventure" / "WALKTHROUGH.txt", [](const std::string& line) {
-        // The cut while the answer to "read logbook" is being typed lands right after its Return.
-        return line == "read logbook" ? std::string("frames 20\n#CUT level-1-answer-typing\n") : std::string();
-    });
+    script += testing::TypedWalkthrough(
+        tools / "make-demo-adventure" / "WALKTHROUGH.txt", [](const std::string& line) {
+            // The cut while the answer to "read logbook" is being typed lands right after its Return.
+            return line == "read logbook" ? std::string("frames 20\n#CUT level-1-answer-typing\n")
+                                          : std::string();
+        });
     script += "#CUT level-2-start\n";
     script += "down Ctrl\npress Q\nup Ctrl\nframes 2\n#CUT quiz-open\npress Escape\nframes 1\n";
     std::string levels = testing::ReadFile(tools / "make-demo-levels" / "WALKTHROUGH.txt");
@@ -153,7 +154,7 @@ struct WaitKind {
     int action;
     const char* name;
 };
-constexpr WaitKind kWaitKinds[] = {{6, "a wait"},       {7, "a move"},   {15, "a played animation"},
+constexpr WaitKind kWaitKinds[] = {{6, "a wait"},        {7, "a move"},    {15, "a played animation"},
                                    {13, "dialog lines"}, {14, "a choice"}, {18, "the puzzle"}};
 
 TEST(ResumeAnywhere, TheDemoClosedAndStartedAgainAtEveryCutPlaysOnAsIfNeverClosed)
@@ -199,8 +200,10 @@ TEST(ResumeAnywhere, TheDemoClosedAndStartedAgainAtEveryCutPlaysOnAsIfNeverClose
         const auto unbrokenState = unbroken.folder / ("cut-" + cut + ".txt");
         const auto beforeClose = resumed.folder / ("before-" + cut + ".txt");
         const auto afterStart = resumed.folder / ("after-" + cut + ".txt");
-        EXPECT_EQ(Differences(unbrokenState, beforeClose), "") << "at the cut " << cut << ", unbroken -> resumed";
-        EXPECT_EQ(Differences(beforeClose, afterStart), "") << "at the cut " << cut << ", closed -> started again";
+        EXPECT_EQ(Differences(unbrokenState, beforeClose), "")
+            << "at the cut " << cut << ", unbroken -> resumed";
+        EXPECT_EQ(Differences(beforeClose, afterStart), "")
+            << "at the cut " << cut << ", closed -> started again";
         for (int kind : WaitingActions(beforeClose))
             waitedOn.insert(kind);
     }
@@ -210,5 +213,5 @@ TEST(ResumeAnywhere, TheDemoClosedAndStartedAgainAtEveryCutPlaysOnAsIfNeverClose
         EXPECT_TRUE(waitedOn.contains(kind.action)) << "no cut falls into " << kind.name;
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

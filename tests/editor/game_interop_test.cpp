@@ -3,11 +3,11 @@
 
 #include "common/files.h"
 #include "editor_test_support.h"
+#include "game/levels/terminal_screen.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
-#include "textadventure/format/kta_file.h"
 #include "terminals/input_terminal.h"
-#include "game/levels/terminal_screen.h"
+#include "textadventure/format/kta_file.h"
 #include "textadventure/interpreter.h"
 
 #include <gmock/gmock.h>
@@ -50,7 +50,8 @@ TEST_F(GameInteropTest, TheDemoAdventureOpensUnchangedAndIsPlayedAfterTheEditorS
         terminal.SetDisplayRect({0, 0, 800, 600});
         TTAInterpreter interpreter(saved);
         TerminalScreen screen(terminal);
-        interpreter.Connect(&screen, [](const std::string&) {}, [](int) {});
+        interpreter.Connect(
+            &screen, [](const std::string&) {}, [](int) {});
         auto typeOut = [&] {
             for (int frame = 0; frame < 100000 && (terminal.Busy() || interpreter.WaitingToClear()); ++frame)
                 terminal.Update(0.01);
@@ -64,5 +65,5 @@ TEST_F(GameInteropTest, TheDemoAdventureOpensUnchangedAndIsPlayedAfterTheEditorS
     SetGameFolder(previousFolder);
 }
 
-}  // namespace
-}  // namespace kelvane::editor::testing
+} // namespace
+} // namespace kelvane::editor::testing

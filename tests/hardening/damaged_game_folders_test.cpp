@@ -84,7 +84,7 @@ struct Case {
     std::function<void(FolderFiles&)> change;
     // Run on the written folder before the game starts (links, folders, leftovers).
     std::function<void(const fs::path& root)> prepare;
-    std::vector<std::string> fatalSays; // parts of the fatal message; empty: the game plays on
+    std::vector<std::string> fatalSays;  // parts of the fatal message; empty: the game plays on
     std::vector<std::string> reportSays; // parts of one report
     std::function<void(const fs::path& root, const PlayOutcome&)> check;
 };
@@ -120,38 +120,57 @@ TEST_F(DamagedGameFoldersTest, EachDamagedFolderEndsInAMessageNamingTheFileOrPla
 {
     const std::string outside = (folder.path() / "outside").string();
     const Case cases[] = {
-        {"the small game as generated", {}, {}, {}, {},
+        {"the small game as generated",
+         {},
+         {},
+         {},
+         {},
          [](const fs::path&, const PlayOutcome& outcome) { EXPECT_EQ(outcome.levelAtEnd, 2); }},
         {"two areas whose idle scripts teleport to each other",
          [](FolderFiles& f) {
              f["lvl/2/A0/o0/IA.act"] = Script({Teleport("cellar", "stairs")});
              f["lvl/2/A1/o0/IA.act"] = Script({Teleport("hall", "start")});
          },
-         {}, {"lvl\\2", "keeps changing the area"}, {}, {}},
+         {},
+         {"lvl\\2", "keeps changing the area"},
+         {},
+         {}},
         {"a PNG declaring 60000 x 60000 pixels",
          [](FolderFiles& f) {
              f["gfx/huge.png"] = PngHeader(60000, 60000);
              SetBackground(f, "huge.png");
          },
-         {}, {"huge.png", "60000 x 60000"}, {}, {}},
+         {},
+         {"huge.png", "60000 x 60000"},
+         {},
+         {}},
         {"a PNG declaring 20000 x 20000 pixels",
          [](FolderFiles& f) {
              f["gfx/huge.png"] = PngHeader(20000, 20000);
              SetBackground(f, "huge.png");
          },
-         {}, {"huge.png", "20000 x 20000"}, {}, {}},
+         {},
+         {"huge.png", "20000 x 20000"},
+         {},
+         {}},
         {"a 70-byte BMP declaring 30000 x 30000 pixels",
          [](FolderFiles& f) {
              f["gfx/huge.bmp"] = BmpHeader(30000, 30000, 70);
              SetBackground(f, "huge.bmp");
          },
-         {}, {"huge.bmp", "30000 x 30000"}, {}, {}},
+         {},
+         {"huge.bmp", "30000 x 30000"},
+         {},
+         {}},
         {"a BMP that ends before the pixels it declares",
          [](FolderFiles& f) {
              f["gfx/short.bmp"] = BmpHeader(64, 64, 70);
              SetBackground(f, "short.bmp");
          },
-         {}, {"short.bmp", "ends before"}, {}, {}},
+         {},
+         {"short.bmp", "ends before"},
+         {},
+         {}},
         // The queue's own test runs far longer scripts; reading one from a level file takes
         // time in the square of its sections.
         {"a script of 5000 instant actions",
@@ -159,14 +178,20 @@ TEST_F(DamagedGameFoldersTest, EachDamagedFolderEndsInAMessageNamingTheFileOrPla
              std::vector<std::string> actions(5000, CrLfLines({"Action=3", "S1=gold", "S2=2"}));
              f["lvl/2/A0/o0/IA.act"] = Script(actions);
          },
-         {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {}},
         {"a background of 100000 x 100000 tiles",
          [](FolderFiles& f) {
              std::string& area = f.at("lvl/2/A0/a.rec");
              area.replace(area.find("TilesX=2"), 8, "TilesX=100000");
              area.replace(area.find("TilesY=2"), 8, "TilesY=100000");
          },
-         {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {}},
         {"an animation set of a million steps used by 100 objects",
          [](FolderFiles& f) {
              std::string steps = "Steps=";
@@ -183,45 +208,73 @@ TEST_F(DamagedGameFoldersTest, EachDamagedFolderEndsInAMessageNamingTheFileOrPla
                      f[objectFolder + script] = f.at("lvl/2/A1/OC.act");
              }
          },
-         {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {}},
         {"the level entry of a level-3 save beside a main entry saying level 2",
-         [](FolderFiles& f) { f["sav/lvl"] = CrLfLines({"[SavedLevel]", "Number=3", "", "[main]", "Area=0"}); },
-         {}, {}, {"savefile.csf", "belongs to level 3"},
+         [](FolderFiles& f) {
+             f["sav/lvl"] = CrLfLines({"[SavedLevel]", "Number=3", "", "[main]", "Area=0"});
+         },
+         {},
+         {},
+         {"savefile.csf", "belongs to level 3"},
          [](const fs::path& root, const PlayOutcome& outcome) {
              EXPECT_TRUE(fs::exists(root / "sav" / "savefile.csf.bad"));
              EXPECT_EQ(outcome.levelAtEnd, 1);
          }},
-        {"level 0 in the save", [](FolderFiles& f) { f["sav/main"] = CrLfLines({"[main]", "Level=0"}); }, {},
-         {}, {"savefile.csf", "no level 0"},
+        {"level 0 in the save",
+         [](FolderFiles& f) {
+             f["sav/main"] = CrLfLines({"[main]", "Level=0"});
+         },
+         {},
+         {},
+         {"savefile.csf", "no level 0"},
          [](const fs::path&, const PlayOutcome& outcome) { EXPECT_EQ(outcome.levelAtEnd, 1); }},
-        {"level -5 in the save", [](FolderFiles& f) { f["sav/main"] = CrLfLines({"[main]", "Level=-5"}); },
-         {}, {}, {"savefile.csf", "no level -5"}, {}},
+        {"level -5 in the save",
+         [](FolderFiles& f) {
+             f["sav/main"] = CrLfLines({"[main]", "Level=-5"});
+         },
+         {},
+         {},
+         {"savefile.csf", "no level -5"},
+         {}},
         {"level 2147483647 in the save",
-         [](FolderFiles& f) { f["sav/main"] = CrLfLines({"[main]", "Level=2147483647"}); }, {}, {},
-         {"savefile.csf", "no level 2147483647"}, {}},
-        {"a save that cannot be read (a folder in its place)", {},
+         [](FolderFiles& f) {
+             f["sav/main"] = CrLfLines({"[main]", "Level=2147483647"});
+         },
+         {},
+         {},
+         {"savefile.csf", "no level 2147483647"},
+         {}},
+        {"a save that cannot be read (a folder in its place)",
+         {},
          [](const fs::path& root) {
              fs::remove(root / "sav" / "savefile.csf");
              fs::create_directories(root / "sav" / "savefile.csf" / "inside");
          },
-         {"savefile.csf", "cannot be read"}, {},
+         {"savefile.csf", "cannot be read"},
+         {},
          [](const fs::path& root, const PlayOutcome&) {
              EXPECT_TRUE(fs::is_directory(root / "sav" / "savefile.csf" / "inside"));
              EXPECT_FALSE(fs::exists(root / "sav" / "savefile.csf.bad"));
          }},
-        {"sav/tmp a link to a folder of the player's own files", {},
+        {"sav/tmp a link to a folder of the player's own files",
+         {},
          [outside](const fs::path& root) {
              for (const char* name : {"main", "lvl", "ach", "q"})
                  testing::WriteFile(fs::path(outside) / name, std::string("mine: ") + name);
              fs::create_directory_symlink(outside, root / "sav" / "tmp");
          },
-         {}, {"sav/tmp", "is a link"},
+         {},
+         {"sav/tmp", "is a link"},
          [outside](const fs::path& root, const PlayOutcome&) {
              for (const char* name : {"main", "lvl", "ach", "q"})
                  EXPECT_EQ(testing::ReadFile(fs::path(outside) / name), std::string("mine: ") + name);
              EXPECT_TRUE(fs::is_symlink(root / "sav" / "tmp"));
          }},
-        {"temporary files left by runs killed while saving", {},
+        {"temporary files left by runs killed while saving",
+         {},
          [](const fs::path& root) {
              const std::string dead = DeadProcessId();
              testing::WriteFile(root / "sav" / (".savefile.csf.new-" + dead + "-0"), "half an archive");
@@ -229,7 +282,8 @@ TEST_F(DamagedGameFoldersTest, EachDamagedFolderEndsInAMessageNamingTheFileOrPla
              testing::WriteFile(root / "sav" / "notes.txt", "the player's");
              testing::WriteFile(root / "sav" / "tmp" / "photo.png", "the player's");
          },
-         {}, {},
+         {},
+         {},
          [](const fs::path& root, const PlayOutcome&) {
              for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "sav")) {
                  const std::string name = entry.path().filename().string();
@@ -240,27 +294,39 @@ TEST_F(DamagedGameFoldersTest, EachDamagedFolderEndsInAMessageNamingTheFileOrPla
              EXPECT_EQ(testing::ReadFile(root / "sav" / "tmp" / "photo.png"), "the player's");
          }},
         {"a main entry of three million empty lines",
-         [](FolderFiles& f) { f["sav/main"] = "[main]\r\nLevel=2\r\n" + std::string(3000000, '\n'); }, {}, {},
-         {"savefile.csf", "lines"}, {}},
+         [](FolderFiles& f) { f["sav/main"] = "[main]\r\nLevel=2\r\n" + std::string(3000000, '\n'); },
+         {},
+         {},
+         {"savefile.csf", "lines"},
+         {}},
         {"tokens given beyond what a number holds",
          [](FolderFiles& f) {
              const std::string pills = CrLfLines({"Action=16", "I=2147483647"});
              f["lvl/2/A0/o0/IA.act"] = Script({pills, pills});
          },
-         {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {}},
         {"moves to the far ends of the number range",
          [](FolderFiles& f) {
              f["lvl/2/A0/o0/IA.act"] =
                  Script({CrLfLines({"Action=7", "ID=box", "PX=-2147483648", "PY=2147483647", "D=100"}),
                          CrLfLines({"Action=7", "ID=box", "PX=2147483647", "PY=-2147483648", "D=1000000"})});
          },
-         {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {}},
         {"a screen of 60 x 60 pixels on the text adventure",
          [](FolderFiles& f) {
              f["config.ini"] = CrLfLines({"[ad2dsetup]", "resolution=60x60x32", "plugin=software"});
              f["sav/main"] = CrLfLines({"[main]", "Level=1", "PlayerName=Ada"});
          },
-         {}, {}, {}, {}},
+         {},
+         {},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +335,8 @@ TEST_F(DamagedGameFoldersTest, EachDamagedFolderEndsInAMessageNamingTheFileOrPla
             EXPECT_EQ(outcome.fatal, "");
         } else {
             for (const std::string& part : c.fatalSays)
-                EXPECT_NE(outcome.fatal.find(part), std::string::npos) << "missing " << part << " in: " << outcome.fatal;
+                EXPECT_NE(outcome.fatal.find(part), std::string::npos)
+                    << "missing " << part << " in: " << outcome.fatal;
         }
         if (c.reportSays.empty()) {
             EXPECT_TRUE(outcome.reports.empty()) << Joined(outcome.reports);

@@ -4,13 +4,13 @@
 // an allocation the save asked for.
 
 #include "damaged_inputs.h"
+#include "game/levels/level_one.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/shell_test_support.h"
 #include "platform/perf_counter.h"
-#include "game/levels/level_one.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -75,15 +75,16 @@ TEST(FontTest, TextLandsInsideItsMeasuredBox)
 {
     auto surface = MakeHeadlessSurface(200, 60);
     const Rgba black{0, 0, 0, 255};
-    for (const FontSettings& settings : {FontSettings{.family = "Calibri", .size = 12, .color = {255, 255, 255, 255}},
-                                 FontSettings{.family = "Times New Roman",
-                                 .size = 10,
-                                 .style = {.italic = true},
-                                 .color = {255, 200, 0, 255}},
-                                 FontSettings{.family = "Lucida Console",
-                                 .height = 12,
-                                 .style = {.bold = true},
-                                 .color = {0, 255, 0, 255}}}) {
+    for (const FontSettings& settings :
+         {FontSettings{.family = "Calibri", .size = 12, .color = {255, 255, 255, 255}},
+          FontSettings{.family = "Times New Roman",
+          .size = 10,
+          .style = {.italic = true},
+          .color = {255, 200, 0, 255}},
+          FontSettings{.family = "Lucida Console",
+          .height = 12,
+          .style = {.bold = true},
+          .color = {0, 255, 0, 255}}}) {
         SCOPED_TRACE(settings.family);
         Font font(settings);
         surface->Clear(black);

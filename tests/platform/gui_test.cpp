@@ -121,7 +121,8 @@ TEST_F(GuiTest, LoadErrorsNameTheFileAndTheProblem)
     enum class Loader { Skin, Cursors, Components };
     std::string deepMenu = "<gui>";
     for (int depth = 0; depth < 20000; ++depth)
-        deepMenu += "<component kind=\"container\" name=\"c" + std::to_string(depth) + "\" width=\"1\" height=\"1\">";
+        deepMenu +=
+            "<component kind=\"container\" name=\"c" + std::to_string(depth) + "\" width=\"1\" height=\"1\">";
     for (int depth = 0; depth < 20000; ++depth)
         deepMenu += "</component>";
     deepMenu += "</gui>";

@@ -61,10 +61,8 @@ TEST(InputTest, LettersAndDigitsAreKeysByTheirPlace)
         int code;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_W, SDLK_z, key::Letter('W')},
-        {SDL_SCANCODE_A, SDLK_q, key::Letter('A')},
-        {SDL_SCANCODE_1, SDLK_AMPERSAND, key::Digit(1)},
-        {SDL_SCANCODE_0, SDLK_a, key::Digit(0)},
+        {SDL_SCANCODE_W, SDLK_z, key::Letter('W')},      {SDL_SCANCODE_A, SDLK_q, key::Letter('A')},
+        {SDL_SCANCODE_1, SDLK_AMPERSAND, key::Digit(1)}, {SDL_SCANCODE_0, SDLK_a, key::Digit(0)},
         {SDL_SCANCODE_RETURN, SDLK_RETURN, key::Return},
     };
     for (const Case& c : cases) {

@@ -44,11 +44,9 @@ TEST(SurfaceTest, ThePictureKeepsItsProportionsInAnyWindow)
         Rect picture;
     };
     const Case cases[] = {
-        {800, 600, {0, 0, 800, 600}},
-        {1920, 1080, {240, 0, 1680, 1080}}, // bars left and right
-        {800, 1000, {0, 200, 800, 800}},    // bars above and below
-        {400, 300, {0, 0, 400, 300}},
-        {0, 0, {0, 0, 0, 0}},
+        {800, 600, {0, 0, 800, 600}},    {1920, 1080, {240, 0, 1680, 1080}}, // bars left and right
+        {800, 1000, {0, 200, 800, 800}},                                     // bars above and below
+        {400, 300, {0, 0, 400, 300}},    {0, 0, {0, 0, 0, 0}},
     };
     ASSERT_TRUE(surface.Initialize()) << surface.LastError();
     for (const Case& c : cases) {

@@ -1,11 +1,10 @@
 // Every test program starts here: fatal errors and failed assertions throw instead of ending
 // the process, so each fatal path can be tested.
 
-#include <gtest/gtest.h>
+#include "common/fatal_error.h"
 
 #include <cstdlib>
-
-#include "common/fatal_error.h"
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

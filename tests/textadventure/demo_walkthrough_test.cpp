@@ -3,13 +3,13 @@
 // wins it, every command on the way is understood, and the help, hint and error answers work.
 
 #include "common/files.h"
+#include "game/levels/terminal_screen.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
+#include "terminals/input_terminal.h"
 #include "textadventure/adventure_test_support.h"
 #include "textadventure/format/kta_file.h"
 #include "textadventure/format/text_conventions.h"
-#include "terminals/input_terminal.h"
-#include "game/levels/terminal_screen.h"
 #include "textadventure/interpreter.h"
 
 #include <algorithm>
@@ -28,8 +28,8 @@ namespace {
 // Beside the tool that writes the adventure; the end-to-end test types the same file.
 std::vector<std::string> ReadWalkthrough()
 {
-    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "tools" /
-                                       "make-demo-adventure" / "WALKTHROUGH.txt";
+    const std::filesystem::path file =
+        std::filesystem::path(KELVANE_TOOLS_DIR) / "make-demo-adventure" / "WALKTHROUGH.txt";
     std::ifstream in(file);
     EXPECT_TRUE(in) << "cannot read " << file;
     std::vector<std::string> lines;

@@ -1,12 +1,12 @@
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/random.h"
+#include "game/levels/terminal_screen.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
+#include "terminals/input_terminal.h"
 #include "textadventure/adventure_test_support.h"
 #include "textadventure/format/kta_file.h"
-#include "terminals/input_terminal.h"
-#include "game/levels/terminal_screen.h"
 #include "textadventure/interpreter.h"
 
 #include <gtest/gtest.h>

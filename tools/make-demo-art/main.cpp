@@ -156,7 +156,8 @@ void WriteAll(const std::filesystem::path& folder)
 void WriteIcons(const std::filesystem::path& folder)
 {
     for (const int size : {48, 128, 256}) {
-        const std::filesystem::path apps = folder / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        const std::filesystem::path apps =
+            folder / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         std::error_code error;
         std::filesystem::create_directories(apps, error);
         if (error)
@@ -187,7 +188,8 @@ int main(int argc, char** argv)
             WriteIcons(folder);
         else
             WriteAll(folder);
-        std::cout << "make-demo-art: wrote the " << (icons ? "icons" : "demo art") << " to " << folder << "\n";
+        std::cout << "make-demo-art: wrote the " << (icons ? "icons" : "demo art") << " to " << folder
+                  << "\n";
     } catch (const std::exception& error) {
         status = Fail(error.what());
     }

@@ -87,7 +87,8 @@ TCDialogSystem::TCDialogSystem(TCLevelRecord& ALevel, Surface& AAdDraw, Sprite* 
 
     FNameFont = std::make_unique<Font>(
         FontSettings{.family = "Lucida Console", .height = 12, .style = {.bold = true}, .color = kBlack});
-    FChoiceFont = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kBlack});
+    FChoiceFont =
+        std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kBlack});
     FChoiceBoldFont = std::make_unique<Font>(
         FontSettings{.family = "Lucida Console", .size = 11, .style = {.bold = true}, .color = kBlack});
 
@@ -370,9 +371,9 @@ void TCDialogSystem::Draw()
         const double h = FParent.Height();
         const double iw = FChoiceImage->Width();
         const double ih = FChoiceImage->Height();
-        FChoiceImage->DrawAlpha(
-            Rect{RoundedInt(w / 2 - iw / 2), RoundedInt(h / 2 - ih / 2), RoundedInt(w / 2 + iw / 2), RoundedInt(h / 2 + ih / 2)},
-            0, kBoxAlpha);
+        FChoiceImage->DrawAlpha(Rect{RoundedInt(w / 2 - iw / 2), RoundedInt(h / 2 - ih / 2),
+                                     RoundedInt(w / 2 + iw / 2), RoundedInt(h / 2 + ih / 2)},
+                                0, kBoxAlpha);
         const TCDialogRecord& head = FDlgQ.front();
         Font& first = FC1Pos.Contains(MousePos.X, MousePos.Y) ? *FChoiceBoldFont : *FChoiceFont;
         first.TextOut(FParent, FC1Pos.Left, FC1Pos.Top, head.S1);

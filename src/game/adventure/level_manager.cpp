@@ -4,13 +4,13 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/strings.h"
+#include "game/adventure/dialog_system.h"
 #include "game/adventure/format/level_files.h"
+#include "game/adventure/inventory_system.h"
 #include "game/adventure/player_sprite.h"
+#include "game/adventure/puzzle_game.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
-#include "game/adventure/dialog_system.h"
-#include "game/adventure/inventory_system.h"
-#include "game/adventure/puzzle_game.h"
 #include "platform/image.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
@@ -529,15 +529,17 @@ void TCLevelManager::Load(const StringList& SL)
     // would run (and grow the level's variables) for as long as the count says.
     if (vars < 0 || static_cast<size_t>(vars) > SL.size())
         throw LoadError(kSaveSource, "G-main", "Vars",
-                        "the count " + std::to_string(vars) + " does not fit the " + std::to_string(SL.size()) +
-                            " lines of the saved state");
+                        "the count " + std::to_string(vars) + " does not fit the " +
+                            std::to_string(SL.size()) + " lines of the saved state");
     if (objects < 0)
-        throw LoadError(kSaveSource, "G-main", "Objects", "the count " + std::to_string(objects) + " is negative");
+        throw LoadError(kSaveSource, "G-main", "Objects",
+                        "the count " + std::to_string(objects) + " is negative");
     // Newer saves know the exact position; one that disagrees with the rounded one was edited,
     // and the rounded one wins.
     auto exact = [&](const char* key, int32_t rounded) {
         const std::optional<double> value = ParseDecimal(getConfigValue(SL, "G-main", key));
-        return value && std::isfinite(*value) && RoundedInt(*value) == rounded ? *value : static_cast<double>(rounded);
+        return value && std::isfinite(*value) && RoundedInt(*value) == rounded ? *value
+                                                                               : static_cast<double>(rounded);
     };
     const double playerX = exact("PXF", px);
     const double playerY = exact("PYF", py);
@@ -585,7 +587,8 @@ void TCLevelManager::Load(const StringList& SL)
             entity->AnimLoop = getConfigBool(SL, section, "ALoop");
             // Saves without the frame position restart the saved animation at its first frame.
             const std::optional<double> position = ParseDecimal(getConfigValue(SL, section, "APos"));
-            const bool inRange = position && *position >= entity->AnimStart() && *position < entity->AnimStop() + 1;
+            const bool inRange =
+                position && *position >= entity->AnimStart() && *position < entity->AnimStop() + 1;
             entity->AnimPos = inRange ? *position : entity->AnimStart();
             const std::string active = getConfigValue(SL, section, "AActive");
             entity->AnimActive = active.empty() ? entity->AnimStart() != entity->AnimStop() : active == "1";

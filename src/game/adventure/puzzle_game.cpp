@@ -327,7 +327,8 @@ void TCPuzzleGame::DrawTiles()
         // Whole pixels: neighbouring tiles share their rounded edges, so the zoomed picture
         // shows no seams.
         const RectF place = TileScreenRect(n);
-        const Rect r{RoundedInt(place.Left), RoundedInt(place.Top), RoundedInt(place.Right), RoundedInt(place.Bottom)};
+        const Rect r{RoundedInt(place.Left), RoundedInt(place.Top), RoundedInt(place.Right),
+                     RoundedInt(place.Bottom)};
         Image->DrawStretch(r, n);
         if (tile.isInPlace)
             continue;

@@ -102,11 +102,11 @@ public:
     bool FisIdling = false;
     bool FmustWait = false;
     bool FPermissionGranted = false;
-    std::vector<TCActions> QSets;  // queued scripts; QSets[0] is the current one
+    std::vector<TCActions> QSets; // queued scripts; QSets[0] is the current one
     // Actions to run; ActionQ[0] is the current one. A deque: a long script takes its actions
     // off the front one by one.
     std::deque<TCAction> ActionQ;
-    int32_t ActiveSetState = 0;    // next alternative of QSets[0] to evaluate
+    int32_t ActiveSetState = 0; // next alternative of QSets[0] to evaluate
     bool DoElseActions = false;
     bool IdleLoop = false;
     TCActions IdleActions;
@@ -156,7 +156,7 @@ private:
     uint64_t FCompleted = 0;
     // False while the queue waits for Resume to start it (created during a restore).
     bool FStarted = true;
-    bool FExecuting = false;       // ExecuteAction's loop is running
+    bool FExecuting = false;        // ExecuteAction's loop is running
     bool FExecuteRequested = false; // ... and is asked for another round
     // What Target found last, for which ID, and whether it still lives.
     TCUberSprite* FTarget = nullptr;

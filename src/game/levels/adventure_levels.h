@@ -12,7 +12,6 @@
 
 namespace kelvane {
 
-
 // What TLV2 and TCLV share: everything but the folder.
 class TCAdventureLevel : public TLevel {
 public:

@@ -14,10 +14,14 @@ struct ActionInfo {
 };
 
 constexpr ActionInfo kActions[kGameActionCount] = {
-    {"walk_up", "Walk up", key::Letter('W')},     {"walk_left", "Walk left", key::Letter('A')},
-    {"walk_down", "Walk down", key::Letter('S')}, {"walk_right", "Walk right", key::Letter('D')},
-    {"run", "Run (hold)", key::Shift},            {"interact", "Talk or use", key::Letter('F')},
-    {"advance", "Next dialog line", key::Space},  {"pause", "Pause menu", key::Escape},
+    {"walk_up", "Walk up", key::Letter('W')},
+    {"walk_left", "Walk left", key::Letter('A')},
+    {"walk_down", "Walk down", key::Letter('S')},
+    {"walk_right", "Walk right", key::Letter('D')},
+    {"run", "Run (hold)", key::Shift},
+    {"interact", "Talk or use", key::Letter('F')},
+    {"advance", "Next dialog line", key::Space},
+    {"pause", "Pause menu", key::Escape},
     {"quiz", "Quiz (with Ctrl)", key::Letter('Q')},
 };
 

@@ -6,11 +6,11 @@
 // LevelContext: everything a level uses of the game around it, handed over at construction,
 // so a level never reaches for the main form and a test can build one from stand-ins.
 
-#include <functional>
-#include <string>
-
 #include "common/key_value.h"
 #include "platform/input.h"
+
+#include <functional>
+#include <string>
 
 namespace kelvane {
 
@@ -72,4 +72,4 @@ public:
     TFrameUpdateEvent OnFrameUpdate;
 };
 
-}  // namespace kelvane
+} // namespace kelvane

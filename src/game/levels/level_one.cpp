@@ -1,11 +1,11 @@
 #include "game/levels/level_one.h"
 
 #include "common/strings.h"
+#include "game/levels/terminal_screen.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/quiz_overlay.h"
 #include "platform/input.h"
 #include "platform/surface.h"
-#include "game/levels/terminal_screen.h"
 #include "terminals/input_terminal.h"
 #include "textadventure/interpreter.h"
 

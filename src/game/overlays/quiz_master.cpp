@@ -125,13 +125,16 @@ TCQuizMaster::TCQuizMaster(Surface& AParent, TMessageHandler& MsgHook, std::stri
     if (IsFile(rightArrow))
         RAImage->LoadFromFile(rightArrow);
 
-    FSmallFont = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 10, .color = kDarkGrey});
+    FSmallFont =
+        std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 10, .color = kDarkGrey});
     FSmallBoldFont = std::make_unique<Font>(
         FontSettings{.family = "Lucida Console", .size = 10, .style = {.bold = true}, .color = kBlack});
-    FChoiceFont = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kBlack});
+    FChoiceFont =
+        std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kBlack});
     FChoiceBoldFont = std::make_unique<Font>(
         FontSettings{.family = "Lucida Console", .size = 11, .style = {.bold = true}, .color = kBlack});
-    FEmptyFont = std::make_unique<Font>(FontSettings{.family = "Times New Roman", .size = 16, .color = kWhite});
+    FEmptyFont =
+        std::make_unique<Font>(FontSettings{.family = "Times New Roman", .size = 16, .color = kWhite});
     FQuestionFont = std::make_unique<Font>(
         FontSettings{.family = "Lucida Console", .height = 12, .style = {.bold = true}, .color = kBlack});
 

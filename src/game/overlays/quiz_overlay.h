@@ -4,10 +4,10 @@
 // Help Tokens and test how much of it is answered. The quiz itself (TCQuizMaster) implements
 // it; tests use stand-ins.
 
-#include <string>
-
 #include "common/key_value.h"
 #include "platform/input.h"
+
+#include <string>
 
 namespace kelvane {
 
@@ -40,4 +40,4 @@ public:
     virtual void Load(const StringList& list) = 0;
 };
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -36,8 +36,8 @@ bool UsableIdentifier(const std::string& id)
     if (id.empty() || id == "." || id == ".." || id.size() > 100)
         return false;
     for (const char c : id) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                           c == '-' || c == '_';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '-' || c == '_';
         if (!plain)
             return false;
     }
@@ -55,12 +55,14 @@ std::string GameIdentifier(const std::filesystem::path& game)
                                      "\" cannot name a folder: use letters, digits, '.', '-' and '_' only.");
         return declared;
     }
-    const std::string name = game.filename().empty() ? game.parent_path().filename().string() : game.filename().string();
+    const std::string name =
+        game.filename().empty() ? game.parent_path().filename().string() : game.filename().string();
     return UsableIdentifier(name) ? name : "game";
 }
 
 // $XDG_..._HOME, or its default below the home folder.
-std::filesystem::path BaseFolder(const EnvironmentReader& environment, const char* variable, const char* fallback)
+std::filesystem::path BaseFolder(const EnvironmentReader& environment, const char* variable,
+                                 const char* fallback)
 {
     const std::string set = environment(variable);
     // A relative value would depend on the folder the game happens to start in: ignored, as
@@ -69,13 +71,14 @@ std::filesystem::path BaseFolder(const EnvironmentReader& environment, const cha
         return set;
     const std::string home = environment("HOME");
     if (home.empty())
-        throw std::runtime_error(std::string("The game is installed, so it keeps its settings and saves in your home "
-                                             "folder, but neither HOME nor ") +
-                                 variable + " is set.");
+        throw std::runtime_error(
+            std::string("The game is installed, so it keeps its settings and saves in your home "
+                        "folder, but neither HOME nor ") +
+            variable + " is set.");
     return std::filesystem::path(home) / fallback;
 }
 
-}  // namespace
+} // namespace
 
 std::string ReadEnvironment(const std::string& name)
 {
@@ -84,8 +87,8 @@ std::string ReadEnvironment(const std::string& name)
 }
 
 GameFolders LocateGame(const std::optional<std::filesystem::path>& gameDir,
-                       const std::optional<std::filesystem::path>& userDir, const std::filesystem::path& program,
-                       const EnvironmentReader& environment)
+                       const std::optional<std::filesystem::path>& userDir,
+                       const std::filesystem::path& program, const EnvironmentReader& environment)
 {
     const std::filesystem::path shared = program.parent_path() / "share" / "kelvane";
     GameFolders folders;
@@ -109,4 +112,4 @@ GameFolders LocateGame(const std::optional<std::filesystem::path>& gameDir,
     return folders;
 }
 
-}  // namespace kelvane
+} // namespace kelvane

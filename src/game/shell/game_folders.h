@@ -31,7 +31,8 @@ std::string ReadEnvironment(const std::string& name);
 // the folder of the executable. Throws std::runtime_error with a message for the player when
 // the game's identifier is unusable or no home folder is known.
 GameFolders LocateGame(const std::optional<std::filesystem::path>& gameDir,
-                       const std::optional<std::filesystem::path>& userDir, const std::filesystem::path& program,
+                       const std::optional<std::filesystem::path>& userDir,
+                       const std::filesystem::path& program,
                        const EnvironmentReader& environment = ReadEnvironment);
 
-}  // namespace kelvane
+} // namespace kelvane

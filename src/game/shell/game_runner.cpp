@@ -1,22 +1,22 @@
 #include "game/shell/game_runner.h"
-#include "game/shell/game_folders.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <stdexcept>
-
+#include "check/game_check.h"
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/random.h"
 #include "common/sleeper.h"
-#include "check/game_check.h"
 #include "common/stop_signals.h"
+#include "game/shell/game_folders.h"
 #include "game/shell/input_script.h"
 #include "game/shell/save_manager.h"
 #include "platform/message_box.h"
 #include "platform/setup_dialog.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
 
 namespace kelvane {
 
@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* kTitle = "Kelvane Game FrameWork";
 constexpr const char* kUsage =
-    "Usage: tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]\n"
+    "Usage: tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script "
+    "FILE]\n"
     "       tessary --check [--game-dir DIR]\n"
     "  --game-dir DIR   the game folder (default: the folder of the program, else the installed game)\n"
     "  --user-dir DIR   where config.ini and sav/ are kept (default: the game folder, or the XDG\n"
@@ -117,9 +118,10 @@ int RunCheck(const CommandLine& commandLine, const std::filesystem::path& progra
     return result.HasErrors() ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder)
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& programFolder)
 {
     CommandLine line;
     line.game.gameFolder = programFolder;
@@ -142,13 +144,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
             char* end = nullptr;
             double step = std::strtod(text.c_str(), &end);
             if (text.empty() || *end != '\0' || !(step > 0))
-                throw std::invalid_argument("--step needs a positive number of seconds, not \"" + text + "\".");
+                throw std::invalid_argument("--step needs a positive number of seconds, not \"" + text +
+                                            "\".");
             line.game.step = step;
         } else if (argument == "--seed") {
             const std::string& text = value(i);
             auto seed = ParseInt64(text);
             if (!seed || *seed < 0 || *seed > 0xFFFFFFFFLL)
-                throw std::invalid_argument("--seed needs a whole number from 0 to 4294967295, not \"" + text + "\".");
+                throw std::invalid_argument("--seed needs a whole number from 0 to 4294967295, not \"" +
+                                            text + "\".");
             line.seed = static_cast<uint32_t>(*seed);
         } else if (argument == "--script") {
             line.script = std::filesystem::absolute(value(i));
@@ -174,18 +178,20 @@ int StoppedBySignal()
     const int signal = StopSignal();
     if (signal == 0)
         return 0;
-    std::fprintf(stderr, "The game was stopped by %s and saved as on a window close.\n", StopSignalName(signal));
+    std::fprintf(stderr, "The game was stopped by %s and saved as on a window close.\n",
+                 StopSignalName(signal));
     return 128 + signal;
 }
 
-}  // namespace
+} // namespace
 
 int RunGame(int argc, char** argv)
 {
     InstallStopSignalHandlers();
     CommandLine commandLine;
     try {
-        commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(argv[0]));
+        commandLine =
+            ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), ProgramFolder(argv[0]));
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "%s\n%s", error.what(), kUsage);
         return 1;
@@ -215,8 +221,8 @@ int RunGame(int argc, char** argv)
     }
 
     try {
-        const GameFolders folders = LocateGame(commandLine.gameDir, commandLine.userDir,
-                                               ProgramFolder(argv[0]));
+        const GameFolders folders =
+            LocateGame(commandLine.gameDir, commandLine.userDir, ProgramFolder(argv[0]));
         commandLine.game.gameFolder = folders.game;
         commandLine.game.configFolder = folders.config;
         commandLine.game.saveFolder = folders.save;
@@ -225,8 +231,10 @@ int RunGame(int argc, char** argv)
             std::error_code failure;
             std::filesystem::create_directories(folder, failure);
             if (failure)
-                throw std::runtime_error("The folder \"" + folder.string() + "\" for your settings and saves "
-                                         "cannot be made: " + failure.message() + ".");
+                throw std::runtime_error("The folder \"" + folder.string() +
+                                         "\" for your settings and saves "
+                                         "cannot be made: " +
+                                         failure.message() + ".");
         }
     } catch (const std::runtime_error& error) {
         ShowFatalError(error.what());
@@ -236,8 +244,8 @@ int RunGame(int argc, char** argv)
     std::error_code failure;
     std::filesystem::current_path(commandLine.game.gameFolder, failure);
     if (failure)
-        ShowFatalError("The game folder \"" + commandLine.game.gameFolder.string() + "\" cannot be opened: " +
-                       failure.message() + ".");
+        ShowFatalError("The game folder \"" + commandLine.game.gameFolder.string() +
+                       "\" cannot be opened: " + failure.message() + ".");
     SetGameFolder(commandLine.game.gameFolder);
     if (commandLine.seed)
         SeedRandom(*commandLine.seed);
@@ -259,10 +267,11 @@ int RunGame(int argc, char** argv)
             return true;
         }
         std::filesystem::path logo = ResolveGamePath("gfx\\logo.png");
-        return ExecuteSetupDialog(config, *form.Engine,
-                                  SetupDialogOptions{.title = "Kelvane Game FrameWork Test",
-                                                     .picture = std::filesystem::exists(logo) ? logo : std::filesystem::path{},
-                                                     .skinFile = "gui\\sunna.axs"});
+        return ExecuteSetupDialog(
+            config, *form.Engine,
+            SetupDialogOptions{.title = "Kelvane Game FrameWork Test",
+                               .picture = std::filesystem::exists(logo) ? logo : std::filesystem::path{},
+                               .skinFile = "gui\\sunna.axs"});
     };
 
     try {
@@ -294,4 +303,4 @@ int RunGame(int argc, char** argv)
     return 0;
 }
 
-}  // namespace kelvane
+} // namespace kelvane

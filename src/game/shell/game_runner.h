@@ -5,11 +5,11 @@
 //   tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]
 //   tessary --check [--game-dir DIR]
 
+#include "game/shell/main_form.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "game/shell/main_form.h"
 
 namespace kelvane {
 
@@ -21,13 +21,13 @@ struct CommandLine {
     std::filesystem::path script;
     bool help = false;
     bool check = false; // --check: check the game's files instead of playing
-
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& programFolder);
 
 // Runs the game; returns the process exit status.
 int RunGame(int argc, char** argv);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -1,12 +1,12 @@
 #include "game/shell/input_script.h"
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
-
 #include "common/numbers.h"
 #include "common/strings.h"
 #include "common/utf8.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace kelvane {
 
@@ -18,13 +18,13 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"frames", ScriptCommand::Kind::Frames},       {"wait", ScriptCommand::Kind::Wait},
-    {"down", ScriptCommand::Kind::Down},           {"up", ScriptCommand::Kind::Up},
-    {"press", ScriptCommand::Kind::Press},         {"type", ScriptCommand::Kind::Type},
-    {"move", ScriptCommand::Kind::Move},           {"mousedown", ScriptCommand::Kind::MouseDown},
-    {"mouseup", ScriptCommand::Kind::MouseUp},     {"click", ScriptCommand::Kind::Click},
-    {"wheel", ScriptCommand::Kind::Wheel},         {"shot", ScriptCommand::Kind::Shot},
-    {"state", ScriptCommand::Kind::State},         {"close", ScriptCommand::Kind::Close},
+    {"frames", ScriptCommand::Kind::Frames},   {"wait", ScriptCommand::Kind::Wait},
+    {"down", ScriptCommand::Kind::Down},       {"up", ScriptCommand::Kind::Up},
+    {"press", ScriptCommand::Kind::Press},     {"type", ScriptCommand::Kind::Type},
+    {"move", ScriptCommand::Kind::Move},       {"mousedown", ScriptCommand::Kind::MouseDown},
+    {"mouseup", ScriptCommand::Kind::MouseUp}, {"click", ScriptCommand::Kind::Click},
+    {"wheel", ScriptCommand::Kind::Wheel},     {"shot", ScriptCommand::Kind::Shot},
+    {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
 };
 
 std::vector<std::string> Words(std::string_view text)
@@ -51,7 +51,8 @@ public:
         size_t given = words.size() - 1;
         if (given < least || given > most)
             Fail("\"" + words[0] + "\" takes " +
-                 (least == most ? std::to_string(least) : std::to_string(least) + " to " + std::to_string(most)) +
+                 (least == most ? std::to_string(least)
+                                : std::to_string(least) + " to " + std::to_string(most)) +
                  " argument" + (most == 1 ? "" : "s") + ", not " + std::to_string(given));
     }
 
@@ -206,7 +207,8 @@ public:
 
     void Wheel(int delta)
     {
-        InputEvent event{.type = InputEventType::MouseWheel, .shift = shift_, .x = x_, .y = y_, .wheelDelta = delta};
+        InputEvent event{
+            .type = InputEventType::MouseWheel, .shift = shift_, .x = x_, .y = y_, .wheelDelta = delta};
         target_.Inject(event);
     }
 
@@ -244,7 +246,7 @@ int KeyOfCharacter(char32_t character)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::string& scriptName)
 {
@@ -274,12 +276,14 @@ std::vector<ScriptCommand> LoadInputScript(const std::filesystem::path& file)
     return ParseInputScript(content.str(), file.string());
 }
 
-void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target, const std::string& scriptName)
+void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
+                    const std::string& scriptName)
 {
     using Kind = ScriptCommand::Kind;
     ScriptInput input(target);
     auto fail = [&](const ScriptCommand& command, const std::string& problem) {
-        throw ScriptError("Script \"" + scriptName + "\", line " + std::to_string(command.line) + ": " + problem);
+        throw ScriptError("Script \"" + scriptName + "\", line " + std::to_string(command.line) + ": " +
+                          problem);
     };
 
     for (const ScriptCommand& command : commands) {
@@ -361,4 +365,4 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
         target.Close();
 }
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -18,28 +18,43 @@
 // A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
 // are part of the shift state of every later event until released.
 
+#include "platform/input.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-
 namespace kelvane {
 
 struct ScriptCommand {
-    enum class Kind { Frames, Wait, Down, Up, Press, Type, Move, MouseDown, MouseUp, Click, Wheel, Shot, State, Close };
+    enum class Kind {
+        Frames,
+        Wait,
+        Down,
+        Up,
+        Press,
+        Type,
+        Move,
+        MouseDown,
+        MouseUp,
+        Click,
+        Wheel,
+        Shot,
+        State,
+        Close
+    };
 
     Kind kind = Kind::Frames;
-    int line = 0;  // 1-based line in the script file
-    int count = 0;          // frames
-    double seconds = 0;     // wait
-    int key = 0;            // down, up, press
-    int x = 0;              // mouse commands
+    int line = 0;       // 1-based line in the script file
+    int count = 0;      // frames
+    double seconds = 0; // wait
+    int key = 0;        // down, up, press
+    int x = 0;          // mouse commands
     int y = 0;
     int wheelDelta = 0;
     MouseButton button = MouseButton::Left;
-    std::string text;       // type: the characters; shot, state: the file
+    std::string text; // type: the characters; shot, state: the file
 };
 
 // A script that cannot be run: the message names the file and the line.
@@ -72,4 +87,4 @@ public:
 void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
                     const std::string& scriptName);
 
-}  // namespace kelvane
+} // namespace kelvane

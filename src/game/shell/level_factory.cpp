@@ -2,8 +2,6 @@
 // other number an adventure level "lvl\<n>"; a folder without a level definition is the end of
 // the game.
 
-#include <filesystem>
-
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "game/levels/adventure_levels.h"
@@ -11,6 +9,8 @@
 #include "game/overlays/quiz_overlay.h"
 #include "game/shell/main_form.h"
 #include "game/shell/save_manager.h"
+
+#include <filesystem>
 
 namespace kelvane {
 
@@ -28,10 +28,11 @@ void EndGameUnlessLevelExists(const std::string& folder)
         ShowFatalError("Congratulations!\r\nYou seem to have beaten the game.");
     if (manager.DevModeLevel(-1) == manager.FCurrentLevel)
         ShowFatalError("You tried to cheat into a non-existant level. You failed.");
-    ShowFatalError("You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?");
+    ShowFatalError(
+        "You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?");
 }
 
-}  // namespace
+} // namespace
 
 LevelContext MakeLevelContext(TForm1& form)
 {
@@ -66,4 +67,4 @@ std::unique_ptr<TLevel> CreateGameLevel(int number)
     return std::make_unique<TCLV>(MakeLevelContext(form), folder);
 }
 
-}  // namespace kelvane
+} // namespace kelvane

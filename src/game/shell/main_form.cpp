@@ -1,7 +1,5 @@
 #include "game/shell/main_form.h"
 
-#include <filesystem>
-
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/files.h"
@@ -15,6 +13,8 @@
 #include "game/shell/save_manager.h"
 #include "platform/font.h"
 #include "platform/perf_counter.h"
+
+#include <filesystem>
 
 namespace kelvane {
 
@@ -51,7 +51,7 @@ int ParseResolutionPart(std::string_view text)
     return *value;
 }
 
-}  // namespace
+} // namespace
 
 TForm1& Form1()
 {
@@ -85,13 +85,15 @@ TForm1::~TForm1()
 
 std::filesystem::path TForm1::ConfigPath() const
 {
-    const std::filesystem::path& folder = options_.configFolder.empty() ? options_.gameFolder : options_.configFolder;
+    const std::filesystem::path& folder =
+        options_.configFolder.empty() ? options_.gameFolder : options_.configFolder;
     return std::filesystem::absolute(folder / "config.ini");
 }
 
 std::filesystem::path TForm1::SaveFolder() const
 {
-    const std::filesystem::path& folder = options_.saveFolder.empty() ? options_.gameFolder : options_.saveFolder;
+    const std::filesystem::path& folder =
+        options_.saveFolder.empty() ? options_.gameFolder : options_.saveFolder;
     return std::filesystem::absolute(folder / "sav");
 }
 
@@ -184,7 +186,8 @@ void TForm1::LoadIni()
 void TForm1::ApplyStoredSettings(const IniFile& config)
 {
     SurfaceSettings& settings = Engine->Settings();
-    std::vector<std::string> parts = SplitString("x", config.ReadString("ad2dsetup", "resolution", "1024x768x32"), 0);
+    std::vector<std::string> parts =
+        SplitString("x", config.ReadString("ad2dsetup", "resolution", "1024x768x32"), 0);
     if (parts.size() != 3)
         throw MalformedConfig{};
     settings.width = ParseResolutionPart(parts[0]);
@@ -284,7 +287,8 @@ void TForm1::DrawFPS()
     if (!ShowFPS || !PerfMon)
         return;
     if (!fpsFont_)
-        fpsFont_ = std::make_unique<Font>(FontSettings{.family = "Calibri", .size = 12, .color = Rgba{255, 255, 255, 255}});
+        fpsFont_ = std::make_unique<Font>(
+            FontSettings{.family = "Calibri", .size = 12, .color = Rgba{255, 255, 255, 255}});
     fpsFont_->TextOut(*Engine, 5, 5, "FPS: " + std::to_string(PerfMon->FPS()));
 }
 
@@ -423,4 +427,4 @@ void TForm1::FormMouseWheel(ShiftState shift, int x, int y, int wheelDelta)
         Quiz->MouseWheelJack(shift, x, y, wheelDelta);
 }
 
-}  // namespace kelvane
+} // namespace kelvane

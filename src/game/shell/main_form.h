@@ -8,17 +8,17 @@
 //   [Frame loop]      RenderLoop, DrawFPS
 //   [Input]           SetupLevel, HandleEvent (the GUI first, then the form, then the level)
 
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "common/ini_file.h"
 #include "game/levels/key_bindings.h"
 #include "game/levels/level.h"
 #include "platform/input.h"
 #include "platform/surface.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace kelvane {
 
@@ -36,11 +36,11 @@ struct SetupCancelled {};
 
 // How the program was started (command line).
 struct GameOptions {
-    std::filesystem::path gameFolder;  // holds gfx\, lvl\, fnt\ ...
+    std::filesystem::path gameFolder; // holds gfx\, lvl\, fnt\ ...
     // Where config.ini and sav\ are kept; empty: in the game folder.
     std::filesystem::path configFolder;
     std::filesystem::path saveFolder;
-    bool headless = false;             // no window on screen, no setup dialog
+    bool headless = false; // no window on screen, no setup dialog
     // Fixed frame time in seconds for every frame; unset: measured by the frame counter.
     std::optional<double> step;
 };
@@ -150,4 +150,4 @@ private:
 TForm1& Form1();
 bool HasForm1();
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -201,7 +201,7 @@ void PauseMenu::GuiAchievementScrollBarChange()
 
 namespace {
 constexpr Rgba kHallOfFamePage{246, 240, 225, 255};
-}  // namespace
+} // namespace
 
 void PauseMenu::DrawAchievementList()
 {

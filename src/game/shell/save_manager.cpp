@@ -1,15 +1,5 @@
 #include "game/shell/save_manager.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <unistd.h>
-
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/files.h"
@@ -20,6 +10,16 @@
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/quiz_overlay.h"
 #include "game/shell/main_form.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <unistd.h>
 
 namespace kelvane {
 
@@ -126,7 +126,8 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& saveFolder)
     for (const fs::directory_entry& entry : fs::directory_iterator(saveFolder, ignored)) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with(prefix))
-            removeIfStale(entry.path(), name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size()));
+            removeIfStale(entry.path(),
+                          name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size()));
     }
     const fs::path tmpFolder = saveFolder / "tmp";
     if (!fs::is_directory(fs::symlink_status(tmpFolder, ignored)))
@@ -148,7 +149,7 @@ bool IsLink(const std::filesystem::path& path)
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored));
 }
 
-}  // namespace
+} // namespace
 
 TSaveManager::TSaveManager(TForm1& form)
     : CreateLevelObject(CreateGameLevel), form_(form), ini_(form.ConfigPath())
@@ -365,9 +366,10 @@ bool TSaveManager::Save(std::string* error)
     for (const char* name : kEntryNames) {
         if (IsLink(tmpFolder) || IsLink(tmpFolder / name)) {
             if (error)
-                *error = "The game could not be saved, the previous save is kept: \"" +
-                         (IsLink(tmpFolder) ? tmpFolder : tmpFolder / name).string() +
-                         "\" is a link, and the game writes its temporary files only into a folder of its own.";
+                *error =
+                    "The game could not be saved, the previous save is kept: \"" +
+                    (IsLink(tmpFolder) ? tmpFolder : tmpFolder / name).string() +
+                    "\" is a link, and the game writes its temporary files only into a folder of its own.";
             return false;
         }
     }
@@ -400,4 +402,4 @@ bool TSaveManager::Save(std::string* error)
     return written;
 }
 
-}  // namespace kelvane
+} // namespace kelvane

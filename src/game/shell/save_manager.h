@@ -7,13 +7,13 @@
 // has returned, before the next frame is drawn. The save file is replaced atomically, and a
 // damaged one is kept aside as "savefile.csf.bad" while a new game starts.
 
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "common/ini_file.h"
 #include "common/key_value.h"
 #include "game/levels/level.h"
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace kelvane {
 
@@ -89,4 +89,4 @@ std::unique_ptr<TLevel> CreateGameLevel(int number);
 // the level and whether input is allowed now.
 LevelContext MakeLevelContext(TForm1& form);
 
-}  // namespace kelvane
+} // namespace kelvane

@@ -79,11 +79,12 @@ KtaStoredPlace KeywordPlace(const KtaPlace& place)
                     KeywordSections::Entry(syntax, parameters), static_cast<size_t>(place.set))),
                 ""};
     case KtaPlace::Part::SetAction:
-        return {entry,
-                KeywordSections::Action(KeywordSections::ConditionSet(KeywordSections::Entry(syntax, parameters),
-                                                                      static_cast<size_t>(place.set)),
-                                        item),
-                "Par0"};
+        return {
+            entry,
+            KeywordSections::Action(KeywordSections::ConditionSet(KeywordSections::Entry(syntax, parameters),
+                                                                  static_cast<size_t>(place.set)),
+                                    item),
+            "Par0"};
     case KtaPlace::Part::ElseAction:
         return {entry, KeywordSections::ElseAction(KeywordSections::Entry(syntax, parameters), item), "Par0"};
     default:

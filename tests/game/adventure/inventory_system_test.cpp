@@ -416,7 +416,8 @@ TEST_F(InventorySystemTest, TheCountSaysHowManyItemsThereAreWithinASaneBound)
 
     for (const char* count : {"2000000000", "-1"}) {
         SCOPED_TRACE(count);
-        testing::WriteFile(dir / "lvl/3/Inv.rec", std::string("[main]\r\ncount=") + count + "\r\n[0]\r\nID=a\r\n");
+        testing::WriteFile(dir / "lvl/3/Inv.rec",
+                           std::string("[main]\r\ncount=") + count + "\r\n[0]\r\nID=a\r\n");
         try {
             TCInventorySystem refused(*surface, *popups, "lvl\\3\\Inv.rec");
             FAIL() << "no error";

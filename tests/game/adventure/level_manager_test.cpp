@@ -12,8 +12,8 @@ namespace kelvane {
 namespace {
 
 using testing::AdventureFixture;
-using ::testing::ElementsAre;
 using testing::Box;
+using ::testing::ElementsAre;
 using testing::FixtureArea;
 using testing::FixtureObject;
 using testing::Floor;
@@ -94,7 +94,10 @@ public:
     void Say(std::string_view, std::string_view, std::string_view) override {}
     void Choose(std::string_view, std::string_view, std::string_view) override {}
     void RequestMessageOnFinish(TCQueueManager&) override { log_.push_back("dialog request"); }
-    void RequestMessageOnFinish(std::function<void()>, const void*) override { log_.push_back("dialog line"); }
+    void RequestMessageOnFinish(std::function<void()>, const void*) override
+    {
+        log_.push_back("dialog line");
+    }
     void RevealCurrentLine() override {}
     void WithdrawRequests(const void*) override { log_.push_back("dialog withdraw"); }
     void DropLines() override { log_.push_back("dialog drop"); }

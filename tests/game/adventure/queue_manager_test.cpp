@@ -4,12 +4,12 @@
 
 #include "adventure_fixture.h"
 #include "common/fatal_error.h"
+#include "game/adventure/dialog_system.h"
 #include "game/adventure/format/level_files.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/queue_manager.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
-#include "game/adventure/dialog_system.h"
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
 #include "game/overlays/recording_quiz.h"
@@ -431,7 +431,8 @@ TEST(QueueManagerTest, LinesSaidInAnAreaGoWithItWhenThePlayerLeaves)
 {
     World world;
     auto manager = world.Load({Thing("box", 0, 0)});
-    Q(*manager, "box").Queue(Else({Line(caSay, "Stay a while.", "Box", "box"), Line(caSay, "And listen.", "Box", "box")}));
+    Q(*manager, "box")
+        .Queue(Else({Line(caSay, "Stay a while.", "Box", "box"), Line(caSay, "And listen.", "Box", "box")}));
     ASSERT_TRUE(Dialogs(*manager).DialogActive());
     manager->ChangeArea("cellar", "stairs");
     EXPECT_FALSE(Dialogs(*manager).DialogActive());
@@ -686,8 +687,8 @@ TEST(QueueManagerTest, RequestsAreRestoredInOrderAndUnknownNamesSkipped)
 
 std::unique_ptr<TCLevelManager> Resumed(World& world, const StringList& saved)
 {
-    auto manager = std::make_unique<TCLevelManager>(*world.surface, nullptr, &world.popups, &world.quiz, "lvl\\9",
-                                                    TCLevelManager::AreaEntry::Later);
+    auto manager = std::make_unique<TCLevelManager>(*world.surface, nullptr, &world.popups, &world.quiz,
+                                                    "lvl\\9", TCLevelManager::AreaEntry::Later);
     manager->Load(saved);
     return manager;
 }
@@ -717,7 +718,8 @@ TEST(QueueManagerTest, AResumedIdleScriptThatHadEndedDoesNothingAgain)
                     .Actions = {Plain(caArrest), Line(caSay, "Welcome.", "Box", "box"), Set("IntroDone", "1"),
                                 Plain(caRelease)}}}}},
         {"an unguarded line", Else({Line(caSay, "Hello again.", "Box", "box")})},
-        {"a guarded item", {.Alts = {{.Conditions = {HasItem("gem", false)}, .Actions = {Plain(caGetItem, "gem")}}}}},
+        {"a guarded item",
+         {.Alts = {{.Conditions = {HasItem("gem", false)}, .Actions = {Plain(caGetItem, "gem")}}}}},
         {"tokens", Else({Plain(caGivePills, {}, {}, 1)})},
     };
     for (const Case& c : cases) {
@@ -768,9 +770,9 @@ TEST(QueueManagerTest, AnIntroSavedWhileItHoldsThePlayerHoldsItUntilItsLineIsCon
 
 TEST(QueueManagerTest, AResumedRunOfLinesShowsEveryLineNotYetConfirmedInOrder)
 {
-    const TCActions talk = Else({Line(caSay, "One.", "Box", "box"), Line(caSay, "Two.", "Box", "box"),
-                                 Line(caSay, "Three.", "Box", "box"), Line(caChoice, "Yes", "No", "answer"),
-                                 Set("after", "1")});
+    const TCActions talk =
+        Else({Line(caSay, "One.", "Box", "box"), Line(caSay, "Two.", "Box", "box"),
+              Line(caSay, "Three.", "Box", "box"), Line(caChoice, "Yes", "No", "answer"), Set("after", "1")});
     struct Case {
         int confirmed; // lines the player went through before the save
         std::vector<std::string> shownAgain;
@@ -863,8 +865,8 @@ TEST(QueueManagerTest, ASaveFromBeforeTheNewKeysStillLoads)
     StringList old;
     for (const std::string& line : saved) {
         const std::string key = line.substr(0, line.find('='));
-        if (key != "PXF" && key != "PYF" && key != "PDir" && key != "PCanMove" && key != "Finish" && key != "APos" &&
-            key != "AActive" && key != "Triggered")
+        if (key != "PXF" && key != "PYF" && key != "PDir" && key != "PCanMove" && key != "Finish" &&
+            key != "APos" && key != "AActive" && key != "Triggered")
             old.push_back(line);
     }
     auto manager = Resumed(world, old);

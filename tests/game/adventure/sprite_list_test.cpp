@@ -5,7 +5,6 @@
 #include "platform/sprite_engine.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -30,18 +29,10 @@ TEST(SpriteListTest, FindsTheFirstEntryOfANameIgnoringCaseAndTheNextOnceItIsGone
         const char* name;
         int expected; // index into sprites; -1 for none
     } cases[] = {
-        {"", "gull", 0},
-        {"", "gULL", 0},
-        {"", "CRATE", 1},
-        {"", "éCLAIR", 3},
-        {"", "A\xFFZ", 4},
-        {"", "a\xFEz", -1},
-        {"", "gul", -1},
-        {"", "", -1},
+        {"", "gull", 0},        {"", "gULL", 0},      {"", "CRATE", 1},     {"", "éCLAIR", 3},
+        {"", "A\xFFZ", 4},      {"", "a\xFEz", -1},   {"", "gul", -1},      {"", "", -1},
         {"GuLL", "gull", 2}, // the first "gull" went; the next entry of the name answers
-        {"gull", "Gull", 5},
-        {"GULL", "gull", -1},
-        {"GULL", "crate", 1}, // an unknown name removes nothing
+        {"gull", "Gull", 5},    {"GULL", "gull", -1}, {"GULL", "crate", 1}, // an unknown name removes nothing
         {"crate", "crate", -1},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
+#include "common/ini_file.h"
 #include "game/adventure/adventure_fixture.h"
 #include "game/adventure/player_sprite.h"
-#include "common/ini_file.h"
 #include "game/levels/adventure_levels.h"
 #include "game/levels/key_bindings.h"
 #include "game/overlays/recording_quiz.h"

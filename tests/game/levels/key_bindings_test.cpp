@@ -9,8 +9,8 @@ namespace {
 
 TEST(KeyBindingsTest, BoundKeysBecomeTheClassicKeysAndTheClassicOnesStepAside)
 {
-    const IniFile config = IniFile::FromLines(
-        {"[keys]", "walk_up=Up", "walk_left=Left", "walk_down=Down", "walk_right=Right", "interact=e", "pause=P"});
+    const IniFile config = IniFile::FromLines({"[keys]", "walk_up=Up", "walk_left=Left", "walk_down=Down",
+                                               "walk_right=Right", "interact=e", "pause=P"});
     std::vector<std::string> problems;
     const KeyBindings keys = KeyBindings::FromConfig(config, &problems);
     EXPECT_TRUE(problems.empty());
@@ -19,10 +19,17 @@ TEST(KeyBindingsTest, BoundKeysBecomeTheClassicKeysAndTheClassicOnesStepAside)
         int seen;
     };
     const Case cases[] = {
-        {key::Up, key::Letter('W')},        {key::Right, key::Letter('D')}, {key::Letter('E'), key::Letter('F')},
-        {key::Letter('P'), key::Escape},    {key::Letter('W'), 0},          {key::Letter('F'), 0},
-        {key::Escape, 0},                   {key::Space, key::Space},       {key::Shift, key::Shift},
-        {key::Letter('X'), key::Letter('X')}, {key::Return, key::Return},
+        {key::Up, key::Letter('W')},
+        {key::Right, key::Letter('D')},
+        {key::Letter('E'), key::Letter('F')},
+        {key::Letter('P'), key::Escape},
+        {key::Letter('W'), 0},
+        {key::Letter('F'), 0},
+        {key::Escape, 0},
+        {key::Space, key::Space},
+        {key::Shift, key::Shift},
+        {key::Letter('X'), key::Letter('X')},
+        {key::Return, key::Return},
     };
     for (const Case& c : cases)
         EXPECT_EQ(keys.Translate(c.pressed), c.seen) << KeyName(c.pressed);

@@ -67,7 +67,8 @@ protected:
 
         std::filesystem::create_directories(folder.path() / "lvl" / "1");
         std::string error;
-        ASSERT_TRUE(SaveTextAdventure(folder.path() / "lvl" / "1" / "Intro.kta", IntroDocument(), &error)) << error;
+        ASSERT_TRUE(SaveTextAdventure(folder.path() / "lvl" / "1" / "Intro.kta", IntroDocument(), &error))
+            << error;
     }
 
     LevelContext Context()

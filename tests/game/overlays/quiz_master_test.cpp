@@ -679,7 +679,8 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
         std::replace(copy.begin(), copy.end(), from, to);
         return copy;
     };
-    const StringList negativeCount = replaced("Count=" + std::to_string(quiz->Questions().size()), "Count=-3");
+    const StringList negativeCount =
+        replaced("Count=" + std::to_string(quiz->Questions().size()), "Count=-3");
     const StringList negativePills = replaced("Pills=0", "Pills=-3");
     const StringList negativeAttempts = replaced("Attempts=0", "Attempts=-1");
     ASSERT_NE(negativeCount, list);

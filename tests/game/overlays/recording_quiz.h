@@ -2,10 +2,10 @@
 // A quiz stand-in for the layers above the overlays: it records what the game asks of it and
 // answers with the state a test sets.
 
+#include "game/overlays/quiz_overlay.h"
+
 #include <string>
 #include <vector>
-
-#include "game/overlays/quiz_overlay.h"
 
 namespace kelvane::testing {
 
@@ -39,4 +39,4 @@ private:
     Log& log_;
 };
 
-}  // namespace kelvane::testing
+} // namespace kelvane::testing

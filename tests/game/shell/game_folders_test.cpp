@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <map>
-
 #include "game/shell/game_folders.h"
 #include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <map>
 
 namespace kelvane {
 namespace {
@@ -20,9 +19,11 @@ protected:
         testing::WriteFile(root / "portable" / "tessary", "");
     }
 
-    GameFolders Locate(std::optional<fs::path> gameDir, std::optional<fs::path> userDir, const fs::path& program)
+    GameFolders Locate(std::optional<fs::path> gameDir, std::optional<fs::path> userDir,
+                       const fs::path& program)
     {
-        return LocateGame(gameDir, userDir, program, [this](const std::string& name) { return environment[name]; });
+        return LocateGame(gameDir, userDir, program,
+                          [this](const std::string& name) { return environment[name]; });
     }
 
     testing::TempDir root;
@@ -44,14 +45,34 @@ TEST_F(GameFoldersTest, WhereTheGameAndThePlayersFilesAre)
     const fs::path xdgConfig = "/home/ann/.config/kelvane/kelvane";
     const fs::path xdgData = "/home/ann/.local/share/kelvane/kelvane";
     const Case cases[] = {
-        {"a game beside the program keeps everything in it", {}, {}, root / "portable", root / "portable",
-         root / "portable", root / "portable"},
-        {"the installed game keeps the player's files in the XDG folders", {}, {}, root / "bin", installed,
-         xdgConfig, xdgData},
-        {"--game-dir on the installed folder is still the installed game", installed, {}, root / "portable",
-         installed, xdgConfig, xdgData},
-        {"--game-dir elsewhere keeps everything in it", root / "portable", {}, root / "bin", root / "portable",
-         root / "portable", root / "portable"},
+        {"a game beside the program keeps everything in it",
+         {},
+         {},
+         root / "portable",
+         root / "portable",
+         root / "portable",
+         root / "portable"},
+        {"the installed game keeps the player's files in the XDG folders",
+         {},
+         {},
+         root / "bin",
+         installed,
+         xdgConfig,
+         xdgData},
+        {"--game-dir on the installed folder is still the installed game",
+         installed,
+         {},
+         root / "portable",
+         installed,
+         xdgConfig,
+         xdgData},
+        {"--game-dir elsewhere keeps everything in it",
+         root / "portable",
+         {},
+         root / "bin",
+         root / "portable",
+         root / "portable",
+         root / "portable"},
         {"--user-dir holds both", {}, root / "mine", root / "bin", installed, root / "mine", root / "mine"},
     };
     for (const Case& c : cases) {
@@ -78,7 +99,8 @@ TEST_F(GameFoldersTest, AnIdentifierThatWouldLeaveItsFolderOrNoHomeIsExplained)
 {
     for (const char* id : {"..", "../../etc", "a/b"}) {
         SCOPED_TRACE(id);
-        testing::WriteFile(root / "share" / "kelvane" / "game.ini", std::string("[game]\r\nid=") + id + "\r\n");
+        testing::WriteFile(root / "share" / "kelvane" / "game.ini",
+                           std::string("[game]\r\nid=") + id + "\r\n");
         EXPECT_THROW(Locate({}, {}, root / "bin"), std::runtime_error);
     }
     fs::remove(root / "share" / "kelvane" / "game.ini");
@@ -86,5 +108,5 @@ TEST_F(GameFoldersTest, AnIdentifierThatWouldLeaveItsFolderOrNoHomeIsExplained)
     EXPECT_THROW(Locate({}, {}, root / "bin"), std::runtime_error);
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

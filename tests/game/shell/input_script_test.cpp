@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "game/shell/input_script.h"
+
+#include <gtest/gtest.h>
 
 namespace kelvane {
 namespace {
@@ -133,15 +133,33 @@ public:
 TEST(InputScript, DrivesTheGameInOrderAndClosesAtTheEnd)
 {
     RecordingTarget target;
-    RunInputScript(ParseInputScript("down Ctrl\npress Q\nup Ctrl\ntype a1!\nmousedown 3 4\nmove 7 8\nwheel 120\n"
-                                    "mouseup 7 8\nwait 0.05\nshot a.png\n",
-                                    "s"),
-                   target, "s");
+    RunInputScript(
+        ParseInputScript("down Ctrl\npress Q\nup Ctrl\ntype a1!\nmousedown 3 4\nmove 7 8\nwheel 120\n"
+                         "mouseup 7 8\nwait 0.05\nshot a.png\n",
+                         "s"),
+        target, "s");
     std::vector<std::string> expected = {
-        "down 17 +ctrl", "down 81 +ctrl", "frame", "up 81 +ctrl", "up 17",
-        "down 65", "char a", "up 65", "down 49", "char 1", "up 49", "char !",
-        "mousedown 3,4 +left", "move +left", "wheel 120 at 7 +left", "mouseup",
-        "frame", "frame", "frame", "shot a.png", "close",
+        "down 17 +ctrl",
+        "down 81 +ctrl",
+        "frame",
+        "up 81 +ctrl",
+        "up 17",
+        "down 65",
+        "char a",
+        "up 65",
+        "down 49",
+        "char 1",
+        "up 49",
+        "char !",
+        "mousedown 3,4 +left",
+        "move +left",
+        "wheel 120 at 7 +left",
+        "mouseup",
+        "frame",
+        "frame",
+        "frame",
+        "shot a.png",
+        "close",
     };
     EXPECT_EQ(target.log, expected);
 }
@@ -162,5 +180,5 @@ TEST(InputScript, StopsWhenTheGameEndsAndReportsFailedWrites)
     }
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "common/fatal_error.h"
 #include "game/shell/shell_test_support.h"
 #include "platform/perf_counter.h"
+
+#include <gtest/gtest.h>
 
 namespace kelvane {
 namespace {
@@ -40,7 +40,8 @@ TEST(LoadIni, StoredSettingsPrepareTheSurface)
     };
     const Case cases[] = {
         {"[ad2dsetup]\nresolution=800x600x24\n", 800, 600, 32, DisplayMode::Windowed, false, false},
-        {"[ad2dsetup]\nresolution=800x600x16\nfullscreen=1\n", 800, 600, 16, DisplayMode::FullScreen, false, false},
+        {"[ad2dsetup]\nresolution=800x600x16\nfullscreen=1\n", 800, 600, 16, DisplayMode::FullScreen, false,
+         false},
         {"[AD2DSETUP]\nCurRes=1\nfullscreen=1\nvsync=1\n[options]\nFPS=1\n", 1024, 768, 32,
          DisplayMode::DesktopFullScreen, true, true},
     };
@@ -64,7 +65,8 @@ TEST(LoadIni, DisplayModeFollowsCurresBeforeFullscreen)
 {
     FormFixture fixture;
     fixture.form = nullptr;
-    fixture.form = std::make_unique<TForm1>(GameOptions{.gameFolder = fixture.folder.path(), .headless = false});
+    fixture.form =
+        std::make_unique<TForm1>(GameOptions{.gameFolder = fixture.folder.path(), .headless = false});
     testing::WriteFile(fixture.form->ConfigPath(), "[ad2dsetup]\ncurres=1\nfullscreen=1\n");
     fixture.form->Engine = std::make_unique<Surface>();
     fixture.form->LoadIni();
@@ -79,14 +81,16 @@ TEST(LoadIni, AMalformedResolutionDeletesTheFileAndEndsTheProgram)
 {
     for (const char* resolution : {"800X600X32", "800x600", "800xax32", "x600x32"}) {
         FormFixture fixture;
-        testing::WriteFile(fixture.form->ConfigPath(), std::string("[ad2dsetup]\nresolution=") + resolution + "\n");
+        testing::WriteFile(fixture.form->ConfigPath(),
+                           std::string("[ad2dsetup]\nresolution=") + resolution + "\n");
         fixture.form->Engine = std::make_unique<Surface>();
         try {
             fixture.form->LoadIni();
             ADD_FAILURE() << resolution << " was accepted";
         } catch (const FatalError& error) {
-            EXPECT_STREQ(error.what(), "The configuration file seems to be damaged or inaccessible. Please restart "
-                                       "the program.");
+            EXPECT_STREQ(error.what(),
+                         "The configuration file seems to be damaged or inaccessible. Please restart "
+                         "the program.");
         }
         EXPECT_FALSE(std::filesystem::exists(fixture.form->ConfigPath())) << resolution;
     }
@@ -182,13 +186,22 @@ TEST_F(FrameLoop, InputRoutingFollowsTheQuizAndTheMenu)
         {true, {.type = InputEventType::Character, .text = "a"}, {"quiz char a", "level char a"}, true},
         // Escape while the quiz is shown goes to the quiz and does not open the menu.
         {true, {.type = InputEventType::KeyDown, .key = key::Escape}, {"quiz key 27", "level key 27"}, true},
-        {false, {.type = InputEventType::KeyDown, .key = key::Escape}, {"quiz key 27", "level key 27"}, false},
+        {false,
+         {.type = InputEventType::KeyDown, .key = key::Escape},
+         {"quiz key 27", "level key 27"},
+         false},
         {false, {.type = InputEventType::KeyDown, .key = key::Escape}, {"quiz key 27", "level key 27"}, true},
         {false, {.type = InputEventType::MouseDown, .x = 3, .y = 4}, {"level mousedown"}, true},
-        {true, {.type = InputEventType::MouseDown, .x = 3, .y = 4}, {"quiz mousedown", "level mousedown"}, true},
+        {true,
+         {.type = InputEventType::MouseDown, .x = 3, .y = 4},
+         {"quiz mousedown", "level mousedown"},
+         true},
         {true, {.type = InputEventType::MouseMove, .x = 3, .y = 4}, {"quiz mousemove"}, true},
         // The wheel reaches the quiz and still fires the level's wheel events.
-        {true, {.type = InputEventType::MouseWheel, .wheelDelta = 120}, {"quiz wheel 120", "level wheelup"}, true},
+        {true,
+         {.type = InputEventType::MouseWheel, .wheelDelta = 120},
+         {"quiz wheel 120", "level wheelup"},
+         true},
         {false, {.type = InputEventType::MouseWheel, .wheelDelta = -120}, {"level wheeldown"}, true},
     };
     for (const Step& step : steps) {
@@ -229,5 +242,5 @@ TEST_F(FrameLoop, FrameRateTextAppearsOnlyWhenAskedFor)
     EXPECT_GT(litPixels(), 10);
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

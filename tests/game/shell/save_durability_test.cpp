@@ -11,8 +11,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-
-#include "common/random.h"
 #include <set>
 #include <string>
 #include <sys/wait.h>

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <cstdio>
-
 #include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/random.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/shell_test_support.h"
 #include "platform/perf_counter.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
 
 namespace kelvane {
 namespace {
@@ -69,7 +68,8 @@ TEST_F(SaveManagerTest, FirstStartBeginsAtLevelOneAsDaveAndWritesTheSave)
     EXPECT_EQ(manager().FCurrentLevel, 1);
     EXPECT_EQ(fixture.form->PlayerName, "Dave");
     // The generator's state goes with the save, so a resumed game draws what it would have.
-    EXPECT_EQ(Entry("main"), (StringList{"", "[main]", "Level=1", "PlayerName=Dave", "Random=" + RandomState(), ""}));
+    EXPECT_EQ(Entry("main"),
+              (StringList{"", "[main]", "Level=1", "PlayerName=Dave", "Random=" + RandomState(), ""}));
     // The level's own lines follow the number of the level they belong to.
     EXPECT_EQ(Entry("lvl"), (StringList{"[SavedLevel]", "Number=1", "", "[L]", "n=1"}));
     // No achievement system: an empty list is written as the marker line.
@@ -195,7 +195,8 @@ TEST_F(SaveManagerTest, ADamagedSaveIsKeptAsideAndANewGameStarts)
         testing::WriteFile(entryFolder / "main", main);
         testing::WriteFile(entryFolder / "lvl", lvl);
         std::filesystem::create_directories(fixture.folder.path() / "sav");
-        ASSERT_TRUE(AddToArchive(SaveFile(), {(entryFolder / "main").string(), (entryFolder / "lvl").string()}));
+        ASSERT_TRUE(
+            AddToArchive(SaveFile(), {(entryFolder / "main").string(), (entryFolder / "lvl").string()}));
         std::string damaged = testing::ReadFile(SaveFile());
 
         reports.clear();
@@ -269,5 +270,5 @@ TEST_F(SaveManagerTest, TheLastLevelEndsTheGameWithTheRightMessage)
     }
 }
 
-}  // namespace
-}  // namespace kelvane
+} // namespace
+} // namespace kelvane

@@ -2,17 +2,17 @@
 // Stand-ins for the shell's tests: a level and a quiz (recording_quiz.h) that record what the
 // form does to them, and a game folder with a form whose surface runs headless.
 
+#include "common/fatal_error.h"
+#include "common/files.h"
+#include "game/levels/level.h"
+#include "game/overlays/recording_quiz.h"
+#include "game/shell/main_form.h"
+#include "support/test_support.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "common/fatal_error.h"
-#include "common/files.h"
-#include "game/overlays/recording_quiz.h"
-#include "game/levels/level.h"
-#include "game/shell/main_form.h"
-#include "support/test_support.h"
 
 namespace kelvane::testing {
 
@@ -55,7 +55,8 @@ public:
     FormFixture()
     {
         SetGameFolder(folder.path());
-        form = std::make_unique<TForm1>(GameOptions{.gameFolder = folder.path(), .headless = true, .step = 1.0 / 60});
+        form = std::make_unique<TForm1>(
+            GameOptions{.gameFolder = folder.path(), .headless = true, .step = 1.0 / 60});
         form->RunSetupDialog = [this](IniFile& config) {
             ++setupDialogRuns;
             config.WriteString("ad2dsetup", "resolution", "640x480x32");
@@ -66,7 +67,8 @@ public:
     // An initialised headless surface of 320 x 240.
     void StartSurface()
     {
-        form->Engine = std::make_unique<Surface>(SurfaceSettings{.width = 320, .height = 240, .headless = true});
+        form->Engine =
+            std::make_unique<Surface>(SurfaceSettings{.width = 320, .height = 240, .headless = true});
         if (!form->Engine->Initialize())
             throw std::runtime_error(form->Engine->LastError());
     }
@@ -76,4 +78,4 @@ public:
     int setupDialogRuns = 0;
 };
 
-}  // namespace kelvane::testing
+} // namespace kelvane::testing

@@ -3,8 +3,8 @@
 #include "common/archive.h"
 #include "common/colors.h"
 #include "common/fatal_error.h"
-#include "common/key_value.h"
 #include "common/files.h"
+#include "common/key_value.h"
 #include "common/numbers.h"
 #include "common/text_encoding.h"
 #include "common/utf8.h"
@@ -365,7 +365,7 @@ enum ActionKeys : unsigned {
     S1 = 1 << 1,
     S2 = 1 << 2,
     D = 1 << 3,
-    P = 1 << 4,  // PX and PY
+    P = 1 << 4, // PX and PY
     I = 1 << 5,
     All = ID | S1 | S2 | D | P | I,
 };
@@ -642,6 +642,5 @@ LevelFiles WriteLevelFiles(const TCLevelRecord& level)
         WriteAreaFiles(tree, "A" + std::to_string(i) + "/", level.Areas[i]);
     return tree;
 }
-
 
 } // namespace kelvane

@@ -209,8 +209,9 @@ TEST_F(LevelFilesTest, AWrittenLevelLoadsBackAsTheSameRecord)
     box.DefaultFPS = 12.5;
     box.EntityType = cnObject;
     box.IdleLoop = true;
-    box.OnInteract.Alts = {{.Conditions = {{ccValue, 0, "door", "open"}},
-                            .Actions = {{.AType = caSay, .ObjectID = "box", .ValueS1 = "Hello", .ValueS2 = "Box"}}}};
+    box.OnInteract.Alts = {
+        {.Conditions = {{ccValue, 0, "door", "open"}},
+         .Actions = {{.AType = caSay, .ObjectID = "box", .ValueS1 = "Hello", .ValueS2 = "Box"}}}};
     box.IdleActions.ElseActions = {{.AType = caWait, .ValueD = 0.5}};
     TCAreaRecord hall;
     hall.ID = "hall";
