@@ -6,7 +6,7 @@
 #include "common/files.h"
 #include "fuzz_entries.h"
 #include "fuzz_support.h"
-#include "game/adventure/format/level_files.h"
+#include "levelformat/level_files.h"
 #include "textadventure/format/kta_file.h"
 #include "textadventure/interpreter.h"
 

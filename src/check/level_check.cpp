@@ -7,8 +7,8 @@
 #include "common/ini_file.h"
 #include "common/strings.h"
 #include "common/text_encoding.h"
-#include "game/adventure/format/animation_set.h"
-#include "game/adventure/format/level_files.h"
+#include "levelformat/animation_set.h"
+#include "levelformat/level_files.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "damaged_inputs.h"
-#include "game/adventure/format/level_files.h"
+#include "levelformat/level_files.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,7 +3,7 @@
 // the keeper's boat shed) and level 3 (the lamp room). The tool writes them with the game's own
 // writers and reads them back with the game's loaders.
 
-#include "game/adventure/format/data_model.h"
+#include "levelformat/data_model.h"
 
 namespace demo_levels {
 

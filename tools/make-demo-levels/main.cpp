@@ -32,7 +32,7 @@
 #include "common/files.h"
 #include "common/key_value.h"
 #include "common/text_encoding.h"
-#include "game/adventure/format/level_files.h"
+#include "levelformat/level_files.h"
 #include "levels.h"
 
 #include <SDL.h>

@@ -17,8 +17,8 @@
 //
 // Times are seconds, coordinates surface pixels.
 
-#include "game/adventure/format/data_model.h"
 #include "game/adventure/overlay_interfaces.h"
+#include "levelformat/data_model.h"
 #include "platform/bitmap.h"
 #include "platform/input.h"
 #include "platform/rect.h"

@@ -13,9 +13,9 @@
 // to the save manager at the end of the next update.
 
 #include "common/key_value.h"
-#include "game/adventure/format/animation_set.h"
-#include "game/adventure/format/data_model.h"
 #include "game/adventure/overlay_interfaces.h"
+#include "levelformat/animation_set.h"
+#include "levelformat/data_model.h"
 #include "platform/input.h"
 #include "platform/rgba.h"
 

@@ -5,8 +5,8 @@
 // pushed out of solid objects on its own layer, fires the collide and activate scripts of what
 // it touches, and interacts with the object in front of it.
 
-#include "game/adventure/format/animation_set.h"
-#include "game/adventure/format/data_model.h"
+#include "levelformat/animation_set.h"
+#include "levelformat/data_model.h"
 #include "platform/sprite_engine.h"
 
 #include <memory>

@@ -12,13 +12,13 @@
 #include "common/fatal_error.h"
 #include "common/numbers.h"
 #include "common/strings.h"
-#include "game/adventure/format/level_files.h"
 #include "game/adventure/level_manager.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/quiz_overlay.h"
+#include "levelformat/level_files.h"
 
 #include <algorithm>
 #include <cmath>

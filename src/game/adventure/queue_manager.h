@@ -7,7 +7,7 @@
 // Sections: [lifecycle] [scripts] [permission protocol] [save and load] [state]
 
 #include "common/key_value.h"
-#include "game/adventure/format/data_model.h"
+#include "levelformat/data_model.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,9 +4,9 @@
 // keeps its draw order relative to the player, and hands its interact, activate and collide
 // scripts to its own action queue when the player triggers them.
 
-#include "game/adventure/format/animation_set.h"
-#include "game/adventure/format/data_model.h"
 #include "game/adventure/queue_manager.h"
+#include "levelformat/animation_set.h"
+#include "levelformat/data_model.h"
 #include "platform/sprite_engine.h"
 
 #include <memory>

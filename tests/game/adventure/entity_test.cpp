@@ -1,9 +1,9 @@
 #include "adventure_fixture.h"
 #include "common/fatal_error.h"
-#include "game/adventure/format/animation_set.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
+#include "levelformat/animation_set.h"
 #include "platform/image.h"
 
 #include <gmock/gmock.h>

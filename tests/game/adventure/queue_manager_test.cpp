@@ -5,7 +5,6 @@
 #include "adventure_fixture.h"
 #include "common/fatal_error.h"
 #include "game/adventure/dialog_system.h"
-#include "game/adventure/format/level_files.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/queue_manager.h"
 #include "game/adventure/sprite_list.h"
@@ -13,6 +12,7 @@
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
 #include "game/overlays/recording_quiz.h"
+#include "levelformat/level_files.h"
 #include "terminals/text_terminal.h"
 
 #include <gmock/gmock.h>

@@ -11,7 +11,7 @@
 // Sections: [loaders] [single files] [section readers and writers]
 
 #include "common/key_value.h"
-#include "game/adventure/format/data_model.h"
+#include "levelformat/data_model.h"
 
 #include <map>
 #include <string>

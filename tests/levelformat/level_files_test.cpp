@@ -2,7 +2,7 @@
 #include "common/fatal_error.h"
 #include "common/numbers.h"
 #include "common/text_encoding.h"
-#include "game/adventure/format/level_files.h"
+#include "levelformat/level_files.h"
 #include "support/test_support.h"
 
 #include <algorithm>

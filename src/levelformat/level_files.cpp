@@ -1,4 +1,4 @@
-#include "game/adventure/format/level_files.h"
+#include "levelformat/level_files.h"
 
 #include "common/archive.h"
 #include "common/colors.h"

@@ -1,4 +1,4 @@
-#include "game/adventure/format/animation_set.h"
+#include "levelformat/animation_set.h"
 
 #include "common/fatal_error.h"
 #include "common/files.h"
