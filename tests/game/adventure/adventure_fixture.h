@@ -5,11 +5,14 @@
 
 #include "common/files.h"
 #include "game/adventure/level_manager.h"
+#include "game/adventure/sprite_list.h"
+#include "game/adventure/uber_sprite.h"
 #include "platform/render_test_support.h"
 #include "support/test_support.h"
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,5 +214,29 @@ private:
 
     std::filesystem::path root_;
 };
+
+// A headless surface, the fixture assets and one level "lvl\9" made of the given areas, run
+// without overlays.
+struct AdventureWorld {
+    TempDir dir;
+    std::unique_ptr<Surface> surface = MakeHeadlessSurface(320, 240);
+    AdventureFixture fixture{dir.path()};
+
+    std::unique_ptr<TCLevelManager> Load(const std::vector<FixtureArea>& areas,
+                                         const std::vector<std::string>& values = {})
+    {
+        fixture.WriteLevel("lvl\\9", areas, values);
+        return std::make_unique<TCLevelManager>(*surface, nullptr, nullptr, nullptr, "lvl\\9");
+    }
+};
+
+// The entity the level manager holds under this ID; a test that names a missing one fails.
+inline TCUberSprite& EntityOf(TCLevelManager& manager, const std::string& id)
+{
+    auto* entity = dynamic_cast<TCUberSprite*>(manager.SpriteList->Sprite(id));
+    if (!entity)
+        throw std::runtime_error("no entity " + id);
+    return *entity;
+}
 
 } // namespace kelvane::testing

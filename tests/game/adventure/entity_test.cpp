@@ -12,35 +12,14 @@
 namespace kelvane {
 namespace {
 
-using testing::AdventureFixture;
+using testing::EntityOf;
+using World = testing::AdventureWorld;
 using testing::Box;
 using testing::FixtureArea;
 using testing::FixtureObject;
 using testing::Floor;
 using ::testing::HasSubstr;
 using testing::SetScript;
-
-// A headless surface, the fixture assets and one level "lvl\9" made of the given area.
-struct World {
-    testing::TempDir dir;
-    std::unique_ptr<Surface> surface = testing::MakeHeadlessSurface(320, 240);
-    AdventureFixture fixture{dir.path()};
-
-    std::unique_ptr<TCLevelManager> Load(const std::vector<FixtureArea>& areas,
-                                         const std::vector<std::string>& values = {})
-    {
-        fixture.WriteLevel("lvl\\9", areas, values);
-        return std::make_unique<TCLevelManager>(*surface, nullptr, nullptr, nullptr, "lvl\\9");
-    }
-};
-
-TCUberSprite& Entity(TCLevelManager& manager, const std::string& id)
-{
-    auto* entity = dynamic_cast<TCUberSprite*>(manager.SpriteList->Sprite(id));
-    if (!entity)
-        throw std::runtime_error("no entity " + id);
-    return *entity;
-}
 
 // A big floor and the player at (100, 100) facing the given direction.
 FixtureArea Room(std::vector<FixtureObject> objects, char direction = 'S')
@@ -94,19 +73,19 @@ TEST(EntityTest, LoadPicksDefaultAnimationTileAndSharesImagesByName)
     wide.anims = "wide.can"; // same picture, cut 16 x 8
     auto manager = world.Load({Room({door, wide})});
 
-    TCUberSprite& floor = Entity(*manager, "floor");
+    TCUberSprite& floor = EntityOf(*manager, "floor");
     EXPECT_EQ(floor.FDefaultAnim, 5);
     EXPECT_EQ(floor.Frame(), 5);
     EXPECT_FALSE(floor.AnimActive);
     EXPECT_EQ(floor.GetImage()->PatternWidth(), 16);
 
-    TCUberSprite& found = Entity(*manager, "DOOR"); // names ignore case
+    TCUberSprite& found = EntityOf(*manager, "DOOR"); // names ignore case
     EXPECT_EQ(found.ID(), "door");
     EXPECT_EQ(found.FDefaultAnim, 0);
     EXPECT_EQ(found.AnimStart(), 0);
     EXPECT_FALSE(found.AnimActive); // Idle starts and ends on frame 0
 
-    TCUberSprite& shared = Entity(*manager, "wide");
+    TCUberSprite& shared = EntityOf(*manager, "wide");
     EXPECT_EQ(shared.GetImage(), found.GetImage());
     EXPECT_EQ(shared.GetImage()->PatternWidth(), 8);
     EXPECT_EQ(manager->SpriteList->Count(), 3);
@@ -116,7 +95,7 @@ TEST(EntityTest, SetAnimByTitleFallsBackToTheLoopingDefaultAt20Fps)
 {
     World world;
     auto manager = world.Load({Room({Box("door", 150, 40)})});
-    TCUberSprite& door = Entity(*manager, "door");
+    TCUberSprite& door = EntityOf(*manager, "door");
 
     door.SetAnim("Open", 8, false);
     EXPECT_EQ(door.AnimStart(), 0);
@@ -144,9 +123,9 @@ TEST(EntityTest, DepthFollowsLayersAndTheBottomEdgeOnThePlayersLayer)
     auto manager =
         world.Load({Room({Box("low", 300, 20, 0), Box("high", 300, 200, 2), Box("same", 100, 80)})});
     TPlayerSprite& player = *manager->Player;
-    TCUberSprite& low = Entity(*manager, "low");
-    TCUberSprite& high = Entity(*manager, "high");
-    TCUberSprite& same = Entity(*manager, "same");
+    TCUberSprite& low = EntityOf(*manager, "low");
+    TCUberSprite& high = EntityOf(*manager, "high");
+    TCUberSprite& same = EntityOf(*manager, "same");
     // The player stands at y 100 (bottom 148); "same" ends at 112: behind the player.
     manager->Update(0.01);
     EXPECT_LT(low.Z, player.Z);
@@ -277,7 +256,7 @@ TEST(PlayerTest, PushOutResolvesTiesDownThenRightThenLeftAndUpOnlyWhenStrictlySm
         block.onCollide = SetScript("hit", "1");
         auto manager = world.Load({Room({block})});
         TPlayerSprite& player = *manager->Player;
-        TCUberSprite& entity = Entity(*manager, "block");
+        TCUberSprite& entity = EntityOf(*manager, "block");
         player.X = 100;
         player.Y = 100;
         bool done = false;
@@ -301,8 +280,8 @@ TEST(PlayerTest, TriggersQueueOncePerIdleQueueAndOnlyNonEmptyScripts)
     rug.onInteract = SetScript("never", "1");
     FixtureObject mat = Box("mat", 110, 120, 0); // nothing to activate
     auto manager = world.Load({Room({rug, mat})});
-    TCUberSprite& rugEntity = Entity(*manager, "rug");
-    TCUberSprite& matEntity = Entity(*manager, "mat");
+    TCUberSprite& rugEntity = EntityOf(*manager, "rug");
+    TCUberSprite& matEntity = EntityOf(*manager, "mat");
 
     manager->Update(0.01);
     ASSERT_EQ(rugEntity.QMgr->QSets.size(), 1u);

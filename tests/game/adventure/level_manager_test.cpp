@@ -11,7 +11,8 @@
 namespace kelvane {
 namespace {
 
-using testing::AdventureFixture;
+using testing::EntityOf;
+using World = testing::AdventureWorld;
 using testing::Box;
 using ::testing::ElementsAre;
 using testing::FixtureArea;
@@ -19,27 +20,6 @@ using testing::FixtureObject;
 using testing::Floor;
 using ::testing::HasSubstr;
 using testing::SetScript;
-
-struct World {
-    testing::TempDir dir;
-    std::unique_ptr<Surface> surface = testing::MakeHeadlessSurface(320, 240);
-    AdventureFixture fixture{dir.path()};
-
-    std::unique_ptr<TCLevelManager> Load(const std::vector<FixtureArea>& areas,
-                                         const std::vector<std::string>& values = {})
-    {
-        fixture.WriteLevel("lvl\\9", areas, values);
-        return std::make_unique<TCLevelManager>(*surface, nullptr, nullptr, nullptr, "lvl\\9");
-    }
-};
-
-TCUberSprite& Entity(TCLevelManager& manager, const std::string& id)
-{
-    auto* entity = dynamic_cast<TCUberSprite*>(manager.SpriteList->Sprite(id));
-    if (!entity)
-        throw std::runtime_error("no entity " + id);
-    return *entity;
-}
 
 // Three areas: hall (two spawns, a box), cellar and attic, each with a floor.
 std::vector<FixtureArea> ThreeAreas()
@@ -149,11 +129,11 @@ TEST(LevelManagerTest, AreaChangesPlaceThePlayerAndKeepEntitiesOfTheSameArea)
     TPlayerSprite& player = *manager->Player;
     EXPECT_EQ(manager->CurrentArea, 0);
     EXPECT_EQ(manager->BGColor, (Rgba{10, 20, 30, 255}));
-    TCUberSprite* box = &Entity(*manager, "box");
+    TCUberSprite* box = &EntityOf(*manager, "box");
 
     // The same area again: only the player moves, and the camera follows.
     manager->ChangeArea(0, 1);
-    EXPECT_EQ(&Entity(*manager, "box"), box);
+    EXPECT_EQ(&EntityOf(*manager, "box"), box);
     EXPECT_EQ(player.X, 200);
     EXPECT_EQ(player.Direction(), U'E');
     EXPECT_EQ(manager->WorldToScreen({216, 84}), (IntPoint{160, 120}));
@@ -191,7 +171,7 @@ TEST(LevelManagerTest, AreaChangeDuringTheUpdateWaitsForItsEndAndTheLastOneWins)
 {
     World world;
     auto manager = world.Load(ThreeAreas());
-    TCUberSprite* box = &Entity(*manager, "box");
+    TCUberSprite* box = &EntityOf(*manager, "box");
     int calls = 0;
     manager->Engine->Add<CallbackSprite>([&] {
         if (calls++ > 0)
@@ -219,7 +199,7 @@ TEST(LevelManagerTest, AreaChangeFromAKeyHandlerWaitsUntilTheHandlerReturns)
     auto dialogs = std::make_unique<FakeDialogs>(log);
     FakeDialogs& dialog = *dialogs;
     manager->DlgSys = std::move(dialogs);
-    TCUberSprite* box = &Entity(*manager, "box");
+    TCUberSprite* box = &EntityOf(*manager, "box");
     dialog.onKey = [&] {
         manager->ChangeArea(1, 0);
         EXPECT_EQ(manager->SpriteList->Sprite("box"), box);
@@ -312,7 +292,7 @@ TEST(LevelManagerTest, SaveAndLoadRestoreAreaPlayerVariablesEntitiesAndQueues)
         manager->SetVarValue("Fresh", "x");
         manager->Player->X = 12.4;
         manager->Player->Y = 33.5;
-        TCUberSprite& chest = Entity(*manager, "chest");
+        TCUberSprite& chest = EntityOf(*manager, "chest");
         chest.X = 61.6;
         chest.Visible = false;
         chest.SetAnim("Open", 12.5, false);
@@ -345,7 +325,7 @@ TEST(LevelManagerTest, SaveAndLoadRestoreAreaPlayerVariablesEntitiesAndQueues)
     EXPECT_EQ(restored.GetVarValue("gold"), "7");
     EXPECT_EQ(restored.GetVarValue("Fresh"), "x");
     EXPECT_EQ(restored.GetVarValue("Other"), "1");
-    TCUberSprite& chest = Entity(restored, "chest");
+    TCUberSprite& chest = EntityOf(restored, "chest");
     EXPECT_EQ(chest.X, 62);
     EXPECT_FALSE(chest.Visible);
     EXPECT_EQ(chest.AnimStart(), 0);
@@ -355,7 +335,7 @@ TEST(LevelManagerTest, SaveAndLoadRestoreAreaPlayerVariablesEntitiesAndQueues)
     EXPECT_FALSE(chest.canDo);
     ASSERT_EQ(chest.QMgr->QSets.size(), 1u);
     EXPECT_EQ(chest.QMgr->QSets[0], queued);
-    EXPECT_TRUE(Entity(restored, "atticfloor").Visible);
+    EXPECT_TRUE(EntityOf(restored, "atticfloor").Visible);
 
     StringList again;
     restored.Save(again);

@@ -23,6 +23,7 @@ namespace kelvane {
 namespace {
 
 using testing::AdventureFixture;
+using testing::EntityOf;
 using testing::FixtureArea;
 using testing::FixtureObject;
 using testing::Floor;
@@ -139,17 +140,9 @@ struct World {
     }
 };
 
-TCUberSprite& Entity(TCLevelManager& manager, const std::string& id)
-{
-    auto* entity = dynamic_cast<TCUberSprite*>(manager.SpriteList->Sprite(id));
-    if (!entity)
-        throw std::runtime_error("no entity " + id);
-    return *entity;
-}
-
 TCQueueManager& Q(TCLevelManager& manager, const std::string& id)
 {
-    return *Entity(manager, id).QMgr;
+    return *EntityOf(manager, id).QMgr;
 }
 
 void Frames(TCLevelManager& manager, int frames, double step = 0.25)
@@ -205,7 +198,7 @@ TEST(QueueManagerTest, AlternativesAreTestedInOrderOnceTheActionsBeforeThemAreDo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto manager = world.Load({Thing("box", 0, 0)});
-        TCUberSprite& box = Entity(*manager, "box");
+        TCUberSprite& box = EntityOf(*manager, "box");
         box.canDo = false;
         box.QMgr->Queue(c.script);
         for (const auto& [name, value] : c.expected)
@@ -219,7 +212,7 @@ TEST(QueueManagerTest, InstantActionsRunInsideTheCallAndAWaitHandsOnInTheFrameIt
 {
     World world;
     auto manager = world.Load({Thing("box", 0, 0)});
-    TCUberSprite& box = Entity(*manager, "box");
+    TCUberSprite& box = EntityOf(*manager, "box");
     box.QMgr->Queue(
         Else({Set("a", "1"), OnEntity(caHide, "box"), Wait(1.5), OnEntity(caShow, "box"), Set("b", "1")}));
     EXPECT_EQ(manager->GetVarValue("a"), "1");
@@ -240,7 +233,7 @@ TEST(QueueManagerTest, AScriptOfAnyNumberOfInstantActionsRunsToItsEnd)
 {
     World world;
     auto manager = world.Load({Thing("box", 0, 0)});
-    TCUberSprite& box = Entity(*manager, "box");
+    TCUberSprite& box = EntityOf(*manager, "box");
     std::vector<TCAction> actions(300000, Set("count", "some"));
     actions.push_back(Set("last", "1"));
     box.QMgr->Queue(Else(std::move(actions)));
@@ -255,7 +248,7 @@ TEST(QueueManagerTest, OwnEntityMovesInAStraightLineAtItsSpeedAndLandsOnTheTarge
 {
     World world;
     auto manager = world.Load({Thing("box", 0, 0)});
-    TCUberSprite& box = Entity(*manager, "box");
+    TCUberSprite& box = EntityOf(*manager, "box");
     box.QMgr->Queue(Else({MoveTo("box", 300, 400, 100), Set("moved", "1")}));
     Frames(*manager, 5, 0.5);
     EXPECT_NEAR(box.X, 150, 1e-6);
@@ -271,7 +264,7 @@ TEST(QueueManagerTest, MovingABusyEntityWaitsForItsWaitAndItResumesAfterTheArriv
 {
     World world;
     auto manager = world.Load({Thing("box", 0, 0), Thing("mover", 200, 0)});
-    TCUberSprite& box = Entity(*manager, "box");
+    TCUberSprite& box = EntityOf(*manager, "box");
     box.QMgr->Queue(Else({Wait(1), Set("boxdone", "1")}));
     Q(*manager, "mover").Queue(Else({MoveTo("box", 100, 0, 100), Set("moverdone", "1")}));
     ASSERT_EQ(box.QMgr->FRequests.size(), 1u);
@@ -300,7 +293,7 @@ TEST(QueueManagerTest, AMoveWhoseEntityDiesHalfwayEndsWithoutTouchingItAndTheScr
         auto manager = world.Load({Thing("cart", 0, 0), Thing("mover", 200, 0)});
         Q(*manager, "mover").Queue(Else({MoveTo("cart", 100, 0, 100), Set("moverdone", "1")}));
         Frames(*manager, 2);
-        EXPECT_EQ(Entity(*manager, "cart").X, 50) << removedAs;
+        EXPECT_EQ(EntityOf(*manager, "cart").X, 50) << removedAs;
         manager->SpriteList->KillSprite(removedAs);
         ASSERT_EQ(manager->SpriteList->Sprite("cart"), nullptr) << removedAs;
         Frames(*manager, 1);
@@ -313,7 +306,7 @@ TEST(QueueManagerTest, WhileDrivenByOneQueueAnEntityHoldsBackLaterRequestsAndIts
 {
     World world;
     auto manager = world.Load({Thing("cart", 0, 0), Thing("a", 200, 0), Thing("b", 300, 0)});
-    TCUberSprite& cart = Entity(*manager, "cart");
+    TCUberSprite& cart = EntityOf(*manager, "cart");
     Q(*manager, "a").Queue(Else({MoveTo("cart", 100, 0, 100), Set("a", "1")}));
     Frames(*manager, 2);
     EXPECT_EQ(cart.X, 50);
@@ -339,8 +332,8 @@ TEST(QueueManagerTest, AnimationsAreSetAtOnceAndPlayedToTheirLastFrame)
 {
     World world;
     auto manager = world.Load({Thing("box", 0, 0), Thing("lamp", 100, 0)});
-    TCUberSprite& box = Entity(*manager, "box");
-    TCUberSprite& lamp = Entity(*manager, "lamp");
+    TCUberSprite& box = EntityOf(*manager, "box");
+    TCUberSprite& lamp = EntityOf(*manager, "lamp");
     box.QMgr->Queue(Else({OnEntity(caSetAnimation, "box", "Open", 8),
                           OnEntity(caSetAnimation, "lamp", "Open", 5), Set("set", "1")}));
     EXPECT_EQ(manager->GetVarValue("set"), "1"); // the idle lamp granted its permission at once
@@ -507,7 +500,7 @@ TEST(QueueManagerTest, ConditionsOnVisibilityQuizAndUnknownKinds)
     };
     World world;
     auto manager = world.Load({Thing("box", 0, 0), Thing("ghost", 50, 0)});
-    Entity(*manager, "ghost").Visible = false;
+    EntityOf(*manager, "ghost").Visible = false;
     TCQueueManager& queue = Q(*manager, "box");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -671,8 +664,8 @@ TEST(QueueManagerTest, RequestsAreRestoredInOrderAndUnknownNamesSkipped)
         EXPECT_EQ(manager->GetVarValue("a"), "1");
         EXPECT_EQ(manager->GetVarValue("b"), "1");
         EXPECT_EQ(manager->GetVarValue("t"), "1");
-        EXPECT_EQ(Entity(*manager, "target").X, 0);
-        EXPECT_EQ(Entity(*manager, "target").Y, 50);
+        EXPECT_EQ(EntityOf(*manager, "target").X, 0);
+        EXPECT_EQ(EntityOf(*manager, "target").Y, 50);
     }
     writeConfigValue(saved, "G-OQ1", "Req0", "nobody");
     auto manager = world.Start();
@@ -814,7 +807,7 @@ TEST(QueueManagerTest, ATriggerWhileItsEntityIsLentToAnotherScriptIsQueuedOnce)
     World world;
     // The mover drives the board slowly across the room; the player keeps touching the board.
     auto manager = world.Load({Thing("board", 200, 100), Thing("mover", 0, 0)});
-    TCUberSprite& board = Entity(*manager, "board");
+    TCUberSprite& board = EntityOf(*manager, "board");
     board.CollideActions = Else({Plain(caGivePills, {}, {}, 1)});
     const int tokens = world.quiz.Pills();
     Q(*manager, "mover").Queue(Else({MoveTo("board", 300, 100, 20), Set("moved", "1")}));
@@ -841,12 +834,12 @@ TEST(QueueManagerTest, AnAnimationSetByAScriptIsShownAgainAfterResuming)
         auto manager = world.Load({Thing("box", 0, 0)});
         Q(*manager, "box").Queue(Else({OnEntity(caSetAnimation, "box", "Open", 0.5)}));
         Frames(*manager, 3);
-        position = Entity(*manager, "box").AnimPos;
+        position = EntityOf(*manager, "box").AnimPos;
         ASSERT_GT(position, 0);
         manager->Save(saved);
     }
     auto manager = Resumed(world, saved);
-    const TCUberSprite& box = Entity(*manager, "box");
+    const TCUberSprite& box = EntityOf(*manager, "box");
     EXPECT_EQ(box.AnimPos, position);
     EXPECT_TRUE(box.AnimActive);
     EXPECT_EQ(box.AnimStop(), 1);
