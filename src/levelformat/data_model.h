@@ -6,6 +6,8 @@
 // Sections: [enumerations] [small values] [scripts] [level]
 
 #include "common/colors.h"
+#include "common/rect.h"
+#include "common/rgba.h"
 
 #include <cstdint>
 #include <string>
@@ -71,24 +73,6 @@ struct IntPoint {
     bool operator==(const IntPoint&) const = default;
 };
 
-// Integer rectangle in pixels; Right and Bottom are the far edges, not the size.
-struct IntRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-    bool operator==(const IntRect&) const = default;
-};
-
-// A colour of four bytes as the renderer takes it.
-struct ColorRGBA {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    uint8_t a = 0;
-    bool operator==(const ColorRGBA&) const = default;
-};
-
 // Position of a placed thing's top-left corner in world pixels, and its layer.
 struct TC3DPoint {
     double X = 0;
@@ -152,7 +136,7 @@ struct TCObjectRecord {
     TC3DPoint Pos; // Z is the layer; the player walks on layer 1
     int32_t Width = 0;
     int32_t Height = 0;
-    IntRect CollisionRect;   // relative to the object's top-left corner
+    Rect CollisionRect;      // relative to the object's top-left corner
     std::string Texture;     // image file under "gfx\", also its name in the level's image list
     std::string Animations;  // animation set under "ani\" (cnObject only)
     int32_t DefaultAnim = 0; // cnObject: animation index; cnFloor: tile index
@@ -179,7 +163,7 @@ struct TCBackground {
     bool UseImage = false;
     std::string Texture; // image file under "gfx\", also its name in the level's image list
     TColor TransColor = 0;
-    ColorRGBA BGColor; // the area file sets r, g, b; a stays 0
+    Rgba BGColor{0, 0, 0, 0}; // the area file sets r, g, b; a stays 0
     bool BGCenter = false;
     bool BGTile = false;
     IntPoint BGTiles; // repetitions across and down, used when BGTile is false

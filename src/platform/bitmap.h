@@ -9,8 +9,8 @@
 //   [Text]     single lines and word-wrapped blocks
 //   [Upload]   transparent colour, ToImage / UploadTo
 
-#include "platform/rect.h"
-#include "platform/rgba.h"
+#include "common/rect.h"
+#include "common/rgba.h"
 
 #include <cstdint>
 #include <filesystem>

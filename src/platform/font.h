@@ -3,7 +3,7 @@
 // 96 pixels per inch, as on Windows: a 12-point font is 16 pixels high. Family names of the
 // game's data that are Windows fonts map to metric-compatible families (FontFileForFamily).
 
-#include "platform/rgba.h"
+#include "common/rgba.h"
 
 #include <cstdint>
 #include <filesystem>

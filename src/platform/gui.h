@@ -67,9 +67,9 @@
 //     </component>
 //   </gui>
 
+#include "common/rect.h"
+#include "common/rgba.h"
 #include "platform/input.h"
-#include "platform/rect.h"
-#include "platform/rgba.h"
 
 #include <filesystem>
 #include <functional>

@@ -7,8 +7,8 @@
 //   [Image]         load, pattern size, draw
 //   [ImageList]     images by name, found ignoring case
 
-#include "platform/rect.h"
-#include "platform/rgba.h"
+#include "common/rect.h"
+#include "common/rgba.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // stretch along their length and the centre both ways, so one small picture frames a box of
 // any size. The GUI's skinned forms and buttons and the overlays' boxes all frame this way.
 
-#include "platform/rect.h"
+#include "common/rect.h"
 
 #include <vector>
 

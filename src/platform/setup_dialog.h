@@ -8,8 +8,8 @@
 // ExecuteSetupDialog is the whole modal dialog. SetupDialog is its logic on a given surface,
 // driven by input events, so tests can play it without a user.
 
+#include "common/rect.h"
 #include "platform/input.h"
-#include "platform/rect.h"
 
 #include <filesystem>
 #include <memory>

@@ -21,7 +21,7 @@
 // sprites are skipped for the rest of the pass and destroyed when the outermost pass ends, so
 // no sprite is destroyed while its own code runs.
 
-#include "platform/rect.h"
+#include "common/rect.h"
 
 #include <cstddef>
 #include <deque>

@@ -20,8 +20,8 @@
 //   each frame: surface.Clear({}); surface.BeginScene(); ...draw...; surface.EndScene();
 //               surface.Flip();
 
-#include "platform/rect.h"
-#include "platform/rgba.h"
+#include "common/rect.h"
+#include "common/rgba.h"
 
 #include <filesystem>
 #include <memory>

@@ -16,7 +16,7 @@
 //   terminal.AddLine("Hello");
 
 #include "common/key_value.h"
-#include "platform/rect.h"
+#include "common/rect.h"
 #include "terminals/font_info.h"
 
 #include <bitset>

@@ -157,8 +157,8 @@ TEST_F(LevelFilesTest, FolderAndArchiveFormsLoadTheSameLevel)
     const TCBackground& bg = area.Background;
     EXPECT_EQ(bg.Texture, "kitchen.png");
     EXPECT_EQ(bg.TransColor, MakeColor(255, 0, 255));
-    EXPECT_EQ(bg.BGColor, (ColorRGBA{44, 255, 7, 0})); // low 8 bits of 300 and -1
-    EXPECT_FALSE(bg.BGCenter);                         // "1" is not "true"
+    EXPECT_EQ(bg.BGColor, (Rgba{44, 255, 7, 0})); // low 8 bits of 300 and -1
+    EXPECT_FALSE(bg.BGCenter);                    // "1" is not "true"
     EXPECT_TRUE(bg.BGTile);
     EXPECT_FALSE(bg.BGTransparent); // "True" is not "true"
     EXPECT_TRUE(bg.UseImage);
@@ -171,7 +171,7 @@ TEST_F(LevelFilesTest, FolderAndArchiveFormsLoadTheSameLevel)
     const TCObjectRecord& door = area.Objects[0];
     EXPECT_EQ(door.ID, "door");
     EXPECT_EQ(door.Pos, (TC3DPoint{100, 50, 1}));
-    EXPECT_EQ(door.CollisionRect, (IntRect{0, 0, 32, 64}));
+    EXPECT_EQ(door.CollisionRect, (Rect{0, 0, 32, 64}));
     EXPECT_EQ(door.DefaultFPS, 20);
     EXPECT_EQ(door.EntityType, cnObject);
     EXPECT_TRUE(door.IdleLoop);
@@ -185,7 +185,7 @@ TEST_F(LevelFilesTest, FolderAndArchiveFormsLoadTheSameLevel)
     EXPECT_TRUE(door.OnActivate.empty());
 
     const TCObjectRecord& floor = area.Objects[1];
-    EXPECT_EQ(floor.CollisionRect, (IntRect{1, 2, 3, 4}));
+    EXPECT_EQ(floor.CollisionRect, (Rect{1, 2, 3, 4}));
     EXPECT_EQ(floor.DefaultAnim, 5);
     EXPECT_EQ(floor.DefaultFPS, 7);
     EXPECT_EQ(floor.EntityType, cnFloor);
@@ -245,7 +245,7 @@ TEST_F(LevelFilesTest, ObjectKeysFallBackToTheirDefaults)
     struct Case {
         std::vector<std::string> lines; // added to the required keys of section main
         char separator;
-        IntRect collision;
+        Rect collision;
         double fps;
         bool idleLoop;
         TCEntityType type;

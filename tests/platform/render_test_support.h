@@ -2,7 +2,7 @@
 // Helpers for rendering tests: a headless surface on the dummy video driver with the software
 // renderer, whose pixels can be read back, and small pictures written on the fly.
 
-#include "platform/rgba.h"
+#include "common/rgba.h"
 #include "platform/surface.h"
 
 #include <SDL.h>

@@ -184,7 +184,7 @@ struct Placement {
     int layer;
     int width;
     int height;
-    IntRect solid; // the collision rectangle
+    Rect solid; // the collision rectangle
 };
 
 TCObjectRecord Thing(std::string id, Placement p, std::string texture, std::string animations,

@@ -17,11 +17,11 @@
 //
 // Times are seconds, coordinates surface pixels.
 
+#include "common/rect.h"
 #include "game/adventure/overlay_interfaces.h"
 #include "levelformat/data_model.h"
 #include "platform/bitmap.h"
 #include "platform/input.h"
-#include "platform/rect.h"
 
 #include <functional>
 #include <memory>

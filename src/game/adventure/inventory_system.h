@@ -11,9 +11,9 @@
 //   [Saving]    Save, Load
 
 #include "common/key_value.h"
+#include "common/rect.h"
 #include "game/adventure/overlay_interfaces.h"
 #include "platform/input.h"
-#include "platform/rect.h"
 
 #include <memory>
 #include <string>

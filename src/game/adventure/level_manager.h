@@ -13,11 +13,11 @@
 // to the save manager at the end of the next update.
 
 #include "common/key_value.h"
+#include "common/rgba.h"
 #include "game/adventure/overlay_interfaces.h"
 #include "levelformat/animation_set.h"
 #include "levelformat/data_model.h"
 #include "platform/input.h"
-#include "platform/rgba.h"
 
 #include <functional>
 #include <map>

@@ -6,8 +6,8 @@
 // Coordinates are surface pixels; TimeGap is seconds.
 
 #include "common/key_value.h"
+#include "common/rect.h"
 #include "platform/input.h"
-#include "platform/rect.h"
 
 #include <functional>
 #include <string>

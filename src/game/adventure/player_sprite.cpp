@@ -64,9 +64,9 @@ void TPlayerSprite::Load(std::string_view FileName)
     AnimSpeed = rec.ReadInteger("animation", "FPS", 10);
     AnimActive = rec.ReadInteger("animation", "Active", 0) != 0;
     AnimLoop = rec.ReadInteger("animation", "Loop", 1) != 0;
-    FCollisionRect = IntRect{rec.ReadInteger("collision", "L", 0), rec.ReadInteger("collision", "T", 0),
-                             rec.ReadInteger("collision", "R", RndInt(Width)),
-                             rec.ReadInteger("collision", "B", RndInt(Height))};
+    FCollisionRect = Rect{rec.ReadInteger("collision", "L", 0), rec.ReadInteger("collision", "T", 0),
+                          rec.ReadInteger("collision", "R", RndInt(Width)),
+                          rec.ReadInteger("collision", "B", RndInt(Height))};
 }
 
 void TPlayerSprite::SelectAnim(int i)
@@ -176,7 +176,7 @@ bool TPlayerSprite::Overlaps(const Sprite& S) const
                   Y + FCollisionRect.Bottom};
     RectD s{S.X, S.Y, S.X + S.Width, S.Y + S.Height};
     if (const auto* entity = dynamic_cast<const TCUberSprite*>(&S)) {
-        const IntRect& r = entity->CollisionRect();
+        const Rect& r = entity->CollisionRect();
         s = RectD{S.X + r.Left, S.Y + r.Top, S.X + r.Right, S.Y + r.Bottom};
     }
     return p.Top < s.Bottom && p.Bottom > s.Top && p.Left < s.Right && p.Right > s.Left;
@@ -184,18 +184,18 @@ bool TPlayerSprite::Overlaps(const Sprite& S) const
 
 void TPlayerSprite::PushOut(const Sprite& S)
 {
-    const IntRect& c = FCollisionRect;
+    const Rect& c = FCollisionRect;
     const int px = RndInt(X);
     const int py = RndInt(Y);
-    const IntRect p{px + c.Left, py + c.Top, px + c.Right, py + c.Bottom};
-    IntRect s;
+    const Rect p{px + c.Left, py + c.Top, px + c.Right, py + c.Bottom};
+    Rect s;
     const int sx = RndInt(S.X);
     const int sy = RndInt(S.Y);
     if (const auto* entity = dynamic_cast<const TCUberSprite*>(&S)) {
-        const IntRect& r = entity->CollisionRect();
-        s = IntRect{sx + r.Left, sy + r.Top, sx + r.Right, sy + r.Bottom};
+        const Rect& r = entity->CollisionRect();
+        s = Rect{sx + r.Left, sy + r.Top, sx + r.Right, sy + r.Bottom};
     } else {
-        s = IntRect{sx, sy, sx + RndInt(S.Width), sy + RndInt(S.Height)};
+        s = Rect{sx, sy, sx + RndInt(S.Width), sy + RndInt(S.Height)};
     }
     const int64_t down = std::llabs(int64_t{s.Bottom} - p.Top);
     const int64_t right = std::llabs(int64_t{s.Right} - p.Left);
@@ -232,7 +232,7 @@ void TPlayerSprite::Interact()
 {
     if (FInteractRange < 1)
         return;
-    const IntRect& c = FCollisionRect;
+    const Rect& c = FCollisionRect;
     double px = 0;
     double py = 0;
     for (int32_t i = 1; i <= FInteractRange; ++i) {

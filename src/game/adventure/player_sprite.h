@@ -41,8 +41,8 @@ public:
     void SetCanMove(bool v);
     int32_t InteractRange() const { return FInteractRange; }
     void SetInteractRange(int32_t range) { FInteractRange = range; }
-    const IntRect& CollisionRect() const { return FCollisionRect; }
-    void SetCollisionRect(const IntRect& rect) { FCollisionRect = rect; }
+    const Rect& CollisionRect() const { return FCollisionRect; }
+    void SetCollisionRect(const Rect& rect) { FCollisionRect = rect; }
 
     // Looks ahead up to InteractRange pixels and interacts with the first entity of the
     // player's layer found there.
@@ -71,7 +71,7 @@ private:
     bool FwasMoving = false;
     bool FwasRunning = false;
     bool FcanMove = true;
-    IntRect FCollisionRect;
+    Rect FCollisionRect;
     std::unique_ptr<Image> FImage; // not in the level's image list
 };
 

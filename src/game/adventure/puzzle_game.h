@@ -19,10 +19,10 @@
 // closes.
 
 #include "common/key_value.h"
+#include "common/rect.h"
+#include "common/rgba.h"
 #include "game/adventure/overlay_interfaces.h"
 #include "platform/input.h"
-#include "platform/rect.h"
-#include "platform/rgba.h"
 
 #include <functional>
 #include <memory>

@@ -47,7 +47,7 @@ public:
 
     void DoMove(double ATimeGap) override;
 
-    const IntRect& CollisionRect() const { return FCollisionRect; }
+    const Rect& CollisionRect() const { return FCollisionRect; }
     int32_t Layer() const { return FLayer; }
     const std::string& ID() const { return FID; }
 
@@ -64,7 +64,7 @@ private:
     void Trigger(const TCActions& Script);
 
     TCLevelManager* FGame;
-    IntRect FCollisionRect;
+    Rect FCollisionRect;
     int32_t FLayer = 0;
     std::string FID;
 };

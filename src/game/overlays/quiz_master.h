@@ -13,8 +13,8 @@
 // The main form owns the one instance, calls Update and Draw every frame, passes every key
 // down and, while the quiz is visible, characters and mouse events.
 
+#include "common/rect.h"
 #include "game/overlays/quiz_overlay.h"
-#include "platform/rect.h"
 
 #include <array>
 #include <cstdint>
