@@ -4,6 +4,8 @@
 #include "common/files.h"
 #include "common/ini_file.h"
 #include "common/random.h"
+#include "game/adventure/inventory_system.h"
+#include "game/levels/adventure_levels.h"
 #include "game/shell/main_form.h"
 #include "game/shell/pause_menu.h"
 #include "game/shell/save_manager.h"
@@ -142,6 +144,25 @@ TEST_F(GamepadPlay, APadPluggedInWalksTalksPausesAndIsPulledOutAgain)
     Press(pad, SDL_CONTROLLER_BUTTON_B);
     EXPECT_TRUE(form->isRunning);
     EXPECT_EQ(PlayerX(), pausedX); // the menu's presses did nothing in the level
+
+    // LB puts the focus on the item bar: the stick moves it instead of the player, A on a slot
+    // changes nothing, B gives the stick back to walking.
+    auto* level = dynamic_cast<TCAdventureLevel*>(form->SaveMgr->Level());
+    ASSERT_NE(level, nullptr);
+    auto& bar = dynamic_cast<TCInventorySystem&>(*level->LevelMgr->Inventory);
+    Press(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    ASSERT_TRUE(bar.Focused());
+    EXPECT_EQ(bar.SlotHighlight(), 0);
+    pad.Stick(32767, 0);
+    Seconds(0.5);
+    pad.Stick(0, 0);
+    Frames(1);
+    EXPECT_EQ(PlayerX(), pausedX);
+    EXPECT_EQ(bar.SlotHighlight(), 1);
+    Press(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(bar.ItemOffset(), 0);
+    Press(pad, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(bar.Focused());
 
     // Pulled out while walking: the player stops, nothing else happens.
     pad.Stick(-32768, 0);
