@@ -6,6 +6,7 @@
 #include "common/random.h"
 #include "game/adventure/inventory_system.h"
 #include "game/levels/adventure_levels.h"
+#include "game/overlays/quiz_overlay.h"
 #include "game/shell/main_form.h"
 #include "game/shell/pause_menu.h"
 #include "game/shell/save_manager.h"
@@ -144,6 +145,14 @@ TEST_F(GamepadPlay, APadPluggedInWalksTalksPausesAndIsPulledOutAgain)
     Press(pad, SDL_CONTROLLER_BUTTON_B);
     EXPECT_TRUE(form->isRunning);
     EXPECT_EQ(PlayerX(), pausedX); // the menu's presses did nothing in the level
+
+    // Back opens the quiz as the quiz keys do; B closes it and the game goes on.
+    Press(pad, SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_TRUE(form->Quiz->Visible());
+    EXPECT_TRUE(form->isRunning);
+    Press(pad, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(form->Quiz->Visible());
+    EXPECT_TRUE(form->isRunning);
 
     // LB puts the focus on the item bar: the stick moves it instead of the player, A on a slot
     // changes nothing, B gives the stick back to walking.
