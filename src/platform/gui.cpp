@@ -50,6 +50,8 @@ void Gui::ResetInteraction()
     dragged_ = nullptr;
     thumbDragged_ = nullptr;
     hoverSeconds_ = 0;
+    focused_ = nullptr;
+    focusShown_ = false;
 }
 
 void Gui::CancelPress()

@@ -7,11 +7,11 @@
 // Sections:
 //   [Files]       the three file formats (skin, cursor library, component tree)
 //   [Components]  GuiComponent and its kinds
-//   [Gui]         loading, finding by name, input, per-frame update and drawing
+//   [Gui]         loading, finding by name, input, focus, per-frame update and drawing
 //
 // The implementation is split the same way: gui_component.cpp (the components), gui_files.cpp
-// (the three formats), gui_input.cpp, gui_paint.cpp, and gui.cpp (the Gui's lifetime and
-// lookups); gui_shared.h holds what they share.
+// (the three formats), gui_input.cpp, gui_focus.cpp, gui_paint.cpp, and gui.cpp (the Gui's
+// lifetime and lookups); gui_shared.h holds what they share.
 //
 // ---------------------------------------------------------------------------------------------
 // [Files]
@@ -42,6 +42,7 @@
 //     <scrollbar track=".." thumb=".." thumb-hover=".." arrow=".." disabled=".."/>
 //     <listbox fill=".." border=".." text=".." selected-fill=".." selected-text=".."/>
 //     <hint fill=".." border=".." text=".." delay="0.6"/>                 delay in seconds
+//     <focus ring=".."/>                       the frame around the focused control
 //   </skin>
 //
 // Cursor library (e.g. "gui\cursors.xml"): the root <cursors> holds <cursor> elements with
@@ -291,7 +292,7 @@ public:
     bool MouseMove(int x, int y);
     // Delta: 120 per notch, positive away from the user.
     bool MouseWheel(int delta, int x, int y);
-    // Dispatches to the entry points above; Quit is never consumed.
+    // Dispatches to the entry points above; Quit and controller events are never consumed.
     bool HandleEvent(const InputEvent& event);
 
     // The per-frame call: sizes the root to the surface, updates with the frame time
@@ -307,6 +308,30 @@ public:
     // Forgets a press, drag or close-control press in progress (no click follows), e.g. when
     // the owner stops showing the GUI between a button's press and release.
     void CancelPress();
+
+    // Focus, for a game controller: one control of the front form at a time, framed in the
+    // skin's focus colour while the focus is in use (a mouse click hides the frame until the
+    // focus moves again). Every kind of component that takes input can have the focus, so
+    // controls added to a menu file later are reached without a change here; labels, forms and
+    // containers cannot.
+    //
+    // The front form: the showing form drawn last (the one a click raised), or nullptr.
+    GuiForm* FrontForm() const;
+    // The focused control, or nullptr; a control that stopped showing, or that lies outside the
+    // front form, is no longer focused.
+    GuiComponent* Focused() const;
+    // Focuses a control and shows the frame (nullptr: no control).
+    void SetFocus(GuiComponent* component);
+    bool FocusShown() const { return focusShown_ && Focused() != nullptr; }
+    // Up and Down go to the nearest control that way (past the last, round to the first); Left
+    // and Right go to the nearest control that way, else turn the focused control one wheel
+    // notch (Left toward its start), as a scroll bar or a list takes it. Without a focused
+    // control, any direction focuses the front form's first control (top, then left). False
+    // when the front form has no control to focus.
+    bool MoveFocus(Direction direction);
+    // Clicks the focused control at its centre exactly as the mouse would (its press and
+    // release; the pointer stays where it was). False when nothing is focused.
+    bool ActivateFocus();
 
     // The component under the mouse, or nullptr.
     GuiComponent* Hovered() const { return hovered_; }
@@ -332,6 +357,11 @@ private:
     void ChangeScrollBar(GuiScrollBar& bar, int position);
     void ListBoxPress(GuiListBox& list, int y);
     void ApplyRowHeights(GuiComponent& component);
+    std::vector<GuiComponent*> FocusCandidates() const;
+    // Calls Act with the focused control's centre as the pointer's place, then puts the
+    // pointer back where the mouse left it.
+    void PointerAtFocus(const std::function<void(int x, int y)>& act);
+    void PaintFocus();
 
     Surface& surface_;
     std::unique_ptr<Skin> skin_;
@@ -348,6 +378,8 @@ private:
     int dragOffsetY_ = 0;
     GuiScrollBar* thumbDragged_ = nullptr;
     int thumbGrab_ = 0;
+    GuiComponent* focused_ = nullptr;
+    bool focusShown_ = false;
     double hoverSeconds_ = 0;
     bool mouseKnown_ = false;
     int mouseX_ = 0;

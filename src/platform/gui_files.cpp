@@ -235,6 +235,7 @@ std::vector<SkinField> SkinFields(Gui::Skin& s)
         {"hint", "border", &s.hintBorder},
         {"hint", "text", &s.hintText},
         {"hint", "delay", nullptr, nullptr, nullptr, &s.hintDelay},
+        {"focus", "ring", &s.focusRing},
     };
 }
 

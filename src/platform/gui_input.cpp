@@ -136,6 +136,8 @@ bool Gui::MouseMove(int x, int y)
 bool Gui::MouseDown(MouseButton button, int x, int y)
 {
     MouseMove(x, y);
+    // The pointer took over: the focus frame waits until the controller moves it again.
+    focusShown_ = false;
     GuiComponent* hit = hovered_;
     if (hit == nullptr)
         return false;
@@ -258,6 +260,11 @@ bool Gui::HandleEvent(const InputEvent& event)
     case InputEventType::MouseWheel:
         return MouseWheel(event.wheelDelta, event.x, event.y);
     case InputEventType::Quit:
+    case InputEventType::PadAdded:
+    case InputEventType::PadRemoved:
+    case InputEventType::PadButtonDown:
+    case InputEventType::PadButtonUp:
+    case InputEventType::PadStick:
         return false;
     }
     return false;

@@ -117,6 +117,7 @@ void Gui::Draw()
             PaintComponent(painter, *child, screen);
     }
     surface_.ClearClipRect();
+    PaintFocus();
     PaintHint(painter);
 }
 

@@ -80,6 +80,8 @@ struct Gui::Skin {
     Rgba hintText{30, 30, 30, 255};
     double hintDelay = 0.6;
 
+    Rgba focusRing{255, 196, 64, 255};
+
     void OpenFonts()
     {
         textFont = std::make_unique<Font>(textFontSettings);

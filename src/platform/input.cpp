@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include "common/strings.h"
+#include "platform/gamepad_events.h"
 #include "platform/surface.h"
 
 #include <SDL.h>
@@ -234,10 +235,59 @@ std::string KeyName(int code)
     return {};
 }
 
-std::vector<InputEvent> PollEvents(const Surface* surface)
+namespace {
+
+struct NamedPadButton {
+    std::string_view name;
+    PadButton button;
+};
+
+// The first name of each button is the one PadButtonName gives.
+constexpr std::array kPadButtonNames{
+    NamedPadButton{"A", PadButton::A},
+    NamedPadButton{"B", PadButton::B},
+    NamedPadButton{"X", PadButton::X},
+    NamedPadButton{"Y", PadButton::Y},
+    NamedPadButton{"Back", PadButton::Back},
+    NamedPadButton{"Guide", PadButton::Guide},
+    NamedPadButton{"Start", PadButton::Start},
+    NamedPadButton{"LeftStick", PadButton::LeftStick},
+    NamedPadButton{"RightStick", PadButton::RightStick},
+    NamedPadButton{"LB", PadButton::LeftShoulder},
+    NamedPadButton{"LeftShoulder", PadButton::LeftShoulder},
+    NamedPadButton{"RB", PadButton::RightShoulder},
+    NamedPadButton{"RightShoulder", PadButton::RightShoulder},
+    NamedPadButton{"Up", PadButton::DPadUp},
+    NamedPadButton{"Down", PadButton::DPadDown},
+    NamedPadButton{"Left", PadButton::DPadLeft},
+    NamedPadButton{"Right", PadButton::DPadRight},
+};
+
+} // namespace
+
+std::optional<PadButton> PadButtonFromName(std::string_view name)
+{
+    for (const NamedPadButton& named : kPadButtonNames) {
+        if (EqualsIgnoreCase(named.name, name))
+            return named.button;
+    }
+    return std::nullopt;
+}
+
+std::string_view PadButtonName(PadButton button)
+{
+    for (const NamedPadButton& named : kPadButtonNames) {
+        if (named.button == button)
+            return named.name;
+    }
+    return {};
+}
+
+std::vector<InputEvent> PollEvents(const Surface* surface, Gamepads* pads)
 {
     std::vector<InputEvent> events;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    // Controllers alone start the event queue too (a window-less test of the pads).
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return events;
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl)) {
@@ -345,6 +395,8 @@ std::vector<InputEvent> PollEvents(const Surface* surface)
             break;
         }
         default:
+            if (pads)
+                gamepad_detail::TranslateControllerEvent(*pads, sdl, events);
             break;
         }
     }

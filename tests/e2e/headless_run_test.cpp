@@ -118,6 +118,36 @@ TEST_F(HeadlessRun, AHeadlessStartKeepsTheStoredRendererChoice)
     EXPECT_EQ(shot.Width(), 800);
 }
 
+// The harbour's first talk of the demo walkthrough, once with the keys and once with a scripted
+// controller (the stick walks, A talks and goes on, X answers): both end in the same state. Then
+// the controller pauses, moves the menu's focus to the options and ticks the frame rate there.
+TEST_F(HeadlessRun, AScriptedControllerPlaysAsTheKeysDo)
+{
+    testing::WriteFile(game / "config.ini", "[devmode]\nenabled=1\nlevel=2\n");
+    const std::string keys = "frames 30\ndown W\nwait 1\nup W\ndown D\nwait 4\nup D\npress F\nwait 4\n"
+                             "press Space\nwait 4\npress Space\nwait 2\npress Space\nwait 3\npress Space\n"
+                             "wait 1\npress 1\nwait 4\npress Space\nstate keys.txt\n";
+    const std::string pad = "frames 30\nstick 0 -0.9\nwait 1\nstick 0 0\npad Right down\nwait 4\n"
+                            "pad Right up\npad A\nwait 4\npad A\nwait 4\npad A\nwait 2\npad A\nwait 3\n"
+                            "pad A\nwait 1\npad X\nwait 4\npad A\nstate pad.txt\n"
+                            "pad Start\npad Down\npad A\npad A\nframes 2\nshot options.png\n";
+    RunResult byKeys = Run(keys);
+    ASSERT_EQ(byKeys.status, 0) << byKeys.output;
+    RunResult byPad = Run(pad);
+    ASSERT_EQ(byPad.status, 0) << byPad.output;
+
+    auto keyState = testing::ReadState(game / "keys.txt");
+    auto padState = testing::ReadState(game / "pad.txt");
+    EXPECT_EQ(getConfigValue(keyState["lvl"], "G-Vars", "Value0"), "1"); // talked to Maren
+    for (const char* key : {"PX", "PY", "PDir"})
+        EXPECT_EQ(getConfigValue(padState["lvl"], "G-main", key),
+                  getConfigValue(keyState["lvl"], "G-main", key))
+            << key;
+    EXPECT_EQ(padState["lvl"], keyState["lvl"]);
+
+    EXPECT_EQ(IniFile(game / "config.ini").ReadString("options", "FPS"), "1");
+}
+
 // An author who packed the game with a password of their own names it in config.ini.
 TEST_F(HeadlessRun, TheArchivePasswordComesFromTheConfiguration)
 {

@@ -123,6 +123,7 @@ public:
     // A speech line is (or, beneath a choice, was last) on screen.
     bool DialogActive() const { return FDlgActive; }
     bool ChoiceActive() const { return FChoiceActive; }
+    bool Showing() const override { return FDlgActive || FChoiceActive; }
     // Entry 0 is the current one.
     const std::vector<TCDialogRecord>& DlgQ() const { return FDlgQ; }
     const std::string& ActiveName() const { return FActiveName; }

@@ -22,6 +22,7 @@ namespace {
 constexpr int kMaxItems = 10000;
 
 constexpr uint8_t kHighlightAlpha = 200;
+constexpr Rgba kFocusFrame{255, 196, 64, 255};
 constexpr Rgba kLabelFill{200, 255, 200, 200};
 constexpr Rgba kBlack{0, 0, 0, 255};
 
@@ -223,6 +224,9 @@ void TCInventorySystem::Draw()
         RightArrow->DrawAlpha(SlotRect(kRightArrow), 0, kHighlightAlpha);
     else
         RightArrow->Draw(x, centredTop(*RightArrow));
+
+    if (FFocused && FSlotHighlight != kNothing)
+        FParent.DrawRectOutline(SlotRect(FSlotHighlight), kFocusFrame, 3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,14 +234,43 @@ void TCInventorySystem::Draw()
 
 void TCInventorySystem::MouseMoveJack(int X, int Y)
 {
-    FSlotHighlight = SlotAt(X, Y);
+    if (!FFocused)
+        FSlotHighlight = SlotAt(X, Y);
 }
 
 void TCInventorySystem::MouseDownJack(int X, int Y, MouseButton Button, ShiftState /*Shift*/)
 {
-    if (Button != MouseButton::Left)
+    if (Button == MouseButton::Left)
+        Click(SlotAt(X, Y));
+}
+
+void TCInventorySystem::SetFocus(bool On)
+{
+    FFocused = On;
+    FSlotHighlight = On ? (FSlotCount > 0 ? 0 : kLeftArrow) : kNothing;
+}
+
+void TCInventorySystem::MoveFocus(int Step)
+{
+    if (!FFocused)
         return;
-    switch (SlotAt(X, Y)) {
+    // Along the bar from left to right: the left arrow, the slots, the right arrow.
+    const auto place = [this](int slot) {
+        return slot == kLeftArrow ? 0 : slot == kRightArrow ? FSlotCount + 1 : slot + 1;
+    };
+    const int target = std::clamp(place(FSlotHighlight) + Step, 0, FSlotCount + 1);
+    FSlotHighlight = target == 0 ? kLeftArrow : target == FSlotCount + 1 ? kRightArrow : target - 1;
+}
+
+void TCInventorySystem::ActivateFocus()
+{
+    if (FFocused)
+        Click(FSlotHighlight);
+}
+
+void TCInventorySystem::Click(int Target)
+{
+    switch (Target) {
     case kLeftArrow:
         // Back toward the first held items, but never so far that slot 0 is empty.
         ++FItemOffset;

@@ -7,7 +7,7 @@
 // Sections:
 //   [Items]     TCInventoryItem, HasItem, SetItem
 //   [Drawing]   Draw, the layout the bar was given
-//   [Input]     MouseMoveJack, MouseDownJack (the bar never takes keys)
+//   [Input]     MouseMoveJack, MouseDownJack (the bar never takes keys); a controller's focus
 //   [Saving]    Save, Load
 
 #include "common/key_value.h"
@@ -86,6 +86,15 @@ public:
     // Left button on an arrow pages the row by one item; anything else does nothing.
     void MouseDownJack(int X, int Y, MouseButton Button, ShiftState Shift) override;
 
+    // The focus is SlotHighlight itself, so a focused slot shows its item's name as one under
+    // the mouse does; it is framed besides, to be seen from the sofa.
+    void SetFocus(bool On) override;
+    bool Focused() const override { return FFocused; }
+    void MoveFocus(int Step) override;
+    // On an arrow, pages as a click does; on a slot nothing more happens (a click on a slot
+    // does nothing either: the name it shows is all there is).
+    void ActivateFocus() override;
+
     // -----------------------------------------------------------------------------------------
     // [Saving]
 
@@ -98,6 +107,8 @@ public:
 private:
     std::vector<int> OwnedItems() const;
     int FindItem(std::string_view ID) const;
+    // What a left click on the slot or arrow does.
+    void Click(int Target);
 
     Surface& FParent;
     TMessageHandler& FMsgSys;
@@ -111,6 +122,7 @@ private:
     std::unique_ptr<Font> LabelFont; // the name label over the bar
     int FItemOffset = 0;
     int FSlotHighlight = kNothing;
+    bool FFocused = false;
     int FSlotCount = 0;
     int FOffsetX = 0;
     int FOffsetY = 0;

@@ -26,6 +26,14 @@ public:
     virtual void MouseMoveJack(int x, int y) = 0;
     virtual void MouseDownJack(int x, int y, MouseButton Button, ShiftState Shift) = 0;
 
+    // A game controller's focus on the bar: it starts on the first slot, steps along the bar
+    // (Step -1 left, +1 right, the arrows at both ends included), and activating it does what
+    // a click there does. The mouse does not move it while it is on.
+    virtual void SetFocus(bool On) = 0;
+    virtual bool Focused() const = 0;
+    virtual void MoveFocus(int Step) = 0;
+    virtual void ActivateFocus() = 0;
+
     // Gives (Has true) or takes an item by its ID.
     virtual void SetItem(std::string_view ID, bool Has) = 0;
     virtual bool HasItem(std::string_view ID) const = 0;
@@ -92,6 +100,8 @@ public:
     virtual void MouseMoveJack(ShiftState Shift, int x, int y) = 0;
     virtual void MouseDownJack(MouseButton Button, ShiftState Shift, int x, int y) = 0;
     virtual void KeyDownJack(int Key, ShiftState Shift) = 0;
+    // A line or a choice is on screen, waiting for the player.
+    virtual bool Showing() const = 0;
 };
 
 } // namespace kelvane

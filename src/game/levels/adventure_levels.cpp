@@ -38,7 +38,12 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
         if (InputAllowed())
             LevelMgr->MouseUpJack(button, shift, x, y);
     };
-    OnFrameUpdate = [this](double TimeGap) { LevelMgr->Update(TimeGap); };
+    Pad = [this](const InputEvent& event) { PadInput(event); };
+    OnFrameUpdate = [this](double TimeGap) {
+        // A stick held through the pause walks on when the game goes on.
+        SyncPadWalking();
+        LevelMgr->Update(TimeGap);
+    };
     OnFrameDraw = [this] { LevelMgr->Draw(); };
 
     FParent.ShowCursor(true);
@@ -47,6 +52,113 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
         FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now);
     LevelMgr->OnFinish = FContext.endLevel;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
+}
+
+bool TCAdventureLevel::ItemBarFocused() const
+{
+    return LevelMgr->Inventory && LevelMgr->Inventory->Focused();
+}
+
+namespace {
+
+int WalkingKey(Direction direction)
+{
+    switch (direction) {
+    case Direction::Up:
+        return key::Letter('W');
+    case Direction::Left:
+        return key::Letter('A');
+    case Direction::Down:
+        return key::Letter('S');
+    case Direction::Right:
+        return key::Letter('D');
+    case Direction::None:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void TCAdventureLevel::SyncPadWalking()
+{
+    const bool allowed = InputAllowed();
+    const int wanted = allowed && !ItemBarFocused() ? WalkingKey(FPadDirections.Held()) : 0;
+    if (wanted == FPadWalkKey)
+        return;
+    // Letting go is always right, also while paused: a stick released during the pause must
+    // not leave the player walking afterwards.
+    if (FPadWalkKey != 0)
+        LevelMgr->KeyUpJack(FPadWalkKey, {});
+    FPadWalkKey = wanted;
+    if (wanted != 0)
+        LevelMgr->KeyDownJack(wanted, {});
+}
+
+void TCAdventureLevel::PadInput(const InputEvent& event)
+{
+    FPadDirections.Feed(event);
+    const Direction step = FPadDirections.TakeStep();
+    const bool down = event.type == InputEventType::PadButtonDown;
+    const bool allowed = InputAllowed();
+
+    // B held runs; letting go (or pulling the controller out) always stops it.
+    const bool runButton =
+        (event.type == InputEventType::PadButtonDown || event.type == InputEventType::PadButtonUp) &&
+        event.padButton == PadButton::B;
+    if (FPadRunning && ((runButton && !down) || event.type == InputEventType::PadRemoved)) {
+        FPadRunning = false;
+        LevelMgr->KeyUpJack(key::Shift, {});
+    }
+
+    if (allowed && ItemBarFocused()) {
+        InventoryOverlay& bar = *LevelMgr->Inventory;
+        if (step == Direction::Left)
+            bar.MoveFocus(-1);
+        else if (step == Direction::Right)
+            bar.MoveFocus(1);
+        if (down) {
+            switch (event.padButton) {
+            case PadButton::A:
+                bar.ActivateFocus();
+                break;
+            case PadButton::B:
+            case PadButton::LeftShoulder:
+            case PadButton::RightShoulder:
+                bar.SetFocus(false);
+                break;
+            default:
+                break;
+            }
+        }
+    } else if (allowed && down) {
+        switch (event.padButton) {
+        case PadButton::A:
+            // One button talks and goes on: F would start the talk again once the last line
+            // is confirmed, so while a line or choice waits it is Space alone.
+            LevelMgr->KeyDownJack(
+                LevelMgr->DlgSys && LevelMgr->DlgSys->Showing() ? key::Space : key::Letter('F'), {});
+            break;
+        case PadButton::X:
+            LevelMgr->KeyDownJack(key::Digit(1), {});
+            break;
+        case PadButton::Y:
+            LevelMgr->KeyDownJack(key::Digit(2), {});
+            break;
+        case PadButton::B:
+            FPadRunning = true;
+            LevelMgr->KeyDownJack(key::Shift, {});
+            break;
+        case PadButton::LeftShoulder:
+        case PadButton::RightShoulder:
+            if (LevelMgr->Inventory)
+                LevelMgr->Inventory->SetFocus(true);
+            break;
+        default:
+            break;
+        }
+    }
+    SyncPadWalking();
 }
 
 StringList TCAdventureLevel::Save()

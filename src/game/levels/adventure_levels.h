@@ -3,9 +3,16 @@
 // Each owns one level manager, forwards the frame and (while the game runs and the quiz is not
 // shown) the window's input to it, and stores the player's name in the level variable
 // "PlayerName".
+//
+// A game controller plays as the keys do, through the classic keys the level manager knows:
+// the left stick or the D-pad walks (W A S D), A talks or uses (F) or, while a line or a choice
+// is shown, goes on (Space), X and Y answer a choice (1, 2), B held runs (Shift). LB or RB puts
+// the focus on the item bar, where the stick or D-pad moves it, A pages at an arrow, and B, LB
+// or RB give it back to walking.
 
 #include "game/adventure/level_manager.h"
 #include "game/levels/level.h"
+#include "platform/gamepad.h"
 
 #include <memory>
 #include <string>
@@ -29,6 +36,15 @@ protected:
 
 private:
     bool InputAllowed() const;
+    void PadInput(const InputEvent& event);
+    bool ItemBarFocused() const;
+    // Presses or lets go the walking key the controller's direction asks for now: none while
+    // the level may take no input or the item bar has the focus.
+    void SyncPadWalking();
+
+    PadDirections FPadDirections;
+    int FPadWalkKey = 0; // the classic walking key the controller holds down, 0 for none
+    bool FPadRunning = false;
 };
 
 class TLV2 : public TCAdventureLevel {

@@ -46,6 +46,9 @@ using TKeyPressEvent = std::function<void(const std::string& character)>;
 using TMouseEvent = std::function<void(MouseButton button, ShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(ShiftState shift, int x, int y)>;
 using TMouseWheelUpDownEvent = std::function<void(ShiftState shift, int x, int y)>;
+// A game controller's event (PadAdded .. PadStick). The level sees every one, also while it may
+// take no input, so it always knows what is held; it acts on them only while it may.
+using TPadEvent = std::function<void(const InputEvent& event)>;
 using TFrameDrawEvent = std::function<void()>;
 // TimeGap: seconds since the previous frame.
 using TFrameUpdateEvent = std::function<void(double TimeGap)>;
@@ -68,6 +71,7 @@ public:
     TMouseMoveEvent MouseMove;
     TMouseWheelUpDownEvent MouseWheelDown;
     TMouseWheelUpDownEvent MouseWheelUp;
+    TPadEvent Pad;
     TFrameDrawEvent OnFrameDraw;
     TFrameUpdateEvent OnFrameUpdate;
 };

@@ -58,9 +58,9 @@ public:
             form_.FormClose();
             return 0;
         }
-        // The window system's own events (a real window under a script) still count.
-        for (const InputEvent& event : PollEvents(form_.Engine.get()))
-            form_.HandleEvent(event);
+        // The window system's own events (a real window, a controller under a script) still
+        // count.
+        form_.HandleWindowEvents();
         if (!form_.IsOpen())
             return 0;
         double step = form_.RenderLoop();
@@ -286,8 +286,7 @@ int RunGame(int argc, char** argv)
                 form.FormClose();
                 break;
             }
-            for (const InputEvent& event : PollEvents(form.Engine.get()))
-                form.HandleEvent(event);
+            form.HandleWindowEvents();
             if (form.IsOpen())
                 form.RenderLoop();
         }

@@ -23,7 +23,8 @@ constexpr CommandName kCommands[] = {
     {"press", ScriptCommand::Kind::Press},     {"type", ScriptCommand::Kind::Type},
     {"move", ScriptCommand::Kind::Move},       {"mousedown", ScriptCommand::Kind::MouseDown},
     {"mouseup", ScriptCommand::Kind::MouseUp}, {"click", ScriptCommand::Kind::Click},
-    {"wheel", ScriptCommand::Kind::Wheel},     {"shot", ScriptCommand::Kind::Shot},
+    {"wheel", ScriptCommand::Kind::Wheel},     {"pad", ScriptCommand::Kind::Pad},
+    {"stick", ScriptCommand::Kind::Stick},     {"shot", ScriptCommand::Kind::Shot},
     {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
 };
 
@@ -72,6 +73,25 @@ public:
         if (word.empty() || *end != '\0' || !std::isfinite(value) || value < 0)
             Fail("\"" + word + "\" is not a number of seconds");
         return value;
+    }
+
+    // A stick position: -1 .. 1, a full stop as the decimal point.
+    double Deflection(const std::string& word) const
+    {
+        char* end = nullptr;
+        double value = std::strtod(word.c_str(), &end);
+        if (word.empty() || *end != '\0' || !std::isfinite(value) || value < -1 || value > 1)
+            Fail("\"" + word + "\" is not a stick position from -1 to 1");
+        return value;
+    }
+
+    PadButton PadButtonNamed(const std::string& word) const
+    {
+        auto button = PadButtonFromName(word);
+        if (!button)
+            Fail("unknown controller button \"" + word +
+                 "\" (A, B, X, Y, Back, Start, LB, RB, LeftStick, RightStick, Up, Down, Left, Right)");
+        return *button;
     }
 
     int Key(const std::string& word) const
@@ -159,6 +179,23 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
         parser.ExpectArguments(words, 1, 1);
         command.wheelDelta = parser.Integer(words[1]);
         break;
+    case Kind::Pad:
+        parser.ExpectArguments(words, 1, 2);
+        command.padButton = parser.PadButtonNamed(words[1]);
+        if (words.size() == 3) {
+            if (EqualsIgnoreCase(words[2], "down"))
+                command.padUp = false;
+            else if (EqualsIgnoreCase(words[2], "up"))
+                command.padDown = false;
+            else
+                parser.Fail("\"" + words[2] + "\" is neither down nor up");
+        }
+        break;
+    case Kind::Stick:
+        parser.ExpectArguments(words, 2, 2);
+        command.stickX = parser.Deflection(words[1]);
+        command.stickY = parser.Deflection(words[2]);
+        break;
     case Kind::Shot:
     case Kind::State:
         parser.ExpectArguments(words, 1, 1);
@@ -170,6 +207,9 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
     }
     return command;
 }
+
+// The controller a script plays with; the window system numbers real ones from 0 up.
+constexpr int kScriptPad = -1;
 
 // Keeps the modifier keys and mouse buttons the script holds, for the shift state of events.
 class ScriptInput {
@@ -203,6 +243,17 @@ public:
             ButtonFlag(button) = type == InputEventType::MouseDown;
         InputEvent event{.type = type, .shift = shift_, .button = button, .x = x, .y = y};
         target_.Inject(event);
+    }
+
+    void Pad(InputEventType type, PadButton button)
+    {
+        target_.Inject(InputEvent{.type = type, .pad = kScriptPad, .padButton = button});
+    }
+
+    void Stick(double x, double y)
+    {
+        target_.Inject(
+            InputEvent{.type = InputEventType::PadStick, .pad = kScriptPad, .stickX = x, .stickY = y});
     }
 
     void Wheel(int delta)
@@ -347,6 +398,17 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
             break;
         case Kind::Wheel:
             input.Wheel(command.wheelDelta);
+            break;
+        case Kind::Pad:
+            if (command.padDown)
+                input.Pad(InputEventType::PadButtonDown, command.padButton);
+            if (command.padDown && command.padUp)
+                target.RunFrame();
+            if (command.padUp)
+                input.Pad(InputEventType::PadButtonUp, command.padButton);
+            break;
+        case Kind::Stick:
+            input.Stick(command.stickX, command.stickY);
             break;
         case Kind::Shot:
             if (!target.Screenshot(command.text, error))

@@ -11,6 +11,11 @@
 //   mouseup X Y [BUTTON]
 //   click X Y [BUTTON]       down, one frame, up
 //   wheel DELTA              mouse wheel at the last mouse position (120 = one notch up)
+//   pad BUTTON [down|up]     a game controller's button: down, one frame, up (or only down or
+//                            up); BUTTON as PadButtonFromName names it: A B X Y Back Start
+//                            LB RB LeftStick RightStick, Up Down Left Right for the D-pad
+//   stick X Y                the controller's left stick held at X Y (each -1 .. 1, right and
+//                            down positive; "stick 0 0" lets go)
 //   shot FILE                PNG screenshot of the last drawn frame
 //   state FILE               the game's state as it would be saved now, as text
 //   close                    close the window as a player would (the save is written)
@@ -40,6 +45,8 @@ struct ScriptCommand {
         MouseUp,
         Click,
         Wheel,
+        Pad,
+        Stick,
         Shot,
         State,
         Close
@@ -54,6 +61,12 @@ struct ScriptCommand {
     int y = 0;
     int wheelDelta = 0;
     MouseButton button = MouseButton::Left;
+    PadButton padButton = PadButton::A;
+    // pad: which half of a press; both for a whole one.
+    bool padDown = true;
+    bool padUp = true;
+    double stickX = 0; // stick
+    double stickY = 0;
     std::string text; // type: the characters; shot, state: the file
 };
 

@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/perf_counter.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace kelvane {
@@ -79,6 +80,7 @@ TForm1::~TForm1()
     Menu.reset();
     fpsFont_.reset();
     PerfMon.reset();
+    Pads.reset();
     Engine.reset();
     gForm1 = nullptr;
 }
@@ -118,6 +120,11 @@ void TForm1::SetupEngine()
     LoadIni();
     if (!Engine->Initialize())
         ShowFatalError(Engine->LastError());
+    // A system without controller support plays on with keys and mouse; it is said once, on
+    // stderr, since it is nothing the player can act on in the game.
+    Pads = std::make_unique<Gamepads>(GamepadSettings{.withoutFocus = options_.headless});
+    if (!Pads->Available())
+        std::fprintf(stderr, "%s\n", Pads->Error().c_str());
 
     Menu = std::make_unique<PauseMenu>(PauseMenuHost{
         .isRunning = isRunning,
@@ -305,6 +312,7 @@ void TForm1::SetupLevel(TLevel* Level)
     mouseMove_ = Level ? Level->MouseMove : nullptr;
     mouseWheelDown_ = Level ? Level->MouseWheelDown : nullptr;
     mouseWheelUp_ = Level ? Level->MouseWheelUp : nullptr;
+    pad_ = Level ? Level->Pad : nullptr;
     FrameUpdate = Level ? Level->OnFrameUpdate : nullptr;
     FrameDraw = Level ? Level->OnFrameDraw : nullptr;
 }
@@ -368,11 +376,79 @@ void TForm1::HandleEvent(const InputEvent& event)
                 handler(event.shift, event.x, event.y);
         }
         break;
+    case InputEventType::PadAdded:
+    case InputEventType::PadRemoved:
+    case InputEventType::PadButtonDown:
+    case InputEventType::PadButtonUp:
+    case InputEventType::PadStick:
+        if (!FormPadEvent(event)) {
+            if (auto handler = pad_)
+                handler(event);
+        }
+        break;
     case InputEventType::Quit:
         break;
     }
     if (SaveMgr)
         SaveMgr->ProcessPending();
+}
+
+void TForm1::HandleWindowEvents()
+{
+    for (const InputEvent& event : PollEvents(Engine.get(), Pads.get())) {
+        HandleEvent(event);
+        if (!open_)
+            return;
+    }
+}
+
+bool TForm1::FormPadEvent(const InputEvent& event)
+{
+    menuSteps_.Feed(event);
+    const Direction step = menuSteps_.TakeStep();
+    if (event.type != InputEventType::PadButtonDown) {
+        if (!isRunning && !QuizVisible() && Menu && step != Direction::None)
+            Menu->MoveFocus(step);
+        return false;
+    }
+    // Pause and quiz go the way of the player's keys for them, so they behave exactly alike.
+    const int pauseKey = Keys.Key(GameAction::Pause);
+    switch (event.padButton) {
+    case PadButton::Start: {
+        const bool wasRunning = isRunning;
+        FormKeyDown(pauseKey, {});
+        if (wasRunning && !isRunning && Menu)
+            Menu->ShowFocus();
+        return true;
+    }
+    case PadButton::Back:
+        if (QuizVisible())
+            FormKeyDown(pauseKey, {});
+        else if (isRunning)
+            FormKeyDown(Keys.Key(GameAction::Quiz), ShiftState{.ctrl = true});
+        return true;
+    case PadButton::B:
+        if (QuizVisible()) {
+            FormKeyDown(pauseKey, {});
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (isRunning || QuizVisible() || !Menu)
+        return false;
+    if (step != Direction::None)
+        Menu->MoveFocus(step);
+    if (event.padButton == PadButton::A) {
+        Menu->ActivateFocus();
+        return true;
+    }
+    if (event.padButton == PadButton::B) {
+        Menu->Back();
+        return true;
+    }
+    return false;
 }
 
 void TForm1::FormKeyDown(int key, ShiftState shift)

@@ -6,11 +6,13 @@
 // Sections:
 //   [Start and stop]  FormCreate, LoadIni, FormClose; destruction frees in reverse order
 //   [Frame loop]      RenderLoop, DrawFPS
-//   [Input]           SetupLevel, HandleEvent (the GUI first, then the form, then the level)
+//   [Input]           SetupLevel, HandleEvent (the GUI first, then the form, then the level);
+//                     game controllers
 
 #include "common/ini_file.h"
 #include "game/levels/key_bindings.h"
 #include "game/levels/level.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/surface.h"
 
@@ -97,6 +99,9 @@ public:
     void HandleEvent(const InputEvent& event);
     // Alt+Enter: full screen at the desktop's resolution or a window again, kept in config.ini.
     void ToggleFullScreen();
+    // Every event the window system has for the game now (keys, mouse, controllers plugged in
+    // or out and their buttons and sticks), handled in order.
+    void HandleWindowEvents();
 
     // -----------------------------------------------------------------------------------------
     // Fields other parts of the game read.
@@ -109,6 +114,8 @@ public:
     const GameOptions& Options() const { return options_; }
 
     std::unique_ptr<Surface> Engine;
+    // The game controllers; made with the surface (null before FormCreate).
+    std::unique_ptr<Gamepads> Pads;
     std::unique_ptr<PerfCounter> PerfMon;
     std::unique_ptr<PauseMenu> Menu;
     std::unique_ptr<TMessageHandler> MsgSys;
@@ -129,6 +136,10 @@ private:
     void FormMouseDown(MouseButton button, ShiftState shift, int x, int y);
     void FormMouseMove(ShiftState shift, int x, int y);
     void FormMouseWheel(ShiftState shift, int x, int y, int wheelDelta);
+    // Start pauses and goes on, Back opens the quiz, B or Back close it; while the menu is open
+    // the stick or D-pad moves its focus, A activates and B backs out. True when the event was
+    // the form's alone (the level must not act on it too).
+    bool FormPadEvent(const InputEvent& event);
     void ReportProblem(const std::string& message);
 
     GameOptions options_;
@@ -144,6 +155,9 @@ private:
     TMouseMoveEvent mouseMove_;
     TMouseWheelUpDownEvent mouseWheelDown_;
     TMouseWheelUpDownEvent mouseWheelUp_;
+    TPadEvent pad_;
+    // The controllers' directions as steps of the menu's focus.
+    PadDirections menuSteps_;
 };
 
 // The one main form; valid between its construction and its destruction.

@@ -112,6 +112,46 @@ void PauseMenu::Draw(double TimeGap)
     DrawAchievementList();
 }
 
+void PauseMenu::ShowFocus()
+{
+    if (!gui_ || !MenuOpen())
+        return;
+    gui_->SetFocus(nullptr);
+    gui_->MoveFocus(Direction::Down);
+}
+
+void PauseMenu::MoveFocus(Direction direction)
+{
+    if (gui_ && MenuOpen())
+        gui_->MoveFocus(direction);
+}
+
+void PauseMenu::ActivateFocus()
+{
+    if (!gui_ || !MenuOpen())
+        return;
+    // A page opened by the click takes the focus, as it is what the player looks at now.
+    const GuiForm* front = gui_->FrontForm();
+    gui_->ActivateFocus();
+    if (MenuOpen() && gui_->FrontForm() != front)
+        gui_->MoveFocus(Direction::Down);
+}
+
+void PauseMenu::Back()
+{
+    if (!gui_ || !MenuOpen())
+        return;
+    GuiForm* front = gui_->FrontForm();
+    if (front == nullptr || front->Name() == "MainForm") {
+        GuiResumeBtnClick();
+        return;
+    }
+    front->Hide();
+    if (front->OnClose)
+        front->OnClose();
+    ShowFocus();
+}
+
 void PauseMenu::GuiResumeBtnClick()
 {
     if (!MenuOpen())

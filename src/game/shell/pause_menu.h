@@ -58,6 +58,16 @@ public:
     // hint and cursor (TimeGap in seconds), then the Hall of Fame picture.
     void Draw(double TimeGap);
 
+    // A game controller in the open menu (nothing happens while the game runs). The focus moves
+    // over whatever controls the front page has, so entries a menu file adds are reached too.
+    // ShowFocus puts it on the front page's first control (the menu was opened from the
+    // controller, or a page closed); MoveFocus steps it; ActivateFocus clicks the focused control;
+    // Back closes the page in front of the main one, or on the main one resumes the game.
+    void ShowFocus();
+    void MoveFocus(Direction direction);
+    void ActivateFocus();
+    void Back();
+
     void GuiResumeBtnClick();
     void GuiOptionBtnClick();
     void GuiAchievementBtnClick();

@@ -382,6 +382,54 @@ TEST_F(InventorySystemTest, AnArrowUnderTheMouseIsStretchedOverTheBand)
     EXPECT_EQ(surface->PixelAt(770, 560), kArrowColor);
 }
 
+TEST_F(InventorySystemTest, AControllersFocusStepsAlongTheBarPagesAtTheArrowsAndIsFramed)
+{
+    HoldFirst(13);
+    inventory->MoveFocus(1); // no focus yet: nothing moves
+    EXPECT_EQ(inventory->SlotHighlight(), TCInventorySystem::kNothing);
+    inventory->SetFocus(true);
+    ASSERT_TRUE(inventory->Focused());
+    EXPECT_EQ(inventory->SlotHighlight(), 0);
+    inventory->MouseMoveJack(300, 560); // the mouse does not take the focus away
+    EXPECT_EQ(inventory->SlotHighlight(), 0);
+
+    // From slot 0 left to the arrow and no further; right across all eleven slots to the other
+    // arrow and no further.
+    struct Step {
+        int step;
+        int highlight;
+    };
+    const Step steps[] = {
+        {-1, TCInventorySystem::kLeftArrow}, {-1, TCInventorySystem::kLeftArrow}, {1, 0}, {10, 10},
+        {1, TCInventorySystem::kRightArrow}, {1, TCInventorySystem::kRightArrow}};
+    for (const Step& step : steps) {
+        inventory->MoveFocus(step.step);
+        EXPECT_EQ(inventory->SlotHighlight(), step.highlight) << step.step;
+    }
+    // Activating an arrow pages as its click does; a slot does nothing.
+    inventory->ActivateFocus();
+    inventory->ActivateFocus();
+    inventory->ActivateFocus();
+    EXPECT_EQ(inventory->ItemOffset(), -2);
+    inventory->MoveFocus(-1);
+    inventory->ActivateFocus();
+    EXPECT_EQ(inventory->ItemOffset(), -2);
+
+    // The focused slot shows its item's name like the mouse does, framed besides.
+    DrawFrame();
+    const Rgba frame{255, 196, 64, 255};
+    const Rect slot = inventory->SlotRect(10);
+    EXPECT_EQ(surface->PixelAt(slot.Left + 1, slot.Top + 30), frame);
+    EXPECT_EQ(surface->PixelAt(slot.Left + 10, slot.Bottom - 2), frame);
+
+    inventory->SetFocus(false);
+    EXPECT_EQ(inventory->SlotHighlight(), TCInventorySystem::kNothing);
+    DrawFrame();
+    EXPECT_NE(surface->PixelAt(slot.Left + 1, slot.Top + 30), frame);
+    inventory->MouseMoveJack(30, 560);
+    EXPECT_EQ(inventory->SlotHighlight(), TCInventorySystem::kLeftArrow);
+}
+
 TEST_F(InventorySystemTest, AMissingItemFileGivesAnEmptyInventory)
 {
     TCInventorySystem empty(*surface, *popups, "lvl\\9\\Inv.rec");

@@ -91,6 +91,7 @@ public:
         if (onKey)
             onKey();
     }
+    bool Showing() const override { return false; }
     std::function<void()> onKey;
 
 private:

@@ -1,5 +1,6 @@
 #include "game/shell/input_script.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace kelvane {
@@ -55,6 +56,13 @@ TEST(InputScript, ErrorsNameTheLineAndTheProblem)
         {"move 1\n", "Script \"s\", line 1: \"move\" takes 2 arguments, not 1"},
         {"click 1 2 thumb\n", "Script \"s\", line 1: unknown mouse button \"thumb\" (left, right or middle)"},
         {"wait -2\n", "Script \"s\", line 1: \"-2\" is not a number of seconds"},
+        {"pad Z\n", "Script \"s\", line 1: unknown controller button \"Z\" (A, B, X, Y, Back, Start, LB, RB, "
+                    "LeftStick, RightStick, Up, Down, Left, Right)"},
+        {"pad A twice\n", "Script \"s\", line 1: \"twice\" is neither down nor up"},
+        {"pad\n", "Script \"s\", line 1: \"pad\" takes 1 to 2 arguments, not 0"},
+        {"stick 1.5 0\n", "Script \"s\", line 1: \"1.5\" is not a stick position from -1 to 1"},
+        {"stick 0 left\n", "Script \"s\", line 1: \"left\" is not a stick position from -1 to 1"},
+        {"stick 1\n", "Script \"s\", line 1: \"stick\" takes 2 arguments, not 1"},
     };
     for (const Case& c : cases) {
         try {
@@ -102,6 +110,22 @@ public:
         case InputEventType::Quit:
             entry = "quit";
             break;
+        case InputEventType::PadAdded:
+        case InputEventType::PadRemoved:
+            entry = "pad plugged";
+            break;
+        case InputEventType::PadButtonDown:
+            entry = "pad down " + std::string(PadButtonName(event.padButton));
+            break;
+        case InputEventType::PadButtonUp:
+            entry = "pad up " + std::string(PadButtonName(event.padButton));
+            break;
+        case InputEventType::PadStick: {
+            char position[64];
+            std::snprintf(position, sizeof position, "stick %.2f %.2f", event.stickX, event.stickY);
+            entry = position;
+            break;
+        }
         }
         if (event.shift.ctrl)
             entry += " +ctrl";
@@ -160,6 +184,20 @@ TEST(InputScript, DrivesTheGameInOrderAndClosesAtTheEnd)
         "frame",
         "shot a.png",
         "close",
+    };
+    EXPECT_EQ(target.log, expected);
+}
+
+TEST(InputScript, PadPressesHoldsAndTheStickReachTheGameInOrder)
+{
+    RecordingTarget target;
+    RunInputScript(ParseInputScript("pad a\npad B down\nstick -1 0.5\npad b UP\npad lb\npad Up down\n"
+                                    "stick 0 0\n",
+                                    "s"),
+                   target, "s");
+    const std::vector<std::string> expected = {
+        "pad down A",  "frame", "pad up A",  "pad down B",  "stick -1.00 0.50", "pad up B",
+        "pad down LB", "frame", "pad up LB", "pad down Up", "stick 0.00 0.00",  "close",
     };
     EXPECT_EQ(target.log, expected);
 }
