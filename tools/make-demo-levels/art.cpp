@@ -677,6 +677,55 @@ Canvas LampRoomBackdrop()
     return canvas;
 }
 
+// The last picture of the game: the storm has passed, and the lighthouse on its headland
+// sends its beams out over the sea again, seen from the harbour.
+Canvas EndingPicture()
+{
+    Canvas canvas(1024, 768);
+    Gradient(canvas, 0, 520, Hex(0x050B18), kDeepSea);
+    for (int i = 0; i < 120; ++i) {
+        const float x = Grain(i, 31, 3) * 1024, y = Grain(i, 32, 3) * 440;
+        canvas.Fill(Circle(x, y, 0.6f + Grain(i, 33, 3) * 1.1f),
+                    WithAlpha(kOffWhite, 0.35f + 0.5f * Grain(i, 34, 3)));
+    }
+    // Clouds drifting off to the east, lit from below by the lamp.
+    for (int i = 0; i < 6; ++i) {
+        const float cx = 560 + Grain(i, 35, 3) * 520, cy = 60 + Grain(i, 36, 3) * 160;
+        canvas.Fill(Ellipse(cx, cy, 110 + Grain(i, 37, 3) * 90, 16 + Grain(i, 38, 3) * 12),
+                    WithAlpha(Hex(0x2A3C58), 0.75f));
+    }
+    Waves(canvas, 500, 768, 9);
+    // The headland and its tower, left of the middle so the beams cross the picture.
+    canvas.Fill(Polygon({{120, 560}, {260, 470}, {330, 455}, {420, 480}, {520, 560}}), Hex(0x16202E));
+    canvas.Fill(Polygon({{170, 560}, {270, 490}, {380, 482}, {470, 560}}), Hex(0x1D2A3B));
+    const float cx = 330, base = 468, height = 250;
+    const float lampY = base - height - height * 0.06f;
+    // Two beams, one towards the viewer across the water, one out to sea behind the tower.
+    canvas.Fill(Polygon({{cx, lampY}, {1024, lampY - 120}, {1024, lampY + 130}}), [=](float x, float) {
+        return WithAlpha(kLanternLight, 0.42f * std::clamp(1.0f - (x - cx) / 760.0f, 0.0f, 1.0f));
+    });
+    canvas.Fill(Polygon({{cx, lampY}, {0, lampY - 70}, {0, lampY + 40}}), [=](float x, float) {
+        return WithAlpha(kLanternLight, 0.3f * std::clamp(1.0f - (cx - x) / 420.0f, 0.0f, 1.0f));
+    });
+    Lighthouse(canvas, cx, base, height, true);
+    Glow(canvas, cx, lampY, 120, 0.9f);
+    // The beam's path on the water.
+    for (int i = 0; i < 26; ++i) {
+        const float y = 512 + i * 9.5f;
+        const float x = 560 + Grain(i, 39, 3) * 300 + i * 6;
+        canvas.Fill(Capsule(x, y, x + 30 + Grain(i, 40, 3) * 40, y, 1.4f),
+                    WithAlpha(kLanternLight, 0.55f * (1.0f - i / 30.0f)));
+    }
+    // The harbour in the foreground: the quay's edge and a lantern on its post.
+    Rect(canvas, 0, 700, 1024, 768, kWoodDark);
+    for (int plank = 0; plank < 16; ++plank)
+        Rect(canvas, plank * 64.0f + 1, 704, plank * 64.0f + 62, 766, kWood, 2);
+    Rect(canvas, 880, 560, 890, 704, kWoodDark);
+    Outlined(canvas, Box(868, 532, 902, 566, 4), kLantern);
+    Glow(canvas, 885, 549, 70, 0.7f);
+    return canvas;
+}
+
 // -- Items and puzzles -----------------------------------------------------------------------
 
 Canvas ItemIcons()

@@ -44,6 +44,8 @@ Canvas HarbourBackdrop();
 Canvas BaseBackdrop();
 Canvas ShedBackdrop();
 Canvas LampRoomBackdrop();
+// The ending screen's picture, "gfx\ending.png", 1024 x 768: the lighthouse lit again.
+Canvas EndingPicture();
 
 // Inventory icons, 64 x 64 each, in a row: key, oil can, matches, rope, chart.
 Canvas ItemIcons();

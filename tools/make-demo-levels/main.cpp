@@ -15,6 +15,7 @@
 //   gfx/*.png, ani/*.can                     object pictures and their animation sets
 //   gfx/sets.ini, gfx/{stone,planks,sand,wateredge}.png   floor tile sets
 //   gfx/bg_*.png                             area backdrops
+//   gfx/ending.png                           the picture under the ending's words
 //   gfx/items.png                            inventory icons
 //   p/p.p, p/chart.png, p/glass.png          the two picture puzzles
 //
@@ -243,6 +244,7 @@ void WritePictures(const fs::path& game)
     BaseBackdrop().SavePng(gfx / "bg_base.png");
     ShedBackdrop().SavePng(gfx / "bg_shed.png");
     LampRoomBackdrop().SavePng(gfx / "bg_lamp.png");
+    EndingPicture().SavePng(gfx / "ending.png");
     ItemIcons().SavePng(gfx / "items.png");
 
     TornChart().SavePng(game / "p" / "chart.png");

@@ -22,6 +22,7 @@
 
 namespace kelvane {
 
+class EndingScreen;
 class Font;
 class Image;
 class PauseMenu;
@@ -99,6 +100,17 @@ public:
     void ToggleFullScreen();
 
     // -----------------------------------------------------------------------------------------
+    // [New game and the end]
+
+    // A new game from level 1, started once the running handler has returned: the levels'
+    // progress and the quiz start afresh, the achievements stay.
+    void RequestNewGame();
+    // The game was beaten: the ending is shown until the player leaves (a key or a click),
+    // which closes the window without saving again.
+    void ShowEnding(const std::string& text);
+    bool EndingShown() const { return ending_ != nullptr; }
+
+    // -----------------------------------------------------------------------------------------
     // Fields other parts of the game read.
 
     bool ShowFPS = false;
@@ -130,10 +142,15 @@ private:
     void FormMouseMove(ShiftState shift, int x, int y);
     void FormMouseWheel(ShiftState shift, int x, int y, int wheelDelta);
     void ReportProblem(const std::string& message);
+    // Carries out what a handler asked for that changes the level: a new game, a level's end.
+    void ProcessPending();
+    void HandleEndingEvent(const InputEvent& event);
 
     GameOptions options_;
     bool open_ = true;
+    bool newGameRequested_ = false;
     std::unique_ptr<Font> fpsFont_;
+    std::unique_ptr<EndingScreen> ending_;
 
     // The bound level's input handlers (SetupLevel copies them here).
     TKeyEvent keyDown_;

@@ -63,6 +63,17 @@ void PauseMenu::SetupGui()
         keys->SetCaption(text + ".");
     }
     gui_->FindButton("ResBtn").OnClick = [this] { GuiResBtnClick(); };
+    if (OffersNewGame()) {
+        GuiForm& ask = gui_->FindForm("NewGameForm");
+        ask.SetPosition(RoundedInt(surfaceWidth / 2 - ask.Width() / 2.0),
+                        RoundedInt(surfaceHeight / 2 - ask.Height() / 2.0));
+        ask.Hide();
+        gui_->FindButton("NewGameBtn").OnClick = [this] { GuiNewGameBtnClick(); };
+        gui_->FindButton("NewGameYesBtn").OnClick = [this] { GuiNewGameYesBtnClick(); };
+        gui_->FindButton("NewGameNoBtn").OnClick = [this] { GuiNewGameNoBtnClick(); };
+    } else if (GuiComponent* button = gui_->Find("NewGameBtn")) {
+        button->Hide();
+    }
 
     {
         const IniFile config(host_.configFile);
@@ -119,13 +130,17 @@ void PauseMenu::GuiResumeBtnClick()
     host_.isRunning = true;
 }
 
-void PauseMenu::GuiOptionBtnClick()
+void PauseMenu::ShowPage(const char* name)
 {
-    if (!MenuOpen())
-        return;
-    GuiForm& form = gui_->FindForm("OptionsForm");
+    GuiForm& form = gui_->FindForm(name);
     form.Show();
     form.BringToFront();
+}
+
+void PauseMenu::GuiOptionBtnClick()
+{
+    if (MenuOpen())
+        ShowPage("OptionsForm");
 }
 
 void PauseMenu::GuiAchievementBtnClick()
@@ -136,9 +151,7 @@ void PauseMenu::GuiAchievementBtnClick()
         const Bitmap picture = host_.renderHallOfFame(gui_->FindContainer("AchievementContainer").Width());
         picture.UploadTo(*achievementList_);
     }
-    GuiForm& form = gui_->FindForm("AchievementForm");
-    form.Show();
-    form.BringToFront();
+    ShowPage("AchievementForm");
 }
 
 void PauseMenu::GuiResBtnClick()
@@ -192,6 +205,40 @@ void PauseMenu::GuiExitBtnClick()
         return;
     if (host_.closeWindow)
         host_.closeWindow();
+}
+
+bool PauseMenu::OffersNewGame() const
+{
+    const auto is = [this](const char* name, GuiKind kind) {
+        const GuiComponent* component = gui_->Find(name);
+        return component != nullptr && component->Kind() == kind;
+    };
+    return host_.startNewGame && is("NewGameBtn", GuiKind::Button) && is("NewGameForm", GuiKind::Form) &&
+           is("NewGameYesBtn", GuiKind::Button) && is("NewGameNoBtn", GuiKind::Button);
+}
+
+void PauseMenu::GuiNewGameBtnClick()
+{
+    if (MenuOpen())
+        ShowPage("NewGameForm");
+}
+
+void PauseMenu::GuiNewGameYesBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    // The menu is left as a fresh start finds it: closed, no page open.
+    for (const char* page : {"NewGameForm", "OptionsForm", "AchievementForm"})
+        gui_->FindForm(page).Hide();
+    host_.isRunning = true;
+    host_.startNewGame();
+}
+
+void PauseMenu::GuiNewGameNoBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    gui_->FindForm("NewGameForm").Hide();
 }
 
 void PauseMenu::GuiAchievementScrollBarChange()

@@ -1,6 +1,6 @@
 #pragma once
 // The pause menu: resume, an options page whose check boxes edit config.ini, the Hall of Fame
-// page, a request for the renderer setup dialog at the next start, and exit. The main form owns
+// page, a request for the renderer setup dialog at the next start, a new game, and exit. The main form owns
 // one PauseMenu, builds it with SetupGui after the surface is initialised, feeds it every input
 // event and draws it while the game is paused.
 
@@ -31,6 +31,9 @@ struct PauseMenuHost {
     std::function<Bitmap(int width)> renderHallOfFame;
     // Closes the main window the way the player does (the save file is written).
     std::function<void()> closeWindow;
+    // Starts a new game from the first level once the click has been handled (achievements
+    // stay); empty: the menu offers no new game.
+    std::function<void()> startNewGame;
     // The keys of the game's actions, one line each, for the options page ("KeysLabel"; a menu
     // file without that label simply does not show them).
     std::vector<std::string> keyBindings;
@@ -68,6 +71,11 @@ public:
     void GuiVSyncCheckBoxClick();
     void GuiAACheckBoxClick();
     void GuiExitBtnClick();
+    // "New game" asks first ("NewGameForm"); only its "NewGameYesBtn" starts one. A menu file
+    // without these components offers no new game.
+    void GuiNewGameBtnClick();
+    void GuiNewGameYesBtnClick();
+    void GuiNewGameNoBtnClick();
     void GuiAchievementScrollBarChange();
     // Draws the visible part of the Hall of Fame picture over its page, then the cursor again.
     void DrawAchievementList();
@@ -79,6 +87,8 @@ public:
 
 private:
     bool MenuOpen() const { return !host_.isRunning; }
+    bool OffersNewGame() const;
+    void ShowPage(const char* name);
     // Writes one boolean key of config.ini; false (and nothing written) when it cannot be saved.
     bool WriteConfigBool(const char* section, const char* key, bool value);
     // A check box click: stores its state under the key, or puts the box back when the value

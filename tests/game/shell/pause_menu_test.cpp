@@ -39,6 +39,7 @@ protected:
                     return picture;
                 },
             .closeWindow = [this] { ++closeRequests; },
+            .startNewGame = offerNewGame ? std::function<void()>([this] { ++newGames; }) : nullptr,
         });
         menu->SetupGui();
     }
@@ -72,6 +73,8 @@ protected:
     bool isRunning = true;
     bool ShowFPS = false;
     int closeRequests = 0;
+    bool offerNewGame = true;
+    int newGames = 0;
     std::vector<int> requestedWidths;
     Size pictureSize{150, 40};
     std::unique_ptr<Surface> surface;
@@ -80,11 +83,11 @@ protected:
 
 TEST_F(PauseMenuTest, FormsAreCentredWithHalvesRoundedToEven)
 {
-    // 1025 / 2 - 320 / 2 = 352.5 and 767 / 2 - 340 / 2 = 213.5.
+    // 1025 / 2 - 320 / 2 = 352.5 and 767 / 2 - 386 / 2 = 190.5.
     Build(1025, 767);
     const GuiForm& main = menu->GetGui().FindForm("MainForm");
     EXPECT_EQ(main.Left(), 352);
-    EXPECT_EQ(main.Top(), 214);
+    EXPECT_EQ(main.Top(), 190);
     EXPECT_TRUE(main.Visible());
     EXPECT_FALSE(menu->GetGui().FindForm("OptionsForm").Visible());
     EXPECT_FALSE(menu->GetGui().FindForm("AchievementForm").Visible());
@@ -133,6 +136,39 @@ TEST_F(PauseMenuTest, InputIsConsumedOnlyWhileTheMenuIsOpen)
     isRunning = false;
     EXPECT_TRUE(menu->HandleEvent(down));
     EXPECT_FALSE(menu->HandleEvent({.type = InputEventType::KeyDown, .key = key::Escape}));
+}
+
+TEST_F(PauseMenuTest, ANewGameIsStartedOnlyWhenConfirmed)
+{
+    Gui& gui = menu->GetGui();
+    GuiForm& ask = gui.FindForm("NewGameForm");
+    EXPECT_FALSE(ask.Visible());
+    ClickOn("NewGameBtn");
+    EXPECT_FALSE(ask.Visible()) << "the menu is closed";
+
+    isRunning = false;
+    ClickOn("NewGameBtn");
+    EXPECT_TRUE(ask.Visible());
+    EXPECT_EQ(newGames, 0);
+    ClickOn("NewGameNoBtn");
+    EXPECT_FALSE(ask.Visible());
+    EXPECT_EQ(newGames, 0);
+    EXPECT_FALSE(isRunning);
+
+    // The options page lies over the menu's buttons; the question comes in front of it.
+    menu->GuiOptionBtnClick();
+    menu->GuiNewGameBtnClick();
+    ClickOn("NewGameYesBtn");
+    EXPECT_EQ(newGames, 1);
+    // The game runs again, and the menu opens next time as it first did.
+    EXPECT_TRUE(isRunning);
+    EXPECT_FALSE(ask.Visible());
+    EXPECT_FALSE(gui.FindForm("OptionsForm").Visible());
+
+    // A game that cannot start anew does not offer it.
+    offerNewGame = false;
+    Build(1024, 768);
+    EXPECT_FALSE(menu->GetGui().FindButton("NewGameBtn").Visible());
 }
 
 TEST_F(PauseMenuTest, ResumeAndResolutionButtons)
