@@ -46,6 +46,7 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
         FParent, FContext.achievements, FContext.popups, FContext.quiz, Folder,
         FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now);
     LevelMgr->OnFinish = FContext.endLevel;
+    LevelMgr->ShowInteractionHints = FContext.interactionHints;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
 }
 

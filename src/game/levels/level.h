@@ -32,6 +32,9 @@ struct LevelContext {
     std::function<bool()> inputAllowed;
     // The player's keys for walking, running, using and dialogs; null: the classic ones.
     const KeyBindings* keys = nullptr;
+    // Whether to mark what the player's F would reach now (the player's option, read every
+    // frame; outlives the level); null: never.
+    const bool* interactionHints = nullptr;
     // The name the player gave; level 1 sets it through setPlayerName when it learns it.
     std::string playerName;
     std::function<void(const std::string& name)> setPlayerName;

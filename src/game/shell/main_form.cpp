@@ -129,6 +129,7 @@ void TForm1::SetupEngine()
         .configFile = ConfigPath(),
         .renderHallOfFame = [this](int width) { return AchievementSys->DrawList(width); },
         .closeWindow = [this] { FormClose(); },
+        .showInteractionHints = &ShowInteractionHints,
         .startNewGame = [this] { RequestNewGame(); },
         .keyBindings = Keys.Describe(),
     });
@@ -216,6 +217,7 @@ void TForm1::ApplyStoredSettings(const IniFile& config)
     // The choice made in the setup dialog is applied at every start, antialiasing included.
     Engine->SetProperty("antialias", ReadFlag(config, "ad2dsetup", "antialias", true));
     ShowFPS = ReadFlag(config, "options", "FPS", false);
+    ShowInteractionHints = ReadFlag(config, "options", "InteractionHints", true);
 }
 
 void TForm1::FormClose()

@@ -114,6 +114,8 @@ public:
     // Fields other parts of the game read.
 
     bool ShowFPS = false;
+    // [options] "InteractionHints": a marker over what F would reach now; on unless turned off.
+    bool ShowInteractionHints = true;
     // Read from config.ini's [keys] at start.
     KeyBindings Keys;
     bool isRunning = true;

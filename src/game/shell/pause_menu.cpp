@@ -90,6 +90,14 @@ void PauseMenu::SetupGui()
     gui_->FindCheckBox("FullscreenCheckBox").OnClick = [this] { GuiFullscreenCheckBoxClick(); };
     gui_->FindCheckBox("VSyncCheckBox").OnClick = [this] { GuiVSyncCheckBoxClick(); };
     gui_->FindCheckBox("AACheckBox").OnClick = [this] { GuiAACheckBoxClick(); };
+    if (GuiComponent* hints = gui_->Find("HintsCheckBox"); hints && hints->Kind() == GuiKind::CheckBox) {
+        if (host_.showInteractionHints) {
+            static_cast<GuiCheckBox*>(hints)->SetChecked(*host_.showInteractionHints);
+            static_cast<GuiCheckBox*>(hints)->OnClick = [this] { GuiHintsCheckBoxClick(); };
+        } else {
+            hints->Hide();
+        }
+    }
 
     GuiScrollBar& scrollBar = gui_->FindScrollBar("AchievementScrollBar");
     scrollBar.SetEnabled(false);
@@ -168,6 +176,15 @@ void PauseMenu::GuiFPSCheckBoxClick()
     if (!MenuOpen() || !StoreCheckBox("FPSCheckBox", "options", "FPS"))
         return;
     host_.ShowFPS = ReadConfigBool(IniFile(host_.configFile), "options", "FPS", false);
+}
+
+void PauseMenu::GuiHintsCheckBoxClick()
+{
+    if (!MenuOpen() || !host_.showInteractionHints ||
+        !StoreCheckBox("HintsCheckBox", "options", "InteractionHints"))
+        return;
+    *host_.showInteractionHints =
+        ReadConfigBool(IniFile(host_.configFile), "options", "InteractionHints", true);
 }
 
 void PauseMenu::GuiCurresCheckBoxClick()

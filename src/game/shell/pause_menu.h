@@ -31,6 +31,9 @@ struct PauseMenuHost {
     std::function<Bitmap(int width)> renderHallOfFame;
     // Closes the main window the way the player does (the save file is written).
     std::function<void()> closeWindow;
+    // The "Show interaction hints" option ([options] "InteractionHints", "HintsCheckBox"), read
+    // by the levels every frame; null: the menu does not offer it.
+    bool* showInteractionHints = nullptr;
     // Starts a new game from the first level once the click has been handled (achievements
     // stay); empty: the menu offers no new game.
     std::function<void()> startNewGame;
@@ -70,6 +73,7 @@ public:
     void GuiFullscreenCheckBoxClick();
     void GuiVSyncCheckBoxClick();
     void GuiAACheckBoxClick();
+    void GuiHintsCheckBoxClick();
     void GuiExitBtnClick();
     // "New game" asks first ("NewGameForm"); only its "NewGameYesBtn" starts one. A menu file
     // without these components offers no new game.

@@ -39,6 +39,7 @@ protected:
                     return picture;
                 },
             .closeWindow = [this] { ++closeRequests; },
+            .showInteractionHints = &hints,
             .startNewGame = offerNewGame ? std::function<void()>([this] { ++newGames; }) : nullptr,
         });
         menu->SetupGui();
@@ -74,6 +75,7 @@ protected:
     bool ShowFPS = false;
     int closeRequests = 0;
     bool offerNewGame = true;
+    bool hints = true;
     int newGames = 0;
     std::vector<int> requestedWidths;
     Size pictureSize{150, 40};
@@ -169,6 +171,19 @@ TEST_F(PauseMenuTest, ANewGameIsStartedOnlyWhenConfirmed)
     offerNewGame = false;
     Build(1024, 768);
     EXPECT_FALSE(menu->GetGui().FindButton("NewGameBtn").Visible());
+}
+
+TEST_F(PauseMenuTest, InteractionHintsAreOnUntilTurnedOffAndTheChoiceIsKept)
+{
+    GuiCheckBox& box = menu->GetGui().FindCheckBox("HintsCheckBox");
+    EXPECT_TRUE(box.Checked());
+    OpenMenuAndOptions();
+    ClickOn("HintsCheckBox");
+    EXPECT_FALSE(hints) << "takes effect at once";
+    EXPECT_EQ(Stored("options", "InteractionHints"), "0");
+    ClickOn("HintsCheckBox");
+    EXPECT_TRUE(hints);
+    EXPECT_EQ(Stored("options", "InteractionHints"), "1");
 }
 
 TEST_F(PauseMenuTest, ResumeAndResolutionButtons)
