@@ -415,9 +415,12 @@ Canvas NoticeSheet()
     return sheet;
 }
 
-Canvas SignSheet()
+Canvas SignSheet(Heading heading)
 {
     Canvas sheet = Sheet(64, 128, 2);
+    // The arrow board points the way the path goes: its tip on that side of the post.
+    const bool west = heading == Heading::West;
+    const auto across = [west](float x, float offset) { return west ? x + 64 - offset : x + offset; };
     for (int frame = 0; frame < 2; ++frame) {
         const float x = frame * 64.0f;
         // A pool of light on the ground and a lantern post with an arrow board.
@@ -427,9 +430,47 @@ Canvas SignSheet()
         Glow(sheet, x + 32, 24, frame == 0 ? 26.0f : 22.0f, 0.9f);
         Outlined(sheet, Box(x + 25, 14, x + 39, 32, 3), kLantern);
         sheet.Fill(Box(x + 28, 18, x + 36, 28, 2), frame == 0 ? kLanternLight : kOffWhite);
-        Outlined(sheet, Polygon({{x + 10, 52}, {x + 48, 52}, {x + 56, 60}, {x + 48, 68}, {x + 10, 68}}),
+        Outlined(sheet,
+                 Polygon({{across(x, 10), 52},
+                          {across(x, 48), 52},
+                          {across(x, 56), 60},
+                          {across(x, 48), 68},
+                          {across(x, 10), 68}}),
                  kOffWhite);
-        sheet.Fill(Polygon({{x + 16, 57}, {x + 40, 57}, {x + 46, 60}, {x + 40, 63}, {x + 16, 63}}), kDeepSea);
+        sheet.Fill(Polygon({{across(x, 16), 57},
+                            {across(x, 40), 57},
+                            {across(x, 46), 60},
+                            {across(x, 40), 63},
+                            {across(x, 16), 63}}),
+                   kDeepSea);
+    }
+    return sheet;
+}
+
+// The great lamp's light: frame 0 is dark (nothing drawn); frames 1-4 turn two beams from the
+// lens out through the gallery's panes, left and right, like the lamp's own lens turning.
+Canvas BeamSheet()
+{
+    constexpr float kLensX = 520;
+    constexpr float kLensY = 252;
+    Canvas sheet = Sheet(1024, 300, 5);
+    for (int frame = 1; frame < 5; ++frame) {
+        const float x0 = (frame - 1) * 1024.0f + 1024;
+        const float sway = (frame - 1) * 14.0f;
+        for (const float side : {-1.0f, 1.0f}) {
+            const float far = side * 540;
+            const float rise = 150 + (side < 0 ? sway : 42 - sway);
+            sheet.Fill(Polygon({{x0 + kLensX, kLensY - 6},
+                                {x0 + kLensX + far, kLensY - rise - 70},
+                                {x0 + kLensX + far, kLensY - rise + 40},
+                                {x0 + kLensX, kLensY + 6}}),
+                       [=](float px, float) {
+                           const float reach = std::abs(px - (x0 + kLensX)) / 540.0f;
+                           return WithAlpha(kLanternLight,
+                                            0.5f * std::clamp(1.0f - reach * 0.8f, 0.0f, 1.0f));
+                       });
+        }
+        Glow(sheet, x0 + kLensX, kLensY, 90, 0.8f);
     }
     return sheet;
 }
