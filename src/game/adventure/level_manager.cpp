@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
+#include "terminals/text_terminal.h"
 
 #include <cmath>
 #include <exception>
@@ -160,6 +161,8 @@ void TCLevelManager::Teardown() noexcept
 void TCLevelManager::Update(double TimeGap)
 {
     FHintClock += TimeGap;
+    if (DlgSys && TextSpeedOption)
+        DlgSys->SetTextDelayScale(TextDelayScale(*TextSpeedOption));
     {
         DeferScope defer(*this);
         FCalculating = true;

@@ -28,6 +28,8 @@
 
 namespace kelvane {
 
+enum class TextSpeed;
+
 class BackgroundSprite;
 class ImageList;
 class QuizOverlay;
@@ -142,6 +144,8 @@ public:
     // Whether a small marker shows over the entity F would reach now (the player's option;
     // borrowed, outlives the manager); null: no marker.
     const bool* ShowInteractionHints = nullptr;
+    // How fast the dialogs type (the player's option, borrowed); null: as designed.
+    const TextSpeed* TextSpeedOption = nullptr;
     // The entity the marker is over in this frame: one that F reaches now and that would take
     // it (ready, with something to do); nullptr when none or while the player is held.
     TCUberSprite* InteractionHintTarget() const;

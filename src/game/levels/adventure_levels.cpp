@@ -47,6 +47,7 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
         FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now);
     LevelMgr->OnFinish = FContext.endLevel;
     LevelMgr->ShowInteractionHints = FContext.interactionHints;
+    LevelMgr->TextSpeedOption = FContext.textSpeed;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
 }
 

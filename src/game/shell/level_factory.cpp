@@ -50,6 +50,7 @@ LevelContext MakeLevelContext(TForm1& form)
         .inputAllowed = [&form] { return form.isRunning && !(form.Quiz && form.Quiz->Visible()); },
         .keys = &form.Keys,
         .interactionHints = &form.ShowInteractionHints,
+        .textSpeed = &form.TextSpeedOption,
         .playerName = form.PlayerName,
         .setPlayerName = [&form](const std::string& name) { form.PlayerName = name; },
         .resuming = form.SaveMgr && form.SaveMgr->Resuming(),

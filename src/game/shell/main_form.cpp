@@ -130,6 +130,7 @@ void TForm1::SetupEngine()
         .renderHallOfFame = [this](int width) { return AchievementSys->DrawList(width); },
         .closeWindow = [this] { FormClose(); },
         .showInteractionHints = &ShowInteractionHints,
+        .textSpeed = &TextSpeedOption,
         .startNewGame = [this] { RequestNewGame(); },
         .keyBindings = Keys.Describe(),
     });
@@ -218,6 +219,8 @@ void TForm1::ApplyStoredSettings(const IniFile& config)
     Engine->SetProperty("antialias", ReadFlag(config, "ad2dsetup", "antialias", true));
     ShowFPS = ReadFlag(config, "options", "FPS", false);
     ShowInteractionHints = ReadFlag(config, "options", "InteractionHints", true);
+    const int speed = config.ReadInteger("options", "TextSpeed", 0);
+    TextSpeedOption = speed == 1 ? TextSpeed::Fast : speed == 2 ? TextSpeed::Instant : TextSpeed::AsDesigned;
 }
 
 void TForm1::FormClose()

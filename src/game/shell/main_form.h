@@ -13,6 +13,7 @@
 #include "game/levels/level.h"
 #include "platform/input.h"
 #include "platform/surface.h"
+#include "terminals/text_terminal.h"
 
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,8 @@ public:
     bool ShowFPS = false;
     // [options] "InteractionHints": a marker over what F would reach now; on unless turned off.
     bool ShowInteractionHints = true;
+    // [options] "TextSpeed": 0 as designed, 1 fast, 2 instant.
+    TextSpeed TextSpeedOption = TextSpeed::AsDesigned;
     // Read from config.ini's [keys] at start.
     KeyBindings Keys;
     bool isRunning = true;

@@ -16,6 +16,7 @@
 namespace kelvane {
 
 class Gui;
+enum class TextSpeed;
 class Image;
 class Surface;
 
@@ -34,6 +35,9 @@ struct PauseMenuHost {
     // The "Show interaction hints" option ([options] "InteractionHints", "HintsCheckBox"), read
     // by the levels every frame; null: the menu does not offer it.
     bool* showInteractionHints = nullptr;
+    // The "Text speed" option ([options] "TextSpeed", the button "TextSpeedBtn" that steps
+    // through the speeds); null: not offered.
+    TextSpeed* textSpeed = nullptr;
     // Starts a new game from the first level once the click has been handled (achievements
     // stay); empty: the menu offers no new game.
     std::function<void()> startNewGame;
@@ -74,6 +78,7 @@ public:
     void GuiVSyncCheckBoxClick();
     void GuiAACheckBoxClick();
     void GuiHintsCheckBoxClick();
+    void GuiTextSpeedBtnClick();
     void GuiExitBtnClick();
     // "New game" asks first ("NewGameForm"); only its "NewGameYesBtn" starts one. A menu file
     // without these components offers no new game.
@@ -92,6 +97,11 @@ public:
 private:
     bool MenuOpen() const { return !host_.isRunning; }
     bool OffersNewGame() const;
+    // Stacks the options page's components in the order its file lists them, under labels
+    // named "...Section" (display, controls, text, sound), and fits the page's height to
+    // them; a section with nothing shown in it is left out. Entries added to the file under a
+    // section take their place without coordinates of their own.
+    void LayOutOptionsPage();
     void ShowPage(const char* name);
     // Writes one boolean key of config.ini; false (and nothing written) when it cannot be saved.
     bool WriteConfigBool(const char* section, const char* key, bool value);

@@ -7,6 +7,7 @@
 #include "platform/render_test_support.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
+#include "terminals/text_terminal.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -40,6 +41,7 @@ protected:
                 },
             .closeWindow = [this] { ++closeRequests; },
             .showInteractionHints = &hints,
+            .textSpeed = offerTextSpeed ? &textSpeed : nullptr,
             .startNewGame = offerNewGame ? std::function<void()>([this] { ++newGames; }) : nullptr,
         });
         menu->SetupGui();
@@ -76,6 +78,8 @@ protected:
     int closeRequests = 0;
     bool offerNewGame = true;
     bool hints = true;
+    TextSpeed textSpeed = TextSpeed::AsDesigned;
+    bool offerTextSpeed = true;
     int newGames = 0;
     std::vector<int> requestedWidths;
     Size pictureSize{150, 40};
@@ -184,6 +188,45 @@ TEST_F(PauseMenuTest, InteractionHintsAreOnUntilTurnedOffAndTheChoiceIsKept)
     ClickOn("HintsCheckBox");
     EXPECT_TRUE(hints);
     EXPECT_EQ(Stored("options", "InteractionHints"), "1");
+}
+
+TEST_F(PauseMenuTest, TextSpeedStepsThroughItsThreeValuesAndIsKept)
+{
+    OpenMenuAndOptions();
+    const std::pair<TextSpeed, const char*> steps[] = {
+        {TextSpeed::Fast, "1"}, {TextSpeed::Instant, "2"}, {TextSpeed::AsDesigned, "0"}};
+    for (const auto& [speed, stored] : steps) {
+        ClickOn("TextSpeedBtn");
+        EXPECT_EQ(textSpeed, speed);
+        EXPECT_EQ(Stored("options", "TextSpeed"), stored);
+    }
+    EXPECT_EQ(menu->GetGui().FindButton("TextSpeedBtn").Caption(), "Text speed: as written");
+}
+
+TEST_F(PauseMenuTest, TheOptionsPageStacksItsSectionsAndLeavesOutEmptyOnes)
+{
+    const Gui& gui = menu->GetGui();
+    // In file order, each below the one before; "Sound" has no entries yet.
+    int previous = 0;
+    for (const char* name : {"DisplaySection", "FPSCheckBox", "AACheckBox", "ControlsSection",
+                             "HintsCheckBox", "KeysLabel", "TextSection", "TextSpeedBtn"}) {
+        const GuiComponent& component = gui.FindComponent(name);
+        EXPECT_TRUE(component.Visible()) << name;
+        EXPECT_GT(component.Top(), previous) << name;
+        previous = component.Top() + component.Height() - 1;
+    }
+    EXPECT_FALSE(gui.FindComponent("SoundSection").Visible());
+    const GuiForm& page = gui.FindForm("OptionsForm");
+    EXPECT_GT(page.Height(), previous);
+    EXPECT_LT(page.Height(), previous + 40);
+
+    // Without the text speed on offer its section goes too, and the page is shorter.
+    const int full = page.Height();
+    offerTextSpeed = false;
+    Build(1024, 768);
+    EXPECT_FALSE(menu->GetGui().FindComponent("TextSection").Visible());
+    EXPECT_FALSE(menu->GetGui().FindComponent("TextSpeedBtn").Visible());
+    EXPECT_LT(menu->GetGui().FindForm("OptionsForm").Height(), full);
 }
 
 TEST_F(PauseMenuTest, ResumeAndResolutionButtons)
