@@ -140,15 +140,25 @@ void SpriteEngine::CollisionPass(Sprite& sprite)
 std::vector<Sprite*> SpriteEngine::SpritesAt(double screenX, double screenY) const
 {
     std::vector<Sprite*> found;
+    FirstSpriteAt(screenX, screenY, [&](Sprite& sprite) {
+        found.push_back(&sprite);
+        return false;
+    });
+    return found;
+}
+
+Sprite* SpriteEngine::FirstSpriteAt(double screenX, double screenY,
+                                    const std::function<bool(Sprite&)>& accept) const
+{
     for (Sprite* sprite : Ordered()) {
         if (!sprite->CanCollide)
             continue;
         const RectF drawn = WorldToScreen(sprite->WorldRect());
         if (screenX >= drawn.Left && screenX <= drawn.Right && screenY >= drawn.Top &&
-            screenY <= drawn.Bottom)
-            found.push_back(sprite);
+            screenY <= drawn.Bottom && accept(*sprite))
+            return sprite;
     }
-    return found;
+    return nullptr;
 }
 
 void SpriteEngine::RemoveDead()

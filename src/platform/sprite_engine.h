@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -129,6 +130,8 @@ public:
     // Every live sprite with CanCollide whose drawn rectangle contains the screen point,
     // borders included, in pass order.
     std::vector<Sprite*> SpritesAt(double screenX, double screenY) const;
+    // The first of those that accept takes, or nullptr; nothing is allocated, so a frame may ask.
+    Sprite* FirstSpriteAt(double screenX, double screenY, const std::function<bool(Sprite&)>& accept) const;
 
     // Destroys the sprites marked dead (deferred to the end of a running pass).
     void RemoveDead();

@@ -15,6 +15,19 @@
 
 namespace kelvane {
 
+double TextDelayScale(TextSpeed speed)
+{
+    switch (speed) {
+    case TextSpeed::AsDesigned:
+        return 1;
+    case TextSpeed::Fast:
+        return 0.2;
+    case TextSpeed::Instant:
+        return 0;
+    }
+    return 1;
+}
+
 namespace {
 
 const std::string kLineBreak = "\r\n";

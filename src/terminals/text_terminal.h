@@ -68,6 +68,12 @@ private:
 // ---------------------------------------------------------------------------------------------
 // [TTextTerminal]
 
+// How fast typed-out text appears, the player's choice: as each text's own delays say, five
+// times as fast, or whole at once. Stored as 0, 1, 2.
+enum class TextSpeed { AsDesigned = 0, Fast = 1, Instant = 2 };
+// The factor for a text's delays at that speed: 1, 0.2 or 0.
+double TextDelayScale(TextSpeed speed);
+
 class TTextTerminal {
 public:
     // Parent must be initialised and outlive the terminal. SetFont and the display rectangle

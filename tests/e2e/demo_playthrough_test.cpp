@@ -54,13 +54,14 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
     ASSERT_NE(levelThree, std::string::npos);
     script += levels.substr(0, levelThree) + "state level-3.txt\nframes 2\nshot lamp-room.png\n" +
               levels.substr(levelThree);
+    // The ending stays until a key is pressed, and the key ends the program.
+    script += "wait 2\nshot ending.png\nstate ending.txt\nwait 10\nshot ending-later.png\npress Space\n";
 
     testing::RunResult result = game.Run(script);
 
-    // The last level's finish ends the game with the congratulations; nothing else ends it.
-    EXPECT_EQ(result.status, 2) << result.output;
-    EXPECT_NE(result.output.find("Congratulations!\r\nYou seem to have beaten the game."), std::string::npos)
-        << result.output;
+    // A beaten game is a program that did what it should: status 0, no message on stderr.
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("Congratulations"), std::string::npos) << result.output;
 
     // The save written at the start of every level.
     EXPECT_EQ(Value("level-1.txt", "main", "main", "Level"), "1");
@@ -88,14 +89,41 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
     EXPECT_EQ(Value("before-the-door.txt", "lvl", "INV", "Has1"), "1");
     EXPECT_EQ(Value("before-the-door.txt", "lvl", "INV", "Has3"), "0");
 
-    for (const char* shot : {"pause-menu.png", "quiz.png", "harbour-dialog.png", "boat-shed.png",
-                             "chart-puzzle.png", "harbour.png", "lighthouse-base.png", "lamp-room.png"})
+    for (const char* shot :
+         {"pause-menu.png", "quiz.png", "harbour-dialog.png", "boat-shed.png", "chart-puzzle.png",
+          "harbour.png", "lighthouse-base.png", "lamp-room.png", "ending.png"})
         ExpectScreenshot(shot);
+    // The ending is still there ten seconds on: only the player leaves it.
+    Bitmap ending;
+    Bitmap later;
+    ASSERT_NO_THROW(ending.LoadFromFile(game.folder / "ending.png"));
+    ASSERT_NO_THROW(later.LoadFromFile(game.folder / "ending-later.png"));
+    EXPECT_EQ(ending.PixelAt(512, 600), later.PixelAt(512, 600));
 
-    // The fatal end writes nothing: the save still holds the last level, to be resumed.
-    StringList main;
-    ASSERT_TRUE(LoadFromArchive((game.folder / "sav" / "savefile.csf").string(), "main", main));
-    EXPECT_EQ(getConfigValue(main, "main", "Level"), "3");
+    // The end saves the last level as it started, with everything earned: the lamp is dark
+    // again and the oil back in the store, but "Completionist" and the quiz stay as they are.
+    const std::string save = (game.folder / "sav" / "savefile.csf").string();
+    std::map<std::string, StringList> saved;
+    for (const char* entry : {"main", "lvl", "ach", "q"})
+        ASSERT_TRUE(LoadFromArchive(save, entry, saved[entry])) << entry;
+    EXPECT_EQ(getConfigValue(saved["main"], "main", "Level"), "3");
+    EXPECT_EQ(getConfigValue(saved["main"], "main", "PlayerName"), "Morgan");
+    EXPECT_EQ(getConfigValue(saved["ach"], "8", "Unlocked"), "true");
+    auto atEnd = testing::ReadState(game.folder / "ending.txt");
+    EXPECT_EQ(saved["ach"], atEnd["ach"]);
+    EXPECT_EQ(saved["q"], atEnd["q"]);
+    EXPECT_EQ(saved["lvl"], atEnd["lvl"]);
+    auto atStart = testing::ReadState(game.folder / "level-3.txt");
+    for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{
+             {"SavedLevel", "Number"}, {"INV", "Has0"}, {"INV", "Has1"}, {"INV", "Has2"}, {"LM", "Area"}})
+        EXPECT_EQ(getConfigValue(saved["lvl"], section, key), getConfigValue(atStart["lvl"], section, key))
+            << section << " " << key;
+
+    // The next start plays the last level again with the achievements kept.
+    testing::RunResult resumed = game.Run("frames 5\nstate resumed.txt\n");
+    EXPECT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_EQ(Value("resumed.txt", "main", "main", "Level"), "3");
+    EXPECT_EQ(Value("resumed.txt", "ach", "8", "Unlocked"), "true");
 }
 
 } // namespace

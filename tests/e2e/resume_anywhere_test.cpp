@@ -170,9 +170,10 @@ TEST(ResumeAnywhere, TheDemoClosedAndStartedAgainAtEveryCutPlaysOnAsIfNeverClose
         if (!part.cutAfter.empty())
             whole += "state cut-" + part.cutAfter + ".txt\n";
     }
-    const testing::RunResult reference = unbroken.Run(whole);
-    ASSERT_EQ(reference.status, 2) << reference.output;
-    ASSERT_NE(reference.output.find("Congratulations!"), std::string::npos) << reference.output;
+    // The ending is on screen once the lamp is lit; the state then is what the end saved.
+    const std::string atTheEnd = "wait 2\nstate the-end.txt\n";
+    const testing::RunResult reference = unbroken.Run(whole + atTheEnd);
+    ASSERT_EQ(reference.status, 0) << reference.output;
 
     // The run with a close and a new start at every cut.
     testing::GameCopy resumed;
@@ -184,13 +185,20 @@ TEST(ResumeAnywhere, TheDemoClosedAndStartedAgainAtEveryCutPlaysOnAsIfNeverClose
         script += part.commands;
         if (!part.cutAfter.empty())
             script += "state before-" + part.cutAfter + ".txt\nclose\n";
+        if (&part == &parts.back())
+            script += atTheEnd;
         last = resumed.Run(script);
         if (!part.cutAfter.empty()) {
             ASSERT_EQ(last.status, 0) << "the part ending at " << part.cutAfter << ":\n" << last.output;
         }
     }
     EXPECT_EQ(last.status, reference.status) << last.output;
-    EXPECT_NE(last.output.find("Congratulations!"), std::string::npos) << last.output;
+    for (const testing::GameCopy* copy : {&unbroken, &resumed}) {
+        auto end = testing::ReadState(copy->folder / "the-end.txt");
+        EXPECT_EQ(getConfigValue(end["main"], "main", "Level"), "3");
+        // "Completionist", for lighting the lamp.
+        EXPECT_EQ(getConfigValue(end["ach"], "8", "Unlocked"), "true");
+    }
 
     std::set<int> waitedOn;
     for (const Part& part : parts) {

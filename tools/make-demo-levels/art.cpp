@@ -415,9 +415,12 @@ Canvas NoticeSheet()
     return sheet;
 }
 
-Canvas SignSheet()
+Canvas SignSheet(Heading heading)
 {
     Canvas sheet = Sheet(64, 128, 2);
+    // The arrow board points the way the path goes: its tip on that side of the post.
+    const bool west = heading == Heading::West;
+    const auto across = [west](float x, float offset) { return west ? x + 64 - offset : x + offset; };
     for (int frame = 0; frame < 2; ++frame) {
         const float x = frame * 64.0f;
         // A pool of light on the ground and a lantern post with an arrow board.
@@ -427,9 +430,47 @@ Canvas SignSheet()
         Glow(sheet, x + 32, 24, frame == 0 ? 26.0f : 22.0f, 0.9f);
         Outlined(sheet, Box(x + 25, 14, x + 39, 32, 3), kLantern);
         sheet.Fill(Box(x + 28, 18, x + 36, 28, 2), frame == 0 ? kLanternLight : kOffWhite);
-        Outlined(sheet, Polygon({{x + 10, 52}, {x + 48, 52}, {x + 56, 60}, {x + 48, 68}, {x + 10, 68}}),
+        Outlined(sheet,
+                 Polygon({{across(x, 10), 52},
+                          {across(x, 48), 52},
+                          {across(x, 56), 60},
+                          {across(x, 48), 68},
+                          {across(x, 10), 68}}),
                  kOffWhite);
-        sheet.Fill(Polygon({{x + 16, 57}, {x + 40, 57}, {x + 46, 60}, {x + 40, 63}, {x + 16, 63}}), kDeepSea);
+        sheet.Fill(Polygon({{across(x, 16), 57},
+                            {across(x, 40), 57},
+                            {across(x, 46), 60},
+                            {across(x, 40), 63},
+                            {across(x, 16), 63}}),
+                   kDeepSea);
+    }
+    return sheet;
+}
+
+// The great lamp's light: frame 0 is dark (nothing drawn); frames 1-4 turn two beams from the
+// lens out through the gallery's panes, left and right, like the lamp's own lens turning.
+Canvas BeamSheet()
+{
+    constexpr float kLensX = 520;
+    constexpr float kLensY = 252;
+    Canvas sheet = Sheet(1024, 300, 5);
+    for (int frame = 1; frame < 5; ++frame) {
+        const float x0 = (frame - 1) * 1024.0f + 1024;
+        const float sway = (frame - 1) * 14.0f;
+        for (const float side : {-1.0f, 1.0f}) {
+            const float far = side * 540;
+            const float rise = 150 + (side < 0 ? sway : 42 - sway);
+            sheet.Fill(Polygon({{x0 + kLensX, kLensY - 6},
+                                {x0 + kLensX + far, kLensY - rise - 70},
+                                {x0 + kLensX + far, kLensY - rise + 40},
+                                {x0 + kLensX, kLensY + 6}}),
+                       [=](float px, float) {
+                           const float reach = std::abs(px - (x0 + kLensX)) / 540.0f;
+                           return WithAlpha(kLanternLight,
+                                            0.5f * std::clamp(1.0f - reach * 0.8f, 0.0f, 1.0f));
+                       });
+        }
+        Glow(sheet, x0 + kLensX, kLensY, 90, 0.8f);
     }
     return sheet;
 }
@@ -674,6 +715,55 @@ Canvas LampRoomBackdrop()
     }
     Rect(canvas, 0, 208, 1024, 226, kStoneDark);
     Rect(canvas, 0, 0, 1024, 12, kBrass);
+    return canvas;
+}
+
+// The last picture of the game: the storm has passed, and the lighthouse on its headland
+// sends its beams out over the sea again, seen from the harbour.
+Canvas EndingPicture()
+{
+    Canvas canvas(1024, 768);
+    Gradient(canvas, 0, 520, Hex(0x050B18), kDeepSea);
+    for (int i = 0; i < 120; ++i) {
+        const float x = Grain(i, 31, 3) * 1024, y = Grain(i, 32, 3) * 440;
+        canvas.Fill(Circle(x, y, 0.6f + Grain(i, 33, 3) * 1.1f),
+                    WithAlpha(kOffWhite, 0.35f + 0.5f * Grain(i, 34, 3)));
+    }
+    // Clouds drifting off to the east, lit from below by the lamp.
+    for (int i = 0; i < 6; ++i) {
+        const float cx = 560 + Grain(i, 35, 3) * 520, cy = 60 + Grain(i, 36, 3) * 160;
+        canvas.Fill(Ellipse(cx, cy, 110 + Grain(i, 37, 3) * 90, 16 + Grain(i, 38, 3) * 12),
+                    WithAlpha(Hex(0x2A3C58), 0.75f));
+    }
+    Waves(canvas, 500, 768, 9);
+    // The headland and its tower, left of the middle so the beams cross the picture.
+    canvas.Fill(Polygon({{120, 560}, {260, 470}, {330, 455}, {420, 480}, {520, 560}}), Hex(0x16202E));
+    canvas.Fill(Polygon({{170, 560}, {270, 490}, {380, 482}, {470, 560}}), Hex(0x1D2A3B));
+    const float cx = 330, base = 468, height = 250;
+    const float lampY = base - height - height * 0.06f;
+    // Two beams, one towards the viewer across the water, one out to sea behind the tower.
+    canvas.Fill(Polygon({{cx, lampY}, {1024, lampY - 120}, {1024, lampY + 130}}), [=](float x, float) {
+        return WithAlpha(kLanternLight, 0.42f * std::clamp(1.0f - (x - cx) / 760.0f, 0.0f, 1.0f));
+    });
+    canvas.Fill(Polygon({{cx, lampY}, {0, lampY - 70}, {0, lampY + 40}}), [=](float x, float) {
+        return WithAlpha(kLanternLight, 0.3f * std::clamp(1.0f - (cx - x) / 420.0f, 0.0f, 1.0f));
+    });
+    Lighthouse(canvas, cx, base, height, true);
+    Glow(canvas, cx, lampY, 120, 0.9f);
+    // The beam's path on the water.
+    for (int i = 0; i < 26; ++i) {
+        const float y = 512 + i * 9.5f;
+        const float x = 560 + Grain(i, 39, 3) * 300 + i * 6;
+        canvas.Fill(Capsule(x, y, x + 30 + Grain(i, 40, 3) * 40, y, 1.4f),
+                    WithAlpha(kLanternLight, 0.55f * (1.0f - i / 30.0f)));
+    }
+    // The harbour in the foreground: the quay's edge and a lantern on its post.
+    Rect(canvas, 0, 700, 1024, 768, kWoodDark);
+    for (int plank = 0; plank < 16; ++plank)
+        Rect(canvas, plank * 64.0f + 1, 704, plank * 64.0f + 62, 766, kWood, 2);
+    Rect(canvas, 880, 560, 890, 704, kWoodDark);
+    Outlined(canvas, Box(868, 532, 902, 566, 4), kLantern);
+    Glow(canvas, 885, 549, 70, 0.7f);
     return canvas;
 }
 

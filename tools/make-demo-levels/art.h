@@ -25,10 +25,13 @@ Canvas OilCanSheet();     // 1 frame of 32 x 32
 Canvas RopeSheet();       // 1 frame of 48 x 32
 Canvas ChartTableSheet(); // 1 frame of 96 x 64
 Canvas NoticeSheet();     // 1 frame of 64 x 80
-Canvas SignSheet();       // 2 frames of 64 x 128: a lantern post, its flame flickering
-Canvas LampSheet();       // 6 frames of 96 x 128: dark 0, kindling 0-3, lit 4-5
-Canvas StoreSheet();      // 2 frames of 64 x 96: closed 0, open 1
-Canvas WindowSheet();     // 1 frame of 96 x 96
+enum class Heading { East, West };
+// 2 frames of 64 x 128: a lantern post, its flame flickering, its arrow board pointing along heading.
+Canvas SignSheet(Heading heading);
+Canvas BeamSheet();   // 5 frames of 1024 x 300: the lit lamp's turning beams (frame 0 dark)
+Canvas LampSheet();   // 6 frames of 96 x 128: dark 0, kindling 0-3, lit 4-5
+Canvas StoreSheet();  // 2 frames of 64 x 96: closed 0, open 1
+Canvas WindowSheet(); // 1 frame of 96 x 96
 
 // Floor tile sets: four 128-pixel variants in a row (the water edge: 128 x 64 tiles).
 inline constexpr int kTile = 128;
@@ -44,6 +47,8 @@ Canvas HarbourBackdrop();
 Canvas BaseBackdrop();
 Canvas ShedBackdrop();
 Canvas LampRoomBackdrop();
+// The ending screen's picture, "gfx\ending.png", 1024 x 768: the lighthouse lit again.
+Canvas EndingPicture();
 
 // Inventory icons, 64 x 64 each, in a row: key, oil can, matches, rope, chart.
 Canvas ItemIcons();

@@ -224,11 +224,13 @@ void FloorRow(TCAreaRecord& area, const std::string& tileSet, int y, int tileHei
     }
 }
 
-// A lantern post on the ground at the area's edge: standing in its light walks on to Area.
+// A lantern post on the ground at the area's edge: standing in its light walks on to Area. Its
+// arrow points off the edge it stands at.
 TCObjectRecord Passage(std::string id, double x, std::string area, std::string spawn)
 {
-    TCObjectRecord o =
-        Thing(std::move(id), {x, 384, 0, 64, 128, {8, 0, 56, 128}}, "sign.png", "sign.can", 0, 3);
+    const bool west = x < 512;
+    TCObjectRecord o = Thing(std::move(id), {x, 384, 0, 64, 128, {8, 0, 56, 128}},
+                             west ? "sign_west.png" : "sign.png", west ? "sign_west.can" : "sign.can", 0, 3);
     o.OnActivate = Always({Teleport(std::move(area), std::move(spawn))});
     return o;
 }
@@ -267,7 +269,7 @@ TCAreaRecord Harbour()
 
     // Maren, the harbour master, waits on the quay with her lantern.
     TCObjectRecord maren =
-        Thing("maren", {520, 300, 1, 32, 48, {4, 36, 28, 48}}, "keeper.png", "keeper.can", 0, 2);
+        Thing("maren", {520, 300, 1, 32, 48, {2, 28, 30, 48}}, "keeper.png", "keeper.can", 0, 2);
     maren.OnInteract.Alts = {
         When({Is("talked", "0")},
              {Act(caArrest), SetAnimation("maren", "Talk", 4),
@@ -351,7 +353,7 @@ TCAreaRecord BoatShed()
     area.Objects.push_back(Passage("toHarbour", 960, "harbour", "fromShed"));
 
     // The oil can stands hidden behind the crate until the crate is pushed aside.
-    TCObjectRecord oil = Thing("oilcan", {136, 410, 1, 32, 32, {0, 16, 32, 32}}, "oilcan.png", "oilcan.can");
+    TCObjectRecord oil = Thing("oilcan", {136, 410, 1, 32, 32, {0, 0, 32, 32}}, "oilcan.png", "oilcan.can");
     oil.IdleActions = Always({Hide("oilcan")});
     oil.OnInteract.Alts = {When({Visible("oilcan", true)},
                                 {GetItem("oil can"), Hide("oilcan"), MoveTo("oilcan", -1000, -1000, 0)})};
@@ -366,7 +368,7 @@ TCAreaRecord BoatShed()
     crate.OnInteract.ElseActions = {PlayerSays("Just an old crate of net floats.")};
     area.Objects.push_back(std::move(crate));
 
-    TCObjectRecord rope = Thing("rope", {700, 280, 1, 48, 32, {0, 16, 48, 32}}, "rope.png", "rope.can");
+    TCObjectRecord rope = Thing("rope", {700, 280, 1, 48, 32, {0, 0, 48, 32}}, "rope.png", "rope.can");
     rope.OnInteract = Always({GetItem("rope"), Quiz(6), Hide("rope"), MoveTo("rope", -1000, -1000, 0),
                               PlayerSays("A good length of rope. Maren could use it.")});
     area.Objects.push_back(std::move(rope));
@@ -427,12 +429,15 @@ TCAreaRecord LampRoom()
     lamp.OnInteract.Alts = {
         When({Holds("oil can", true), Holds("matches", true)},
              {Act(caArrest), LoseItem("oil can"), LoseItem("matches"), PlayAnimation("lamp", "Kindle", 4),
-              SetAnimation("lamp", "Lit", 3), Achievement("Completionist"),
+              SetAnimation("lamp", "Lit", 3), SetAnimation("beam", "Sweep", 5), Achievement("Completionist"),
               PlayerSays("The light sweeps out across the bay. The ships will find their way home."), Wait(1),
               Act(caFinish)}),
     };
     lamp.OnInteract.ElseActions = {PlayerSays("The great lamp is cold. It needs oil and a flame.")};
     area.Objects.push_back(std::move(lamp));
+
+    // The light it throws, above everything in the room and touching nothing; dark until lit.
+    area.Objects.push_back(Thing("beam", {0, 0, 2, 1024, 300, {0, 0, 1, 1}}, "beam.png", "beam.can", 0, 5));
     return area;
 }
 

@@ -15,6 +15,7 @@
 //   gfx/*.png, ani/*.can                     object pictures and their animation sets
 //   gfx/sets.ini, gfx/{stone,planks,sand,wateredge}.png   floor tile sets
 //   gfx/bg_*.png                             area backdrops
+//   gfx/ending.png                           the picture under the ending's words
 //   gfx/items.png                            inventory icons
 //   p/p.p, p/chart.png, p/glass.png          the two picture puzzles
 //
@@ -210,7 +211,9 @@ void WritePictures(const fs::path& game)
         {"gull", GullSheet(), 48, 24, {{"Fly", 0, 3}, {"Glide", 4, 4}}},
         {"door", DoorSheet(), 64, 96, {{"Closed", 0, 0}, {"Opening", 0, 3}, {"Open", 3, 3}}},
         {"boat", BoatSheet(), 192, 80, {{"Still", 0, 0}, {"Rock", 0, 3}}},
-        {"sign", SignSheet(), 64, 128, {{"Flicker", 0, 1}}},
+        {"sign", SignSheet(Heading::East), 64, 128, {{"Flicker", 0, 1}}},
+        {"sign_west", SignSheet(Heading::West), 64, 128, {{"Flicker", 0, 1}}},
+        {"beam", BeamSheet(), 1024, 300, {{"Dark", 0, 0}, {"Sweep", 1, 4}}},
         {"lamp", LampSheet(), 96, 128, {{"Dark", 0, 0}, {"Kindle", 0, 3}, {"Lit", 4, 5}}},
         {"store", StoreSheet(), 64, 96, {{"Closed", 0, 0}, {"Open", 1, 1}}},
         {"notice", NoticeSheet(), 64, 80, {{"Still", 0, 0}}},
@@ -243,6 +246,7 @@ void WritePictures(const fs::path& game)
     BaseBackdrop().SavePng(gfx / "bg_base.png");
     ShedBackdrop().SavePng(gfx / "bg_shed.png");
     LampRoomBackdrop().SavePng(gfx / "bg_lamp.png");
+    EndingPicture().SavePng(gfx / "ending.png");
     ItemIcons().SavePng(gfx / "items.png");
 
     TornChart().SavePng(game / "p" / "chart.png");

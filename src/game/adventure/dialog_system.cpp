@@ -332,6 +332,12 @@ void TCDialogSystem::BuildChoiceImage()
 // ---------------------------------------------------------------------------------------------
 // [frame]
 
+void TCDialogSystem::SetTextDelayScale(double scale)
+{
+    FTextMgr->CharDelay = kCharDelay * scale;
+    FTextMgr->LineDelay = kLineDelay * scale;
+}
+
 void TCDialogSystem::Update(double TimeGap)
 {
     FTextMgr->Update(TimeGap);

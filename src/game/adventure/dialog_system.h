@@ -103,6 +103,7 @@ public:
 
     // Advances the typing; called every frame.
     void Update(double TimeGap) override;
+    void SetTextDelayScale(double scale) override;
     // Bubble, dialog box and typed text, then the choice box; inside the surface's scene.
     void Draw() override;
 

@@ -14,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
+#include "terminals/text_terminal.h"
 
 #include <cmath>
 #include <exception>
@@ -159,6 +160,9 @@ void TCLevelManager::Teardown() noexcept
 
 void TCLevelManager::Update(double TimeGap)
 {
+    FHintClock += TimeGap;
+    if (DlgSys && TextSpeedOption)
+        DlgSys->SetTextDelayScale(TextDelayScale(*TextSpeedOption));
     {
         DeferScope defer(*this);
         FCalculating = true;
@@ -181,12 +185,49 @@ void TCLevelManager::Draw()
 {
     FParent.Clear(BGColor);
     Engine->Draw();
+    DrawInteractionHint();
     if (DlgSys)
         DlgSys->Draw();
     if (Inventory)
         Inventory->Draw();
     if (Puzzle)
         Puzzle->Draw();
+}
+
+TCUberSprite* TCLevelManager::InteractionHintTarget() const
+{
+    if (!Player || !Player->canMove() || PuzzleActive())
+        return nullptr;
+    TCUberSprite* target = Player->InteractTarget();
+    if (!target || !target->canDo || target->InteractActions.empty() || !target->Visible)
+        return nullptr;
+    return target;
+}
+
+void TCLevelManager::DrawInteractionHint()
+{
+    if (!ShowInteractionHints || !*ShowInteractionHints)
+        return;
+    const TCUberSprite* target = InteractionHintTarget();
+    if (!target)
+        return;
+    // A small lantern-coloured arrow over the middle of the entity's top edge, bobbing gently:
+    // seen when looked for, easy to ignore otherwise.
+    constexpr Rgba kHintFill{255, 214, 110, 235};
+    constexpr Rgba kHintEdge{20, 24, 36, 235};
+    constexpr int kRows = 6;
+    const RectF drawn = Engine->WorldToScreen(target->WorldRect());
+    const int centre = RoundedInt((drawn.Left + drawn.Right) / 2);
+    const int bob = std::sin(FHintClock * 4) > 0 ? 1 : 0;
+    const int top = RoundedInt(drawn.Top) - kRows - 6 - bob;
+    for (int row = -1; row <= kRows; ++row) {
+        const int half = kRows - row;
+        FParent.FillRect(Rect{centre - half - 1, top + row, centre + half + 2, top + row + 1}, kHintEdge);
+    }
+    for (int row = 0; row < kRows; ++row) {
+        const int half = kRows - 1 - row;
+        FParent.FillRect(Rect{centre - half, top + row, centre + half + 1, top + row + 1}, kHintFill);
+    }
 }
 
 void TCLevelManager::RequestFinish()

@@ -28,6 +28,8 @@
 
 namespace kelvane {
 
+enum class TextSpeed;
+
 class BackgroundSprite;
 class ImageList;
 class QuizOverlay;
@@ -139,6 +141,14 @@ public:
     std::unique_ptr<InventoryOverlay> Inventory;
     std::unique_ptr<PuzzleOverlay> Puzzle;
     std::unique_ptr<DialogOverlay> DlgSys;
+    // Whether a small marker shows over the entity F would reach now (the player's option;
+    // borrowed, outlives the manager); null: no marker.
+    const bool* ShowInteractionHints = nullptr;
+    // How fast the dialogs type (the player's option, borrowed); null: as designed.
+    const TextSpeed* TextSpeedOption = nullptr;
+    // The entity the marker is over in this frame: one that F reaches now and that would take
+    // it (ready, with something to do); nullptr when none or while the player is held.
+    TCUberSprite* InteractionHintTarget() const;
 
     const std::string& LevelFolder() const { return FLevelFolder; }
 
@@ -162,10 +172,12 @@ private:
     void EnterArea(int AreaIndex, int SpawnIndex);
     void ApplyPendingAreaChange();
     bool PuzzleActive() const;
+    void DrawInteractionHint();
 
     std::string FLevelFolder;
     AreaEntry FEntry;
     int FDeferDepth = 0;
+    double FHintClock = 0; // seconds, for the marker's bob
     bool FRestoring = false;
     // Set while ApplyPendingAreaChange runs its loop: the scopes it opens end inside it and
     // must leave further changes to that loop, so its one count bounds the whole chain.

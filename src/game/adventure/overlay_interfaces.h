@@ -95,6 +95,8 @@ public:
     // left. Requests of waiters still there are kept and reached at once.
     virtual void DropLines() = 0;
 
+    // The player's text speed as a factor for the typing delays (1 as designed, 0 at once).
+    virtual void SetTextDelayScale(double /*scale*/) {}
     virtual void Update(double TimeGap) = 0;
     virtual void Draw() = 0;
     virtual void MouseMoveJack(ShiftState Shift, int x, int y) = 0;

@@ -230,8 +230,14 @@ void TPlayerSprite::DoCollision(Sprite& S, bool& Done)
 
 void TPlayerSprite::Interact()
 {
+    if (TCUberSprite* entity = InteractTarget())
+        entity->Interact();
+}
+
+TCUberSprite* TPlayerSprite::InteractTarget() const
+{
     if (FInteractRange < 1)
-        return;
+        return nullptr;
     const Rect& c = FCollisionRect;
     double px = 0;
     double py = 0;
@@ -259,14 +265,17 @@ void TPlayerSprite::Interact()
         double sx = 0;
         double sy = 0;
         Engine().WorldToScreen(px, py, sx, sy);
-        for (Sprite* found : Engine().SpritesAt(Rnd(sx), Rnd(sy))) {
-            auto* entity = dynamic_cast<TCUberSprite*>(found);
-            if (entity && entity->Layer() == Z) {
-                entity->Interact();
-                return;
-            }
-        }
+        TCUberSprite* target = nullptr;
+        Engine().FirstSpriteAt(Rnd(sx), Rnd(sy), [&](Sprite& found) {
+            auto* entity = dynamic_cast<TCUberSprite*>(&found);
+            if (entity && entity->Layer() == Z)
+                target = entity;
+            return target != nullptr;
+        });
+        if (target)
+            return target;
     }
+    return nullptr;
 }
 
 } // namespace kelvane

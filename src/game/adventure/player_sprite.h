@@ -16,6 +16,8 @@ namespace kelvane {
 
 class Image;
 
+class TCUberSprite;
+
 class TPlayerSprite : public ImageSprite {
 public:
     // The layer the player walks on; its Z never changes.
@@ -47,6 +49,8 @@ public:
     // Looks ahead up to InteractRange pixels and interacts with the first entity of the
     // player's layer found there.
     void Interact();
+    // The entity Interact would reach now, or nullptr; changes nothing.
+    TCUberSprite* InteractTarget() const;
 
     // Plays animation i (0 when out of range) looping, at 20 frames per second while walking
     // and running, else 10.

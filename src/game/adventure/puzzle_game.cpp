@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/random.h"
 #include "game/adventure/uber_sprite.h"
+#include "platform/font.h"
 #include "platform/image.h"
 #include "platform/surface.h"
 
@@ -28,6 +29,11 @@ constexpr int kInnerEdge = 1;
 constexpr double kClosingSeconds = 5;
 constexpr int kLeaveKey = 76; // L
 constexpr int kLeavePresses = 3;
+// A release this many pixels or fewer from its press is a click, not a drag.
+constexpr int kDragDistance = 4;
+constexpr const char* kInstruction = "Drag a piece to its place, or click it and then click where it goes.";
+constexpr Rgba kInstructionBand{0, 0, 0, 170};
+constexpr Rgba kInstructionColor{240, 236, 220, 255};
 constexpr const char* kSection = "puzzle";
 
 bool ContainsPoint(const RectF& rect, int x, int y)
@@ -282,7 +288,22 @@ void TCPuzzleGame::Draw()
     FParent.FillRect(Rect{0, 0, FParent.Width(), FParent.Height()}, kDimming);
     DrawBackground();
     DrawGrid();
+    // Under the tiles: a scattered piece is never hidden behind the words.
+    DrawInstruction();
     DrawTiles();
+}
+
+void TCPuzzleGame::DrawInstruction()
+{
+    if (FFinished)
+        return;
+    if (!FHintFont)
+        FHintFont = std::make_unique<kelvane::Font>(
+            FontSettings{.family = "Lucida Console", .size = 11, .color = kInstructionColor});
+    const int height = FHintFont->LineHeight() + 8;
+    const int width = FHintFont->TextWidth(kInstruction);
+    FParent.FillRect(Rect{0, 0, FParent.Width(), height}, kInstructionBand);
+    FHintFont->TextOut(FParent, RoundedInt(FParent.Width() / 2.0 - width / 2.0), 4, kInstruction);
 }
 
 void TCPuzzleGame::DrawBackground()
@@ -353,15 +374,36 @@ void TCPuzzleGame::MouseMoveJack(ShiftState /*Shift*/, int X, int Y)
     tile.Y = Y;
 }
 
-void TCPuzzleGame::MouseDownJack(MouseButton /*Button*/, ShiftState /*Shift*/, int /*X*/, int /*Y*/)
+void TCPuzzleGame::MouseDownJack(MouseButton /*Button*/, ShiftState /*Shift*/, int X, int Y)
 {
-    // The puzzle reacts to releases only.
+    FPickedByPress = false;
+    if (!Active() || FFinished || FHeldTile >= 0)
+        return;
+    const int n = TileAt(X, Y);
+    if (n < 0)
+        return;
+    FHeldTile = n;
+    FPickedByPress = true;
+    FPressX = X;
+    FPressY = Y;
+    TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+    tile.X = X;
+    tile.Y = Y;
+    tile.isInPlace = false;
 }
 
 void TCPuzzleGame::MouseUpJack(MouseButton /*Button*/, ShiftState /*Shift*/, int X, int Y)
 {
     if (!Active())
         return;
+    if (std::exchange(FPickedByPress, false) && FHeldTile >= 0 && std::abs(X - FPressX) <= kDragDistance &&
+        std::abs(Y - FPressY) <= kDragDistance) {
+        // The press that picked the tile up was a click: it stays carried until the next one.
+        TCPuzzleSprite& tile = Tile[static_cast<size_t>(FHeldTile)];
+        tile.X = X;
+        tile.Y = Y;
+        return;
+    }
     if (FHeldTile < 0) {
         if (FFinished)
             return;

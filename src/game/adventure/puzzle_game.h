@@ -32,6 +32,7 @@
 
 namespace kelvane {
 
+class Font;
 class Image;
 class Surface;
 
@@ -127,8 +128,11 @@ public:
     // Draws the open puzzle over everything else; nothing while closed.
     void Draw() override;
 
-    // Input while Active, positions in surface pixels. Only releases matter: a release picks a
-    // tile up or puts the carried one down.
+    // Input while Active, positions in surface pixels. A tile is carried either way a player
+    // tries: click it and click where it goes, or press on it, drag and release. A press on a
+    // tile picks it up; its release puts it down only when the pointer moved on the way (a
+    // drag), else the tile stays carried until the next click. A release with no press before
+    // it picks up or puts down as a click does.
     void MouseMoveJack(ShiftState Shift, int X, int Y) override;
     void MouseDownJack(MouseButton Button, ShiftState Shift, int X, int Y) override;
     void MouseUpJack(MouseButton Button, ShiftState Shift, int X, int Y) override;
@@ -171,6 +175,7 @@ private:
     void DrawBackground();
     void DrawGrid();
     void DrawTiles();
+    void DrawInstruction();
     TCSpritePosition TileEdges(int n) const;
     int TileAt(int X, int Y) const;
     void CheckSolved();
@@ -188,6 +193,11 @@ private:
     // A sender whose puzzle could not open, woken by the next Update.
     std::string PendingWake;
     int FHeldTile = -1;
+    // The carried tile was picked up by the press still down, at this point.
+    bool FPickedByPress = false;
+    int FPressX = 0;
+    int FPressY = 0;
+    std::unique_ptr<kelvane::Font> FHintFont;
     bool FFinished = false;
     double FFinishTime = 0;
     double FZoom = 1;

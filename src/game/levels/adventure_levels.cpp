@@ -51,6 +51,8 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
         FParent, FContext.achievements, FContext.popups, FContext.quiz, Folder,
         FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now);
     LevelMgr->OnFinish = FContext.endLevel;
+    LevelMgr->ShowInteractionHints = FContext.interactionHints;
+    LevelMgr->TextSpeedOption = FContext.textSpeed;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
 }
 

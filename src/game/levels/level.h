@@ -15,6 +15,7 @@
 namespace kelvane {
 
 class KeyBindings;
+enum class TextSpeed;
 class QuizOverlay;
 class Surface;
 class TAchievementSystem;
@@ -32,6 +33,12 @@ struct LevelContext {
     std::function<bool()> inputAllowed;
     // The player's keys for walking, running, using and dialogs; null: the classic ones.
     const KeyBindings* keys = nullptr;
+    // Whether to mark what the player's F would reach now (the player's option, read every
+    // frame; outlives the level); null: never.
+    const bool* interactionHints = nullptr;
+    // How fast the terminal and the dialogs type (the player's option, read every frame;
+    // outlives the level); null: as designed.
+    const TextSpeed* textSpeed = nullptr;
     // The name the player gave; level 1 sets it through setPlayerName when it learns it.
     std::string playerName;
     std::function<void(const std::string& name)> setPlayerName;

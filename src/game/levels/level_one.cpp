@@ -34,8 +34,7 @@ TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContex
     Terminal->SetFont(kFontName);
     Terminal->SetDisplayRect(
         {kScreenMargin, kScreenMargin, FParent.Width() - kScreenMargin, FParent.Height() - kScreenMargin});
-    Terminal->CharDelay = kCharDelay;
-    Terminal->LineDelay = kLineDelay;
+    ApplyTextSpeed();
 
     Screen = std::make_unique<TerminalScreen>(*Terminal);
     Adventure = std::make_unique<TTAInterpreter>(kAdventureFile);
@@ -116,8 +115,17 @@ void TLV1::TLV1KeyPress(const std::string& Key)
     Terminal->InputAdd(Key);
 }
 
+void TLV1::ApplyTextSpeed()
+{
+    const double scale = FContext.textSpeed ? TextDelayScale(*FContext.textSpeed) : 1.0;
+    Terminal->CharDelay = kCharDelay * scale;
+    Terminal->LineDelay = kLineDelay * scale;
+}
+
 void TLV1::TLV1FrameUpdate(double TimeGap)
 {
+    // The option may change in the pause menu; the next letter follows it.
+    ApplyTextSpeed();
     Terminal->Update(TimeGap);
 }
 

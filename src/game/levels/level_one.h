@@ -52,6 +52,7 @@ private:
     void TLV1KeyDown(int Key, ShiftState Shift);
     void TLV1KeyPress(const std::string& Key);
     void TLV1FrameUpdate(double TimeGap);
+    void ApplyTextSpeed();
     void TLV1FrameDraw();
     bool AcceptsKeys() const;
     void CheckBadWords(const std::string& Line);

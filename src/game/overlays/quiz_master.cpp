@@ -41,6 +41,8 @@ constexpr Rgba kGrey{128, 128, 128, 255};
 constexpr Rgba kShade{0, 0, 0, 80};
 constexpr Rgba kProgressColor{220, 220, 50, 128};
 constexpr uint8_t kArrowHoverAlpha = 200;
+constexpr Rgba kPanelNight{22, 28, 44, 255};
+constexpr Rgba kPanelEdge{214, 200, 160, 255};
 
 const std::string kNoQuestions = "There currently are no questions available.";
 const std::string kHelpOffer = "Help me! (1 Help Token)";
@@ -111,6 +113,7 @@ TCQuizMaster::TCQuizMaster(Surface& AParent, TMessageHandler& MsgHook, std::stri
     FMsgFont = std::make_unique<Font>(FontSettings{.family = "Times New Roman", .size = 10});
     FQImage = std::make_unique<Image>(FParent);
     BGImage = std::make_unique<Image>(FParent);
+    FEmptyImage = std::make_unique<Image>(FParent);
     FrameBMP = std::make_unique<Bitmap>();
     LAImage = std::make_unique<Image>(FParent);
     RAImage = std::make_unique<Image>(FParent);
@@ -461,8 +464,17 @@ void TCQuizMaster::Draw()
     FParent.FillRect({0, 0, W, H}, kShade);
 
     if (!QuestionShown()) {
-        FEmptyFont->TextOut(FParent, RoundedInt(W / 2.0 - FEmptyFont->TextWidth(kNoQuestions) / 2.0),
-                            RoundedInt(H / 2.0 - FEmptyFont->TextHeight(kNoQuestions) / 2.0), kNoQuestions);
+        if (FEmptyImage->IsEmpty()) {
+            Bitmap panel(FEmptyFont->TextWidth(kNoQuestions) + 48, FEmptyFont->TextHeight(kNoQuestions) + 36);
+            // The words keep their white; the panel is the night behind them, edged like paper.
+            panel.Fill(kPanelEdge);
+            panel.FillRect({2, 2, panel.Width() - 2, panel.Height() - 2}, kPanelNight);
+            panel.TextOut(*FEmptyFont, 24, 18, kNoQuestions);
+            panel.SetTransparentColor(kMagenta);
+            panel.UploadTo(*FEmptyImage);
+        }
+        FEmptyImage->Draw(RoundedInt(W / 2.0 - FEmptyImage->Width() / 2.0),
+                          RoundedInt(H / 2.0 - FEmptyImage->Height() / 2.0));
     } else {
         FQImage->DrawStretch(ImageRect());
 

@@ -181,6 +181,8 @@ private:
     int FActiveQuestion = 0;
     std::unique_ptr<Image> FQImage;
     std::unique_ptr<Image> BGImage;
+    // "No questions" on a panel of its own, so it reads over any level.
+    std::unique_ptr<Image> FEmptyImage;
     std::unique_ptr<Bitmap> FrameBMP;
     std::unique_ptr<Image> LAImage;
     std::unique_ptr<Image> RAImage;

@@ -49,6 +49,8 @@ LevelContext MakeLevelContext(TForm1& form)
         // Not while the pause menu runs or the quiz is shown over the level.
         .inputAllowed = [&form] { return form.isRunning && !(form.Quiz && form.Quiz->Visible()); },
         .keys = &form.Keys,
+        .interactionHints = &form.ShowInteractionHints,
+        .textSpeed = &form.TextSpeedOption,
         .playerName = form.PlayerName,
         .setPlayerName = [&form](const std::string& name) { form.PlayerName = name; },
         .resuming = form.SaveMgr && form.SaveMgr->Resuming(),

@@ -9,6 +9,7 @@
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
 #include "game/overlays/quiz_overlay.h"
+#include "game/shell/ending_screen.h"
 #include "game/shell/pause_menu.h"
 #include "game/shell/save_manager.h"
 #include "platform/font.h"
@@ -74,6 +75,7 @@ TForm1::TForm1(GameOptions options) : options_(std::move(options))
 TForm1::~TForm1()
 {
     SaveMgr.reset();
+    ending_.reset();
     Quiz.reset();
     AchievementSys.reset();
     MsgSys.reset();
@@ -110,6 +112,7 @@ void TForm1::FormCreate()
     Engine->SetCaption(kCaption);
     SaveMgr = std::make_unique<TSaveManager>(*this);
     SaveMgr->ReportError = [this](const std::string& message) { ReportProblem(message); };
+    SaveMgr->OnGameFinished = [this](const std::string& text) { ShowEnding(text); };
     SaveMgr->Load();
 }
 
@@ -133,6 +136,9 @@ void TForm1::SetupEngine()
         .configFile = ConfigPath(),
         .renderHallOfFame = [this](int width) { return AchievementSys->DrawList(width); },
         .closeWindow = [this] { FormClose(); },
+        .showInteractionHints = &ShowInteractionHints,
+        .textSpeed = &TextSpeedOption,
+        .startNewGame = [this] { RequestNewGame(); },
         .keyBindings = Keys.Describe(),
     });
     Menu->SetupGui();
@@ -219,6 +225,9 @@ void TForm1::ApplyStoredSettings(const IniFile& config)
     // The choice made in the setup dialog is applied at every start, antialiasing included.
     Engine->SetProperty("antialias", ReadFlag(config, "ad2dsetup", "antialias", true));
     ShowFPS = ReadFlag(config, "options", "FPS", false);
+    ShowInteractionHints = ReadFlag(config, "options", "InteractionHints", true);
+    const int speed = config.ReadInteger("options", "TextSpeed", 0);
+    TextSpeedOption = speed == 1 ? TextSpeed::Fast : speed == 2 ? TextSpeed::Instant : TextSpeed::AsDesigned;
 }
 
 void TForm1::FormClose()
@@ -260,6 +269,20 @@ double TForm1::RenderLoop()
         TimeGap = PerfMon->TimeGap() / 1000.0;
 
     Engine->Clear(Rgba{0, 0, 0, 255});
+    if (ending_) {
+        // Nothing of the game runs any more but the popups (the last achievement's among them).
+        ending_->Update(TimeGap);
+        if (MsgSys)
+            MsgSys->Update(TimeGap);
+        Engine->BeginScene();
+        ending_->Draw();
+        if (MsgSys)
+            MsgSys->Draw();
+        DrawFPS();
+        Engine->EndScene();
+        Engine->Flip();
+        return TimeGap;
+    }
     if (Quiz)
         Quiz->Update(TimeGap);
     if (isRunning) {
@@ -270,8 +293,14 @@ double TForm1::RenderLoop()
     }
     // A level that finished during its update is replaced before anything is drawn, so the
     // new level draws in this very frame.
-    if (SaveMgr)
-        SaveMgr->ProcessPending();
+    ProcessPending();
+    if (ending_) {
+        Engine->BeginScene();
+        ending_->Draw();
+        Engine->EndScene();
+        Engine->Flip();
+        return TimeGap;
+    }
 
     Engine->BeginScene();
     if (FrameDraw)
@@ -323,10 +352,17 @@ void TForm1::HandleEvent(const InputEvent& event)
         FormClose();
         return;
     }
-    // The menu's GUI sees everything first; its handlers act only while the menu is open, so
-    // the event goes on to the form and the level in any case.
-    if (Menu)
-        Menu->HandleEvent(event);
+    if (ending_) {
+        HandleEndingEvent(event);
+        return;
+    }
+    // The menu's GUI sees everything first; its handlers act only while the menu is open. What
+    // it consumed goes no further: the click on "Resume" that lets the game run again must not
+    // also land on the level under the button.
+    if (Menu && Menu->HandleEvent(event)) {
+        ProcessPending();
+        return;
+    }
     if (!open_)
         return;
 
@@ -389,6 +425,47 @@ void TForm1::HandleEvent(const InputEvent& event)
     case InputEventType::Quit:
         break;
     }
+    ProcessPending();
+}
+
+void TForm1::HandleEndingEvent(const InputEvent& event)
+{
+    switch (event.type) {
+    case InputEventType::KeyDown:
+        if (event.key == key::Return && event.shift.alt) {
+            ToggleFullScreen();
+            break;
+        }
+        // Modifiers alone (the Ctrl of a shortcut, a held Shift) do not leave.
+        if (event.key == key::Shift || event.key == key::Ctrl || event.key == key::Alt)
+            break;
+        [[fallthrough]];
+    case InputEventType::MouseDown:
+        if (ending_->CanLeave())
+            FormClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::RequestNewGame()
+{
+    newGameRequested_ = true;
+}
+
+void TForm1::ProcessPending()
+{
+    if (newGameRequested_ && SaveMgr) {
+        newGameRequested_ = false;
+        // The quiz belongs to the story and starts again with it; the level that borrows it
+        // goes first. The Hall of Fame is the player's, across games.
+        SaveMgr->DestroyLevel();
+        if (Quiz && MsgSys)
+            Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+        isRunning = true;
+        SaveMgr->New();
+    }
     if (SaveMgr)
         SaveMgr->ProcessPending();
 }
@@ -449,6 +526,16 @@ bool TForm1::FormPadEvent(const InputEvent& event)
         return true;
     }
     return false;
+}
+
+void TForm1::ShowEnding(const std::string& text)
+{
+    isRunning = true;
+    std::string summary;
+    if (AchievementSys && !AchievementSys->Achievements().empty())
+        summary = "Achievements: " + std::to_string(AchievementSys->UnlockCount()) + " of " +
+                  std::to_string(AchievementSys->Achievements().size());
+    ending_ = std::make_unique<EndingScreen>(*Engine, EndingSettings{.text = text, .summary = summary});
 }
 
 void TForm1::FormKeyDown(int key, ShiftState shift)

@@ -15,6 +15,7 @@
 #include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/surface.h"
+#include "terminals/text_terminal.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 
 namespace kelvane {
 
+class EndingScreen;
 class Font;
 class Image;
 class PauseMenu;
@@ -104,9 +106,24 @@ public:
     void HandleWindowEvents();
 
     // -----------------------------------------------------------------------------------------
+    // [New game and the end]
+
+    // A new game from level 1, started once the running handler has returned: the levels'
+    // progress and the quiz start afresh, the achievements stay.
+    void RequestNewGame();
+    // The game was beaten: the ending is shown until the player leaves (a key or a click),
+    // which closes the window without saving again.
+    void ShowEnding(const std::string& text);
+    bool EndingShown() const { return ending_ != nullptr; }
+
+    // -----------------------------------------------------------------------------------------
     // Fields other parts of the game read.
 
     bool ShowFPS = false;
+    // [options] "InteractionHints": a marker over what F would reach now; on unless turned off.
+    bool ShowInteractionHints = true;
+    // [options] "TextSpeed": 0 as designed, 1 fast, 2 instant.
+    TextSpeed TextSpeedOption = TextSpeed::AsDesigned;
     // Read from config.ini's [keys] at start.
     KeyBindings Keys;
     bool isRunning = true;
@@ -141,10 +158,15 @@ private:
     // the form's alone (the level must not act on it too).
     bool FormPadEvent(const InputEvent& event);
     void ReportProblem(const std::string& message);
+    // Carries out what a handler asked for that changes the level: a new game, a level's end.
+    void ProcessPending();
+    void HandleEndingEvent(const InputEvent& event);
 
     GameOptions options_;
     bool open_ = true;
+    bool newGameRequested_ = false;
     std::unique_ptr<Font> fpsFont_;
+    std::unique_ptr<EndingScreen> ending_;
 
     // The bound level's input handlers (SetupLevel copies them here).
     TKeyEvent keyDown_;

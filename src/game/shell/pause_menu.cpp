@@ -5,6 +5,7 @@
 #include "platform/gui.h"
 #include "platform/image.h"
 #include "platform/surface.h"
+#include "terminals/text_terminal.h"
 
 namespace kelvane {
 
@@ -18,6 +19,19 @@ constexpr const char* kMenuFile = "gui\\menu.axg";
 // where the menu file places "AchievementContainer".
 constexpr int kPictureOffsetX = 4;
 constexpr int kPictureOffsetY = 30;
+
+std::string TextSpeedCaption(TextSpeed speed)
+{
+    switch (speed) {
+    case TextSpeed::Fast:
+        return "Text speed: fast";
+    case TextSpeed::Instant:
+        return "Text speed: instant";
+    case TextSpeed::AsDesigned:
+        break;
+    }
+    return "Text speed: as written";
+}
 
 bool ReadConfigBool(const IniFile& config, const char* section, const char* key, bool fallback)
 {
@@ -43,6 +57,13 @@ void PauseMenu::SetupGui()
 
     const double surfaceWidth = host_.surface.Width();
     const double surfaceHeight = host_.surface.Height();
+    if (!host_.showInteractionHints)
+        if (GuiComponent* hints = gui_->Find("HintsCheckBox"))
+            hints->Hide();
+    if (!host_.textSpeed)
+        if (GuiComponent* speed = gui_->Find("TextSpeedBtn"))
+            speed->Hide();
+    LayOutOptionsPage();
     for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
         GuiForm& form = gui_->FindForm(name);
         form.SetPosition(RoundedInt(surfaceWidth / 2 - form.Width() / 2.0),
@@ -63,6 +84,17 @@ void PauseMenu::SetupGui()
         keys->SetCaption(text + ".");
     }
     gui_->FindButton("ResBtn").OnClick = [this] { GuiResBtnClick(); };
+    if (OffersNewGame()) {
+        GuiForm& ask = gui_->FindForm("NewGameForm");
+        ask.SetPosition(RoundedInt(surfaceWidth / 2 - ask.Width() / 2.0),
+                        RoundedInt(surfaceHeight / 2 - ask.Height() / 2.0));
+        ask.Hide();
+        gui_->FindButton("NewGameBtn").OnClick = [this] { GuiNewGameBtnClick(); };
+        gui_->FindButton("NewGameYesBtn").OnClick = [this] { GuiNewGameYesBtnClick(); };
+        gui_->FindButton("NewGameNoBtn").OnClick = [this] { GuiNewGameNoBtnClick(); };
+    } else if (GuiComponent* button = gui_->Find("NewGameBtn")) {
+        button->Hide();
+    }
 
     {
         const IniFile config(host_.configFile);
@@ -79,6 +111,22 @@ void PauseMenu::SetupGui()
     gui_->FindCheckBox("FullscreenCheckBox").OnClick = [this] { GuiFullscreenCheckBoxClick(); };
     gui_->FindCheckBox("VSyncCheckBox").OnClick = [this] { GuiVSyncCheckBoxClick(); };
     gui_->FindCheckBox("AACheckBox").OnClick = [this] { GuiAACheckBoxClick(); };
+    if (GuiComponent* speed = gui_->Find("TextSpeedBtn"); speed && speed->Kind() == GuiKind::Button) {
+        if (host_.textSpeed) {
+            static_cast<GuiButton*>(speed)->OnClick = [this] { GuiTextSpeedBtnClick(); };
+            speed->SetCaption(TextSpeedCaption(*host_.textSpeed));
+        } else {
+            speed->Hide();
+        }
+    }
+    if (GuiComponent* hints = gui_->Find("HintsCheckBox"); hints && hints->Kind() == GuiKind::CheckBox) {
+        if (host_.showInteractionHints) {
+            static_cast<GuiCheckBox*>(hints)->SetChecked(*host_.showInteractionHints);
+            static_cast<GuiCheckBox*>(hints)->OnClick = [this] { GuiHintsCheckBoxClick(); };
+        } else {
+            hints->Hide();
+        }
+    }
 
     GuiScrollBar& scrollBar = gui_->FindScrollBar("AchievementScrollBar");
     scrollBar.SetEnabled(false);
@@ -159,13 +207,17 @@ void PauseMenu::GuiResumeBtnClick()
     host_.isRunning = true;
 }
 
-void PauseMenu::GuiOptionBtnClick()
+void PauseMenu::ShowPage(const char* name)
 {
-    if (!MenuOpen())
-        return;
-    GuiForm& form = gui_->FindForm("OptionsForm");
+    GuiForm& form = gui_->FindForm(name);
     form.Show();
     form.BringToFront();
+}
+
+void PauseMenu::GuiOptionBtnClick()
+{
+    if (MenuOpen())
+        ShowPage("OptionsForm");
 }
 
 void PauseMenu::GuiAchievementBtnClick()
@@ -176,9 +228,7 @@ void PauseMenu::GuiAchievementBtnClick()
         const Bitmap picture = host_.renderHallOfFame(gui_->FindContainer("AchievementContainer").Width());
         picture.UploadTo(*achievementList_);
     }
-    GuiForm& form = gui_->FindForm("AchievementForm");
-    form.Show();
-    form.BringToFront();
+    ShowPage("AchievementForm");
 }
 
 void PauseMenu::GuiResBtnClick()
@@ -195,6 +245,29 @@ void PauseMenu::GuiFPSCheckBoxClick()
     if (!MenuOpen() || !StoreCheckBox("FPSCheckBox", "options", "FPS"))
         return;
     host_.ShowFPS = ReadConfigBool(IniFile(host_.configFile), "options", "FPS", false);
+}
+
+void PauseMenu::GuiHintsCheckBoxClick()
+{
+    if (!MenuOpen() || !host_.showInteractionHints ||
+        !StoreCheckBox("HintsCheckBox", "options", "InteractionHints"))
+        return;
+    *host_.showInteractionHints =
+        ReadConfigBool(IniFile(host_.configFile), "options", "InteractionHints", true);
+}
+
+void PauseMenu::GuiTextSpeedBtnClick()
+{
+    if (!MenuOpen() || !host_.textSpeed)
+        return;
+    const int next = (static_cast<int>(*host_.textSpeed) + 1) % 3;
+    IniFile config(host_.configFile);
+    config.WriteInteger("options", "TextSpeed", next);
+    std::string error;
+    if (!config.readError().empty() || !config.Save(&error))
+        return;
+    *host_.textSpeed = static_cast<TextSpeed>(next);
+    gui_->FindButton("TextSpeedBtn").SetCaption(TextSpeedCaption(*host_.textSpeed));
 }
 
 void PauseMenu::GuiCurresCheckBoxClick()
@@ -232,6 +305,73 @@ void PauseMenu::GuiExitBtnClick()
         return;
     if (host_.closeWindow)
         host_.closeWindow();
+}
+
+void PauseMenu::LayOutOptionsPage()
+{
+    constexpr int kTop = 36; // below the title bar
+    constexpr int kSectionGap = 12;
+    constexpr int kEntryGap = 6;
+    constexpr int kBottom = 14;
+    GuiForm& form = gui_->FindForm("OptionsForm");
+    const auto isHeading = [](const GuiComponent& component) {
+        return component.Kind() == GuiKind::Label && component.Name().ends_with("Section");
+    };
+    const auto& children = form.Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!isHeading(*children[i]))
+            continue;
+        bool filled = false;
+        for (size_t j = i + 1; j < children.size() && !isHeading(*children[j]); ++j)
+            filled = filled || children[j]->Visible();
+        children[i]->SetVisible(filled);
+    }
+    int y = kTop;
+    bool first = true;
+    for (const auto& child : children) {
+        if (!child->Visible())
+            continue;
+        if (isHeading(*child) && !first)
+            y += kSectionGap;
+        child->SetPosition(child->Left(), y);
+        y += child->Height() + (isHeading(*child) ? 2 : kEntryGap);
+        first = false;
+    }
+    form.SetSize(form.Width(), y + kBottom);
+}
+
+bool PauseMenu::OffersNewGame() const
+{
+    const auto is = [this](const char* name, GuiKind kind) {
+        const GuiComponent* component = gui_->Find(name);
+        return component != nullptr && component->Kind() == kind;
+    };
+    return host_.startNewGame && is("NewGameBtn", GuiKind::Button) && is("NewGameForm", GuiKind::Form) &&
+           is("NewGameYesBtn", GuiKind::Button) && is("NewGameNoBtn", GuiKind::Button);
+}
+
+void PauseMenu::GuiNewGameBtnClick()
+{
+    if (MenuOpen())
+        ShowPage("NewGameForm");
+}
+
+void PauseMenu::GuiNewGameYesBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    // The menu is left as a fresh start finds it: closed, no page open.
+    for (const char* page : {"NewGameForm", "OptionsForm", "AchievementForm"})
+        gui_->FindForm(page).Hide();
+    host_.isRunning = true;
+    host_.startNewGame();
+}
+
+void PauseMenu::GuiNewGameNoBtnClick()
+{
+    if (!MenuOpen())
+        return;
+    gui_->FindForm("NewGameForm").Hide();
 }
 
 void PauseMenu::GuiAchievementScrollBarChange()

@@ -1,6 +1,6 @@
 #pragma once
 // The pause menu: resume, an options page whose check boxes edit config.ini, the Hall of Fame
-// page, a request for the renderer setup dialog at the next start, and exit. The main form owns
+// page, a request for the renderer setup dialog at the next start, a new game, and exit. The main form owns
 // one PauseMenu, builds it with SetupGui after the surface is initialised, feeds it every input
 // event and draws it while the game is paused.
 
@@ -16,6 +16,7 @@
 namespace kelvane {
 
 class Gui;
+enum class TextSpeed;
 class Image;
 class Surface;
 
@@ -31,6 +32,15 @@ struct PauseMenuHost {
     std::function<Bitmap(int width)> renderHallOfFame;
     // Closes the main window the way the player does (the save file is written).
     std::function<void()> closeWindow;
+    // The "Show interaction hints" option ([options] "InteractionHints", "HintsCheckBox"), read
+    // by the levels every frame; null: the menu does not offer it.
+    bool* showInteractionHints = nullptr;
+    // The "Text speed" option ([options] "TextSpeed", the button "TextSpeedBtn" that steps
+    // through the speeds); null: not offered.
+    TextSpeed* textSpeed = nullptr;
+    // Starts a new game from the first level once the click has been handled (achievements
+    // stay); empty: the menu offers no new game.
+    std::function<void()> startNewGame;
     // The keys of the game's actions, one line each, for the options page ("KeysLabel"; a menu
     // file without that label simply does not show them).
     std::vector<std::string> keyBindings;
@@ -77,7 +87,14 @@ public:
     void GuiFullscreenCheckBoxClick();
     void GuiVSyncCheckBoxClick();
     void GuiAACheckBoxClick();
+    void GuiHintsCheckBoxClick();
+    void GuiTextSpeedBtnClick();
     void GuiExitBtnClick();
+    // "New game" asks first ("NewGameForm"); only its "NewGameYesBtn" starts one. A menu file
+    // without these components offers no new game.
+    void GuiNewGameBtnClick();
+    void GuiNewGameYesBtnClick();
+    void GuiNewGameNoBtnClick();
     void GuiAchievementScrollBarChange();
     // Draws the visible part of the Hall of Fame picture over its page, then the cursor again.
     void DrawAchievementList();
@@ -89,6 +106,13 @@ public:
 
 private:
     bool MenuOpen() const { return !host_.isRunning; }
+    bool OffersNewGame() const;
+    // Stacks the options page's components in the order its file lists them, under labels
+    // named "...Section" (display, controls, text, sound), and fits the page's height to
+    // them; a section with nothing shown in it is left out. Entries added to the file under a
+    // section take their place without coordinates of their own.
+    void LayOutOptionsPage();
+    void ShowPage(const char* name);
     // Writes one boolean key of config.ini; false (and nothing written) when it cannot be saved.
     bool WriteConfigBool(const char* section, const char* key, bool value);
     // A check box click: stores its state under the key, or puts the box back when the value

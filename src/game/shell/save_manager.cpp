@@ -28,6 +28,10 @@ namespace {
 constexpr const char* kSaveFile = "sav\\savefile.csf";
 constexpr const char* kEntryNames[] = {"main", "lvl", "ach", "q"};
 
+constexpr const char* kBeatenText = "Congratulations!\r\nYou seem to have beaten the game.";
+constexpr const char* kBeatenByCheatingText =
+    "You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?";
+
 // No entry may be empty, so an empty list is written as one line that is neither header nor key.
 StringList NonEmpty(StringList list)
 {
@@ -152,7 +156,7 @@ bool IsLink(const std::filesystem::path& path)
 } // namespace
 
 TSaveManager::TSaveManager(TForm1& form)
-    : CreateLevelObject(CreateGameLevel), form_(form), ini_(form.ConfigPath())
+    : CreateLevelObject(CreateGameLevel), HasLevel(LevelExists), form_(form), ini_(form.ConfigPath())
 {
     DevMode = ini_.ReadInteger("devmode", "enabled", 0) != 0;
 }
@@ -190,6 +194,8 @@ void TSaveManager::CreateLevel()
 void TSaveManager::New()
 {
     endRequested_ = false;
+    finished_ = false;
+    finishedEntries_ = {};
     form_.PlayerName = "Dave";
     FCurrentLevel = DevMode ? DevModeLevel(1) : 1;
     DestroyLevel();
@@ -209,6 +215,10 @@ void TSaveManager::ProcessPending()
     if (!endRequested_)
         return;
     endRequested_ = false;
+    if (!HasLevel(FCurrentLevel + 1)) {
+        FinishGame();
+        return;
+    }
     DestroyLevel();
     ++FCurrentLevel;
     CreateLevel();
@@ -242,7 +252,7 @@ void TSaveManager::Load()
             reason = LoadError(std::string(kSaveFile) + " (entry main)", "main", "Level",
                                "\"" + text + "\" is not a level number")
                          .what();
-        else if (!LevelExists(*level)) {
+        else if (!HasLevel(*level)) {
             reason = LoadError(std::string(kSaveFile) + " (entry main)", "main", "Level",
                                "the game has no level " + text)
                          .what();
@@ -340,8 +350,45 @@ void TSaveManager::KeepDamagedSave(const std::string& reason)
     New();
 }
 
+void TSaveManager::FinishGame()
+{
+    if (finished_)
+        return;
+    std::string text = kBeatenText;
+    if (DevMode) {
+        DestroyLevel();
+        text = kBeatenByCheatingText;
+    } else {
+        // Earned now: taken before the level is made afresh, whose start could touch them.
+        SaveEntries entries;
+        entries.ach = NonEmpty(form_.AchievementSys ? form_.AchievementSys->Save() : StringList{});
+        entries.q = form_.Quiz ? form_.Quiz->Save() : StringList{};
+        const std::string random = RandomState();
+        DestroyLevel();
+        // The level exactly as its start made it, never bound to the window; its state is what
+        // the save held when the level began.
+        {
+            std::unique_ptr<TLevel> fresh = CreateLevelObject ? CreateLevelObject(FCurrentLevel) : nullptr;
+            entries.lvl = WithLevelMark(NonEmpty(fresh ? fresh->Save() : StringList{}), FCurrentLevel);
+        }
+        RestoreRandomState(random);
+        writeConfigValue(entries.main, "main", "Level", std::to_string(FCurrentLevel));
+        writeConfigValue(entries.main, "main", "PlayerName", form_.PlayerName);
+        writeConfigValue(entries.main, "main", "Random", random);
+        std::string error;
+        if (!WriteEntries(entries, &error) && ReportError)
+            ReportError(error);
+        finishedEntries_ = std::move(entries);
+    }
+    finished_ = true;
+    if (OnGameFinished)
+        OnGameFinished(text);
+}
+
 SaveEntries TSaveManager::BuildEntries()
 {
+    if (finished_)
+        return finishedEntries_;
     SaveEntries entries;
     writeConfigValue(entries.main, "main", "Level", std::to_string(FCurrentLevel));
     writeConfigValue(entries.main, "main", "PlayerName", form_.PlayerName);
@@ -354,10 +401,14 @@ SaveEntries TSaveManager::BuildEntries()
 
 bool TSaveManager::Save(std::string* error)
 {
-    if (DevMode)
+    // A finished game was saved as it ended; there is no level left to save.
+    if (DevMode || finished_)
         return true;
+    return WriteEntries(BuildEntries(), error);
+}
 
-    SaveEntries entries = BuildEntries();
+bool TSaveManager::WriteEntries(const SaveEntries& entries, std::string* error)
+{
     const StringList* lists[] = {&entries.main, &entries.lvl, &entries.ach, &entries.q};
 
     std::filesystem::path saveFolder = form_.SaveFolder();

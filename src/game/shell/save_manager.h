@@ -46,10 +46,21 @@ public:
     // The current level is finished: the next one starts once the caller has returned
     // (ProcessPending). The caller must do nothing more with its level.
     void EndLevel();
-    // Carries out a recorded EndLevel; the main form calls it after level code has run.
+    // Carries out a recorded EndLevel; the main form calls it after level code has run. After
+    // the last level the game is finished instead (FinishGame).
     void ProcessPending();
-    // Writes the save file (not in development mode). False with the reason when it could not
-    // be written; the old save is then kept as it was.
+    // Unbinds and destroys the current level (a new game that changes the game around the
+    // level first, then calls New).
+    void DestroyLevel();
+    // The game has been beaten: the save is written once more with the last level as it was
+    // when it started but with the achievements and quiz as they are now, so the next start
+    // plays that level again with everything earned kept (not in development mode). The level
+    // is destroyed, nothing is saved any more, and OnGameFinished is told the closing words.
+    void FinishGame();
+    bool Finished() const { return finished_; }
+    std::function<void(const std::string& text)> OnGameFinished;
+    // Writes the save file (not in development mode, not once the game is finished). False with
+    // the reason when it could not be written; the old save is then kept as it was.
     bool Save(std::string* error = nullptr);
     SaveEntries BuildEntries();
 
@@ -63,6 +74,9 @@ public:
 
     // The level classes by number; replaceable for tests.
     LevelFactory CreateLevelObject;
+    // Whether the game has a level of that number (after the last one the game is beaten);
+    // by default levels 1 and 2 and every folder "lvl\<n>" with a level definition.
+    std::function<bool(int number)> HasLevel;
     // Where a failed save is reported (the form shows it; stderr when headless).
     std::function<void(const std::string& message)> ReportError;
 
@@ -70,7 +84,8 @@ public:
 
 private:
     void CreateLevel();
-    void DestroyLevel();
+    // The four entries into the save file, atomically; false with the reason when they could not be.
+    bool WriteEntries(const SaveEntries& entries, std::string* error);
     // Renames the save to "savefile.csf.bad", says why and starts a new game.
     void KeepDamagedSave(const std::string& reason = "");
     // The file a load error names is one of the game's own files (not the save).
@@ -81,6 +96,9 @@ private:
     std::unique_ptr<TLevel> level_;
     bool endRequested_ = false;
     bool resuming_ = false;
+    bool finished_ = false;
+    // What the finished game saved; what BuildEntries reports from then on.
+    SaveEntries finishedEntries_;
 };
 
 // The factory the game uses, knowing every level class that exists.

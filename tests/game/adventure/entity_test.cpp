@@ -352,10 +352,48 @@ TEST(PlayerTest, InteractionReachesTheFirstEntityOfItsLayerWithinRange)
         FixtureObject far = Box("far", 100, -40);
         far.onInteract = SetScript("far", "1");
         auto manager = world.Load({Room({chest, far}, 'N')});
+        // The hint marks exactly what F reaches, and looking changes nothing.
+        TCUberSprite* marked = manager->InteractionHintTarget();
+        EXPECT_EQ(marked != nullptr, c.reached);
+        EXPECT_EQ(manager->GetVarValue("opened"), "");
         manager->KeyDownJack(key::Letter('F'), {});
         EXPECT_EQ(manager->GetVarValue("opened"), c.reached ? "1" : "");
         EXPECT_EQ(manager->GetVarValue("far"), "");
+        if (marked) {
+            EXPECT_EQ(marked->ID(), "chest");
+        }
     }
+}
+
+TEST(PlayerTest, TheInteractionHintIsDrawnOverWhatFReachesOnlyWhenAskedFor)
+{
+    World world;
+    FixtureObject chest = Box("chest", 100, 40);
+    chest.onInteract = SetScript("opened", "1");
+    FixtureObject mute = Box("mute", 300, 40); // nothing to do with F
+    auto manager = world.Load({Room({chest, mute}, 'N')});
+    bool hints = false;
+    manager->ShowInteractionHints = &hints;
+    const RectF box = manager->Engine->WorldToScreen(manager->InteractionHintTarget()->WorldRect());
+    // Just above the middle of the box's top edge.
+    const int x = static_cast<int>((box.Left + box.Right) / 2);
+    const int y = static_cast<int>(box.Top) - 8;
+    const auto markerAt = [&] {
+        world.surface->Clear({0, 0, 0, 255});
+        world.surface->BeginScene();
+        manager->Draw();
+        world.surface->EndScene();
+        const Rgba pixel = world.surface->PixelAt(x, y);
+        return pixel.r > 200 && pixel.g > 150 && pixel.b < 150;
+    };
+    EXPECT_FALSE(markerAt());
+    hints = true;
+    EXPECT_TRUE(markerAt());
+    manager->Player->X = 300;
+    EXPECT_EQ(manager->InteractionHintTarget(), nullptr) << "the mute box has no script for F";
+    manager->Player->SetCanMove(false);
+    manager->Player->X = 100;
+    EXPECT_EQ(manager->InteractionHintTarget(), nullptr) << "a held player uses nothing";
 }
 
 } // namespace

@@ -291,9 +291,35 @@ TEST_F(PuzzleGameTest, PickingUpMovesTheCornerToThePointerAndClearsThePlacedFlag
     puzzle->MouseMoveJack({}, 3, 4);
     EXPECT_EQ(TileNo(11).X, 3);
     EXPECT_EQ(TileNo(11).Y, 4);
-    // A press alone does nothing; only the release puts the tile down.
+    // While a tile is carried a press does nothing; only the release puts the tile down.
     puzzle->MouseDownJack(MouseButton::Left, {}, 3, 4);
     EXPECT_EQ(puzzle->HeldTile(), 11);
+}
+
+TEST_F(PuzzleGameTest, ATileIsAlsoDraggedByPressMoveAndRelease)
+{
+    ASSERT_TRUE(puzzle->Activate(0, "chest"));
+    const std::optional<Point> at = VisiblePoint(5);
+    ASSERT_TRUE(at);
+    puzzle->MouseDownJack(MouseButton::Left, {}, at->x, at->y);
+    EXPECT_EQ(puzzle->HeldTile(), 5) << "the press picks it up";
+    const Rect own = puzzle->CellRect(5);
+    ASSERT_GT(std::abs(own.Left + 7 - at->x) + std::abs(own.Top + 3 - at->y), 8);
+    puzzle->MouseMoveJack({}, own.Left + 7, own.Top + 3);
+    puzzle->MouseUpJack(MouseButton::Left, {}, own.Left + 7, own.Top + 3);
+    EXPECT_EQ(puzzle->HeldTile(), -1) << "the release after the drag puts it down";
+    EXPECT_TRUE(TileNo(5).isInPlace);
+
+    // A hand that shakes a little while clicking still clicks: the tile stays carried.
+    const std::optional<Point> other = VisiblePoint(6);
+    ASSERT_TRUE(other);
+    puzzle->MouseDownJack(MouseButton::Left, {}, other->x, other->y);
+    puzzle->MouseUpJack(MouseButton::Left, {}, other->x + 4, other->y - 4);
+    EXPECT_EQ(puzzle->HeldTile(), 6);
+    const Rect cell = puzzle->CellRect(6);
+    DropAt(cell.Left + 1, cell.Top + 1);
+    EXPECT_EQ(puzzle->HeldTile(), -1);
+    EXPECT_TRUE(TileNo(6).isInPlace);
 }
 
 TEST_F(PuzzleGameTest, ReleasingOverNoTilePicksNothingUp)

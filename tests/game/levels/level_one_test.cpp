@@ -80,12 +80,14 @@ protected:
             .quiz = &quiz,
             .endLevel = [this] { ++ends; },
             .inputAllowed = [this] { return inputAllowed; },
+            .textSpeed = &textSpeed,
             .playerName = "Dave",
             .setPlayerName = [this](const std::string& name) { playerName = name; },
         };
     }
 
     void StartLevel() { level = std::make_unique<TLV1>(Context()); }
+    TextSpeed textSpeed = TextSpeed::AsDesigned;
 
     TLV1& Level() { return *level; }
     TInputTerminal& Terminal() { return *level->Terminal; }
@@ -163,6 +165,36 @@ TEST_F(LevelOneTest, TheAdventureFillsTheScreenAndTypesItsWelcome)
     TypeOut();
     EXPECT_EQ(ScreenText(), "Welcome.|Your name?");
     EXPECT_TRUE(Level().Adventure->WaitingForInput());
+}
+
+TEST_F(LevelOneTest, TheTextSpeedOptionScalesTheTypingAndTakesEffectAtTheNextFrame)
+{
+    struct Case {
+        TextSpeed speed;
+        double charDelay;
+        double lineDelay;
+    };
+    const Case cases[] = {
+        {TextSpeed::AsDesigned, 0.01, 0.5},
+        {TextSpeed::Fast, 0.002, 0.1},
+        {TextSpeed::Instant, 0, 0},
+    };
+    for (const Case& c : cases) {
+        textSpeed = c.speed;
+        StartLevel();
+        EXPECT_DOUBLE_EQ(Terminal().CharDelay, c.charDelay);
+        EXPECT_DOUBLE_EQ(Terminal().LineDelay, c.lineDelay);
+    }
+    // Instant: the welcome stands at once, and what is typed while it would type is still
+    // refused by the rules of the game (here: nothing is left to type).
+    ASSERT_EQ(textSpeed, TextSpeed::Instant);
+    Level().OnFrameUpdate(1.0 / 60);
+    EXPECT_FALSE(Terminal().Busy());
+    EXPECT_EQ(ScreenText(), "Welcome.|Your name?");
+    // Changed in the pause menu while the level runs.
+    textSpeed = TextSpeed::AsDesigned;
+    Level().OnFrameUpdate(1.0 / 60);
+    EXPECT_DOUBLE_EQ(Terminal().CharDelay, 0.01);
 }
 
 TEST_F(LevelOneTest, KeysAreTakenOnlyWhileInputIsAllowedAndNoTextTypes)

@@ -238,6 +238,21 @@ TEST_F(QuizTest, WithoutQuestionFileCtrlQShowsThatNoQuestionIsAvailable)
     // The empty-quiz text is white on the darkened screen, somewhere about the centre.
     const auto pixels = surface->ReadPixels({250, 280, 550, 320});
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](Rgba p) { return p.r > 200 && p.g > 200; }));
+
+    // On its own dark panel: over a white level, whatever its text, the words still read. The
+    // panel's margin left of the words is dark, and so is the line below them.
+    surface->Clear({255, 255, 255, 255});
+    surface->BeginScene();
+    quiz->Draw();
+    surface->EndScene();
+    int panelLeft = kWidth;
+    for (int x = 0; x < kWidth && panelLeft == kWidth; ++x)
+        for (int y = 290; y < 310; ++y)
+            if (Rgba p = surface->PixelAt(x, y); p.r < 100)
+                panelLeft = x;
+    ASSERT_LT(panelLeft, kWidth / 2) << "no panel drawn";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{panelLeft + 8, 300}, {kWidth / 2, 300 + 20}})
+        EXPECT_LT(surface->PixelAt(x, y).r, 100) << x << ", " << y;
 }
 
 // -------------------------------------------------------------------------------------------------

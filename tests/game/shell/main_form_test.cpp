@@ -1,5 +1,8 @@
 #include "common/fatal_error.h"
+#include "common/files.h"
+#include "game/shell/pause_menu.h"
 #include "game/shell/shell_test_support.h"
+#include "platform/gui.h"
 #include "platform/perf_counter.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +243,64 @@ TEST_F(FrameLoop, FrameRateTextAppearsOnlyWhenAskedFor)
     fixture.form->ShowFPS = true;
     fixture.form->RenderLoop();
     EXPECT_GT(litPixels(), 10);
+}
+
+TEST_F(FrameLoop, TheClickThatClosesTheMenuNeverReachesTheLevel)
+{
+    // The demo's menu on a screen it fits.
+    SetGameFolder(testing::DataPath(""));
+    fixture.form->Engine =
+        std::make_unique<Surface>(SurfaceSettings{.width = 1024, .height = 768, .headless = true});
+    ASSERT_TRUE(fixture.form->Engine->Initialize());
+    fixture.form->Menu = std::make_unique<PauseMenu>(PauseMenuHost{.isRunning = fixture.form->isRunning,
+                                                                   .ShowFPS = fixture.form->ShowFPS,
+                                                                   .surface = *fixture.form->Engine,
+                                                                   .configFile = fixture.form->ConfigPath()});
+    fixture.form->Menu->SetupGui();
+    const Rect resume = fixture.form->Menu->GetGui().FindButton("ResumeBtn").ScreenBounds();
+    const auto click = [&] {
+        for (InputEventType type :
+             {InputEventType::MouseMove, InputEventType::MouseDown, InputEventType::MouseUp})
+            fixture.form->HandleEvent(InputEvent{.type = type, .x = resume.Left + 6, .y = resume.Top + 8});
+    };
+
+    Key(key::Escape);
+    ASSERT_FALSE(fixture.form->isRunning);
+    log.clear();
+    click();
+    EXPECT_TRUE(fixture.form->isRunning);
+    EXPECT_EQ(log, Log{});
+    // With the menu closed the same place is the level's.
+    click();
+    EXPECT_EQ(log, Log{"level mousedown"});
+}
+
+TEST_F(FrameLoop, TheEndingIsDrawnUntilTheyLeaveAndClosingThenSavesNothing)
+{
+    fixture.form->SetupLevel(nullptr);
+    fixture.form->ShowEnding("Congratulations!\r\nYou seem to have beaten the game.");
+    ASSERT_TRUE(fixture.form->EndingShown());
+    log.clear();
+    fixture.form->RenderLoop();
+    // Nothing of the game runs or draws: neither the quiz nor a level.
+    EXPECT_EQ(log, Log{});
+    // The words' panel below the middle, over the night.
+    const Rgba panel = fixture.form->Engine->PixelAt(160, 149) /* 240 * 0.62 */;
+    const Rgba night = fixture.form->Engine->PixelAt(4, 4);
+    EXPECT_GT(panel.r, 150) << "no panel";
+    EXPECT_LT(night.r, 40);
+
+    // A key at once (the one that lit the lamp, say) does not skip it.
+    Key(key::Space);
+    EXPECT_TRUE(fixture.form->IsOpen());
+    for (int frame = 0; frame < 120; ++frame)
+        fixture.form->RenderLoop();
+    Key(key::Shift);
+    EXPECT_TRUE(fixture.form->IsOpen()) << "a modifier alone does not leave";
+    EXPECT_EQ(log, Log{});
+    Key(key::Space);
+    EXPECT_FALSE(fixture.form->IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(fixture.form->SaveFolder()));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/render_test_support.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
+#include "terminals/text_terminal.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -39,6 +40,9 @@ protected:
                     return picture;
                 },
             .closeWindow = [this] { ++closeRequests; },
+            .showInteractionHints = &hints,
+            .textSpeed = offerTextSpeed ? &textSpeed : nullptr,
+            .startNewGame = offerNewGame ? std::function<void()>([this] { ++newGames; }) : nullptr,
         });
         menu->SetupGui();
     }
@@ -72,6 +76,11 @@ protected:
     bool isRunning = true;
     bool ShowFPS = false;
     int closeRequests = 0;
+    bool offerNewGame = true;
+    bool hints = true;
+    TextSpeed textSpeed = TextSpeed::AsDesigned;
+    bool offerTextSpeed = true;
+    int newGames = 0;
     std::vector<int> requestedWidths;
     Size pictureSize{150, 40};
     std::unique_ptr<Surface> surface;
@@ -80,11 +89,11 @@ protected:
 
 TEST_F(PauseMenuTest, FormsAreCentredWithHalvesRoundedToEven)
 {
-    // 1025 / 2 - 320 / 2 = 352.5 and 767 / 2 - 340 / 2 = 213.5.
+    // 1025 / 2 - 320 / 2 = 352.5 and 767 / 2 - 386 / 2 = 190.5.
     Build(1025, 767);
     const GuiForm& main = menu->GetGui().FindForm("MainForm");
     EXPECT_EQ(main.Left(), 352);
-    EXPECT_EQ(main.Top(), 214);
+    EXPECT_EQ(main.Top(), 190);
     EXPECT_TRUE(main.Visible());
     EXPECT_FALSE(menu->GetGui().FindForm("OptionsForm").Visible());
     EXPECT_FALSE(menu->GetGui().FindForm("AchievementForm").Visible());
@@ -133,6 +142,91 @@ TEST_F(PauseMenuTest, InputIsConsumedOnlyWhileTheMenuIsOpen)
     isRunning = false;
     EXPECT_TRUE(menu->HandleEvent(down));
     EXPECT_FALSE(menu->HandleEvent({.type = InputEventType::KeyDown, .key = key::Escape}));
+}
+
+TEST_F(PauseMenuTest, ANewGameIsStartedOnlyWhenConfirmed)
+{
+    Gui& gui = menu->GetGui();
+    GuiForm& ask = gui.FindForm("NewGameForm");
+    EXPECT_FALSE(ask.Visible());
+    ClickOn("NewGameBtn");
+    EXPECT_FALSE(ask.Visible()) << "the menu is closed";
+
+    isRunning = false;
+    ClickOn("NewGameBtn");
+    EXPECT_TRUE(ask.Visible());
+    EXPECT_EQ(newGames, 0);
+    ClickOn("NewGameNoBtn");
+    EXPECT_FALSE(ask.Visible());
+    EXPECT_EQ(newGames, 0);
+    EXPECT_FALSE(isRunning);
+
+    // The options page lies over the menu's buttons; the question comes in front of it.
+    menu->GuiOptionBtnClick();
+    menu->GuiNewGameBtnClick();
+    ClickOn("NewGameYesBtn");
+    EXPECT_EQ(newGames, 1);
+    // The game runs again, and the menu opens next time as it first did.
+    EXPECT_TRUE(isRunning);
+    EXPECT_FALSE(ask.Visible());
+    EXPECT_FALSE(gui.FindForm("OptionsForm").Visible());
+
+    // A game that cannot start anew does not offer it.
+    offerNewGame = false;
+    Build(1024, 768);
+    EXPECT_FALSE(menu->GetGui().FindButton("NewGameBtn").Visible());
+}
+
+TEST_F(PauseMenuTest, InteractionHintsAreOnUntilTurnedOffAndTheChoiceIsKept)
+{
+    GuiCheckBox& box = menu->GetGui().FindCheckBox("HintsCheckBox");
+    EXPECT_TRUE(box.Checked());
+    OpenMenuAndOptions();
+    ClickOn("HintsCheckBox");
+    EXPECT_FALSE(hints) << "takes effect at once";
+    EXPECT_EQ(Stored("options", "InteractionHints"), "0");
+    ClickOn("HintsCheckBox");
+    EXPECT_TRUE(hints);
+    EXPECT_EQ(Stored("options", "InteractionHints"), "1");
+}
+
+TEST_F(PauseMenuTest, TextSpeedStepsThroughItsThreeValuesAndIsKept)
+{
+    OpenMenuAndOptions();
+    const std::pair<TextSpeed, const char*> steps[] = {
+        {TextSpeed::Fast, "1"}, {TextSpeed::Instant, "2"}, {TextSpeed::AsDesigned, "0"}};
+    for (const auto& [speed, stored] : steps) {
+        ClickOn("TextSpeedBtn");
+        EXPECT_EQ(textSpeed, speed);
+        EXPECT_EQ(Stored("options", "TextSpeed"), stored);
+    }
+    EXPECT_EQ(menu->GetGui().FindButton("TextSpeedBtn").Caption(), "Text speed: as written");
+}
+
+TEST_F(PauseMenuTest, TheOptionsPageStacksItsSectionsAndLeavesOutEmptyOnes)
+{
+    const Gui& gui = menu->GetGui();
+    // In file order, each below the one before; "Sound" has no entries yet.
+    int previous = 0;
+    for (const char* name : {"DisplaySection", "FPSCheckBox", "AACheckBox", "ControlsSection",
+                             "HintsCheckBox", "KeysLabel", "TextSection", "TextSpeedBtn"}) {
+        const GuiComponent& component = gui.FindComponent(name);
+        EXPECT_TRUE(component.Visible()) << name;
+        EXPECT_GT(component.Top(), previous) << name;
+        previous = component.Top() + component.Height() - 1;
+    }
+    EXPECT_FALSE(gui.FindComponent("SoundSection").Visible());
+    const GuiForm& page = gui.FindForm("OptionsForm");
+    EXPECT_GT(page.Height(), previous);
+    EXPECT_LT(page.Height(), previous + 40);
+
+    // Without the text speed on offer its section goes too, and the page is shorter.
+    const int full = page.Height();
+    offerTextSpeed = false;
+    Build(1024, 768);
+    EXPECT_FALSE(menu->GetGui().FindComponent("TextSection").Visible());
+    EXPECT_FALSE(menu->GetGui().FindComponent("TextSpeedBtn").Visible());
+    EXPECT_LT(menu->GetGui().FindForm("OptionsForm").Height(), full);
 }
 
 TEST_F(PauseMenuTest, ResumeAndResolutionButtons)

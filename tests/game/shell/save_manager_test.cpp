@@ -32,6 +32,7 @@ protected:
             testing::WriteFile(fixture.form->ConfigPath(), config);
         fixture.form->SaveMgr = std::make_unique<TSaveManager>(*fixture.form);
         manager().ReportError = [this](const std::string& message) { reports.push_back(message); };
+        manager().HasLevel = [this](int number) { return number >= 1 && number <= lastLevel; };
         manager().CreateLevelObject = [this](int number) {
             auto level = std::make_unique<RecordingLevel>(log, "level" + std::to_string(number));
             level->saved = {"[L]", "n=" + std::to_string(number)};
@@ -58,6 +59,7 @@ protected:
     Log log;
     FormFixture fixture;
     std::vector<std::string> reports;
+    int lastLevel = 3;
 };
 
 TEST_F(SaveManagerTest, FirstStartBeginsAtLevelOneAsDaveAndWritesTheSave)
@@ -235,28 +237,15 @@ TEST_F(SaveManagerTest, ASaveThatCannotBeWrittenKeepsTheOldOneAndSaysWhy)
     EXPECT_NE(reports[0].find("previous save is kept"), std::string::npos) << reports[0];
 }
 
-TEST_F(SaveManagerTest, TheLastLevelEndsTheGameWithTheRightMessage)
+TEST_F(SaveManagerTest, StartingAtALevelThatDoesNotExistInDevelopmentModeIsFatal)
 {
-    struct Case {
-        const char* config;
-        int level;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"", 3, "Congratulations!\r\nYou seem to have beaten the game."},
-        {"[devmode]\nenabled=1\nlevel=7\n", 7, "You tried to cheat into a non-existant level. You failed."},
-        {"[devmode]\nenabled=1\nlevel=2\n", 3,
-         "You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?"},
-    };
-    for (const Case& c : cases) {
-        StartManager(c.config);
-        manager().FCurrentLevel = c.level;
-        try {
-            CreateGameLevel(c.level);
-            ADD_FAILURE() << "the game did not end";
-        } catch (const FatalError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+    StartManager("[devmode]\nenabled=1\nlevel=7\n");
+    manager().FCurrentLevel = 7;
+    try {
+        CreateGameLevel(7);
+        ADD_FAILURE() << "the game did not end";
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(), "You tried to cheat into a non-existant level. You failed.");
     }
     // A level packed as an archive is a level: its (here damaged) archive is read, the game
     // goes on.
@@ -267,6 +256,89 @@ TEST_F(SaveManagerTest, TheLastLevelEndsTheGameWithTheRightMessage)
         CreateGameLevel(3);
     } catch (const std::exception& error) {
         EXPECT_EQ(std::string(error.what()).find("Congratulations"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(SaveManagerTest, ANewGameFromTheMenuStartsAtLevelOneOnceTheClickIsHandled)
+{
+    StartManager();
+    manager().Load();
+    manager().EndLevel();
+    manager().ProcessPending();
+    ASSERT_EQ(manager().FCurrentLevel, 2);
+    fixture.form->PlayerName = "Ada";
+    fixture.form->isRunning = false;
+
+    log.clear();
+    fixture.form->RequestNewGame();
+    EXPECT_EQ(manager().FCurrentLevel, 2) << "only recorded";
+    fixture.form->RenderLoop();
+    EXPECT_EQ(manager().FCurrentLevel, 1);
+    EXPECT_EQ(fixture.form->PlayerName, "Dave");
+    EXPECT_TRUE(fixture.form->isRunning);
+    EXPECT_EQ(log, (Log{"quiz update", "level2 destroyed", "level1 draw", "quiz draw"}));
+    EXPECT_EQ(getConfigValue(Entry("main"), "main", "Level"), "1");
+}
+
+TEST_F(SaveManagerTest, BeatingTheGameSavesTheLastLevelAsItStartedWithEverythingEarned)
+{
+    lastLevel = 2;
+    struct Case {
+        const char* config;
+        const char* text;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"", "Congratulations!\r\nYou seem to have beaten the game.", true},
+        {"[devmode]\nenabled=1\nlevel=2\n",
+         "You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        std::filesystem::remove(SaveFile());
+        StartManager(c.config);
+        std::vector<std::string> endings;
+        manager().OnGameFinished = [&](const std::string& text) { endings.push_back(text); };
+        manager().Load();
+        if (!c.config[0]) {
+            manager().EndLevel();
+            manager().ProcessPending();
+        }
+        ASSERT_EQ(manager().FCurrentLevel, 2);
+        // Level 2 plays on: its state is no longer what it was at its start.
+        static_cast<RecordingLevel*>(manager().Level())->saved = {"[L]", "n=2", "played=1"};
+        const std::string random = RandomState();
+        log.clear();
+        manager().EndLevel();
+        manager().ProcessPending();
+
+        EXPECT_EQ(endings, std::vector<std::string>{c.text});
+        EXPECT_TRUE(manager().Finished());
+        EXPECT_EQ(manager().Level(), nullptr);
+        // The played level went; one made afresh only lent its starting state, bound to nothing.
+        EXPECT_EQ(log, (c.saves ? Log{"level2 destroyed", "level2 destroyed"} : Log{"level2 destroyed"}));
+        EXPECT_EQ(RandomState(), random);
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        if (!c.saves) {
+            EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+            continue;
+        }
+        EXPECT_EQ(getConfigValue(Entry("main"), "main", "Level"), "2");
+        EXPECT_EQ(getConfigValue(Entry("main"), "main", "PlayerName"), "Dave");
+        EXPECT_EQ(Entry("lvl"), (StringList{"[SavedLevel]", "Number=2", "", "[L]", "n=2"}));
+        EXPECT_EQ(Entry("q"), fixture.form->Quiz->Save());
+        // What the state shows now is what was saved; closing the window writes nothing more.
+        EXPECT_EQ(manager().BuildEntries().lvl, Entry("lvl"));
+        const std::string written = testing::ReadFile(SaveFile());
+        EXPECT_TRUE(manager().Save());
+        EXPECT_EQ(testing::ReadFile(SaveFile()), written);
+
+        // The next start plays the last level again.
+        StartManager();
+        manager().Load();
+        EXPECT_EQ(manager().FCurrentLevel, 2);
+        EXPECT_FALSE(manager().Finished());
     }
 }
 
