@@ -10,6 +10,11 @@
 
 namespace kelvane {
 
+// The game's own interface sounds, under "snd\": a game may replace each file, or leave it out
+// for silence there.
+inline constexpr const char* InterfaceSoundFiles[] = {"ui\\click.wav", "ui\\popup.wav", "ui\\dialog.wav",
+                                                      "ui\\item.wav", "ui\\achievement.wav"};
+
 // A RIFF WAVE file of 16-bit PCM: Samples interleaved for Channels channels at SampleRate.
 std::string EncodeWav(const std::vector<int16_t>& Samples, int Channels, int SampleRate);
 
