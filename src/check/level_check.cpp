@@ -206,6 +206,8 @@ private:
         }
         AnimationSet("ani\\" + graphics + ".can", *text, line, "the player's animation set");
         ExpectFile(report_, "gfx\\" + graphics + ".bmp", text->path, line, "the player's picture");
+        ExpectSoundFile(report_, rec.ReadString("sound", "Steps"), text->path,
+                        std::max<size_t>(rec.LineOf("sound", "Steps"), 1), "the player's footsteps");
     }
 
     // "Inv.rec": the items scripts give, take and test, by ID ignoring case. A level without it

@@ -11,7 +11,8 @@
 namespace kelvane {
 
 // The game's own interface sounds, under "snd\": a game may replace each file, or leave it out
-// for silence there.
+// for silence there. InterfaceSoundFiles is in the order of the enumeration.
+enum class InterfaceSound { Click, Popup, Dialog, Item, Achievement };
 inline constexpr const char* InterfaceSoundFiles[] = {"ui\\click.wav", "ui\\popup.wav", "ui\\dialog.wav",
                                                       "ui\\item.wav", "ui\\achievement.wav"};
 

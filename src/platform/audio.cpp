@@ -128,6 +128,21 @@ VoiceId Audio::PlayEffect(std::string_view File, VoiceSettings Settings)
     return mixer_.Play(Clip(File), Settings);
 }
 
+void Audio::PlayInterfaceSound(InterfaceSound Sound)
+{
+    if (!open_)
+        return;
+    const std::string file = std::string("snd\\") + InterfaceSoundFiles[static_cast<size_t>(Sound)];
+    if (!clips_.contains(file)) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(ResolveGamePath(file), ignored)) {
+            clips_.emplace(file, nullptr);
+            return;
+        }
+    }
+    PlayEffect(file);
+}
+
 void Audio::SetGainAndPan(VoiceId Id, double Gain, double Pan)
 {
     mixer_.SetGainAndPan(Id, Gain, Pan);

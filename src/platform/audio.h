@@ -11,6 +11,7 @@
 //
 // Sections: [lifecycle] [playing] [volumes] [frame and capture]
 
+#include "common/sound_file.h"
 #include "platform/mixer.h"
 
 #include <functional>
@@ -64,6 +65,9 @@ public:
 
     // Plays an effect (or a loop, see VoiceSettings::loop); NoVoice when it cannot play.
     VoiceId PlayEffect(std::string_view File, VoiceSettings Settings = {});
+    // One of the game's own sounds at the effects volume; a game without its file is silent
+    // there, and nothing is told (a file that is there but cannot play is told as always).
+    void PlayInterfaceSound(InterfaceSound Sound);
     void SetGainAndPan(VoiceId Id, double Gain, double Pan);
     void StopVoice(VoiceId Id, double FadeSeconds);
     bool Playing(VoiceId Id) const;

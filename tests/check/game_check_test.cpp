@@ -328,9 +328,9 @@ TEST(GameCheckTest, SoundFilesMustBeThereAndWholeAndKeysKnown)
          {Warning(kGullRecord, 14, "the game reads no key \"Sounds\" in [main]")}},
         {"level 1 music missing",
          [](const PlantedGame& g) {
-             g.Write("lvl/1/sound.rec", {"[main]", "Music=night.ogg"});
+             g.Write("lvl/1/sound.rec", {"[main]", "Music=nights.ogg"});
          },
-         {Error("lvl/1/sound.rec", 2, "the music of level 1 \"snd/night.ogg\" does not exist")}},
+         {Error("lvl/1/sound.rec", 2, "the music of level 1 \"snd/nights.ogg\" does not exist")}},
         {"damaged interface sound",
          [&](const PlantedGame& g) { writeBytes(g, "snd/ui/click.wav", "click"); },
          {Error("snd/ui/click.wav", 1,

@@ -24,6 +24,7 @@ constexpr CommandName kCommands[] = {
     {"move", ScriptCommand::Kind::Move},       {"mousedown", ScriptCommand::Kind::MouseDown},
     {"mouseup", ScriptCommand::Kind::MouseUp}, {"click", ScriptCommand::Kind::Click},
     {"wheel", ScriptCommand::Kind::Wheel},     {"shot", ScriptCommand::Kind::Shot},
+    {"record", ScriptCommand::Kind::Record},   {"sound", ScriptCommand::Kind::Sound},
     {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
 };
 
@@ -161,10 +162,12 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
         break;
     case Kind::Shot:
     case Kind::State:
+    case Kind::Sound:
         parser.ExpectArguments(words, 1, 1);
         command.text = words[1];
         break;
     case Kind::Close:
+    case Kind::Record:
         parser.ExpectArguments(words, 0, 0);
         break;
     }
@@ -354,6 +357,13 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
             break;
         case Kind::State:
             if (!target.WriteState(command.text, error))
+                fail(command, error);
+            break;
+        case Kind::Record:
+            target.StartRecording();
+            break;
+        case Kind::Sound:
+            if (!target.WriteSound(command.text, error))
                 fail(command, error);
             break;
         case Kind::Close:

@@ -13,6 +13,8 @@
 //   wheel DELTA              mouse wheel at the last mouse position (120 = one notch up)
 //   shot FILE                PNG screenshot of the last drawn frame
 //   state FILE               the game's state as it would be saved now, as text
+//   record                   keep the sound mixed from now on (game time, one frame's worth a frame)
+//   sound FILE               what was mixed since "record", as a stereo 16-bit WAV file
 //   close                    close the window as a player would (the save is written)
 //
 // A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
@@ -42,6 +44,8 @@ struct ScriptCommand {
         Wheel,
         Shot,
         State,
+        Record,
+        Sound,
         Close
     };
 
@@ -54,7 +58,7 @@ struct ScriptCommand {
     int y = 0;
     int wheelDelta = 0;
     MouseButton button = MouseButton::Left;
-    std::string text; // type: the characters; shot, state: the file
+    std::string text; // type: the characters; shot, state, sound: the file
 };
 
 // A script that cannot be run: the message names the file and the line.
@@ -79,6 +83,13 @@ public:
     // Both throw ScriptError (or return false with a reason) when the file cannot be written.
     virtual bool Screenshot(const std::filesystem::path& file, std::string& error) = 0;
     virtual bool WriteState(const std::filesystem::path& file, std::string& error) = 0;
+    // Sound: what a target without sound does.
+    virtual void StartRecording() {}
+    virtual bool WriteSound(const std::filesystem::path& file, std::string& error)
+    {
+        error = "the sound \"" + file.string() + "\" cannot be written: the game has no sound";
+        return false;
+    }
     virtual void Close() = 0;
 };
 

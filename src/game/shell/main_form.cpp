@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/perf_counter.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace kelvane {
@@ -77,6 +78,7 @@ TForm1::~TForm1()
     AchievementSys.reset();
     MsgSys.reset();
     Menu.reset();
+    Sound.reset();
     fpsFont_.reset();
     PerfMon.reset();
     Engine.reset();
@@ -118,6 +120,7 @@ void TForm1::SetupEngine()
     LoadIni();
     if (!Engine->Initialize())
         ShowFatalError(Engine->LastError());
+    SetupSound();
 
     Menu = std::make_unique<PauseMenu>(PauseMenuHost{
         .isRunning = isRunning,
@@ -127,12 +130,31 @@ void TForm1::SetupEngine()
         .renderHallOfFame = [this](int width) { return AchievementSys->DrawList(width); },
         .closeWindow = [this] { FormClose(); },
         .keyBindings = Keys.Describe(),
+        .audio = Sound.get(),
+        .soundNote = Sound->Silent() ? "No sound: " + Sound->SilenceReason() + "." : std::string(),
     });
     Menu->SetupGui();
 
     MsgSys = std::make_unique<TMessageHandler>(*Engine);
+    MsgSys->Sounds = Sound.get();
     AchievementSys = std::make_unique<TAchievementSystem>(*Engine, *MsgSys);
     Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+}
+
+void TForm1::SetupSound()
+{
+    // A headless run mixes in game time and keeps nothing, so it sounds (to a capture) exactly
+    // as the same frames would to a player.
+    Sound = std::make_unique<Audio>(
+        AudioSettings{.output = options_.headless ? AudioOutput::GameTime : AudioOutput::Device});
+    if (Sound->Silent())
+        std::fprintf(stderr, "tessary: no sound: %s. The game runs silently.\n",
+                     Sound->SilenceReason().c_str());
+    Sound->SetVolumes(volumes_);
+    // Players hear silence where a sound cannot play; an author in development mode is told
+    // which file and why.
+    if (devMode_)
+        Sound->OnProblem = [this](const std::string& message) { ReportProblem("Sound: " + message + "."); };
 }
 
 void TForm1::SetupVariables()
@@ -212,6 +234,8 @@ void TForm1::ApplyStoredSettings(const IniFile& config)
     // The choice made in the setup dialog is applied at every start, antialiasing included.
     Engine->SetProperty("antialias", ReadFlag(config, "ad2dsetup", "antialias", true));
     ShowFPS = ReadFlag(config, "options", "FPS", false);
+    volumes_ = ReadSoundVolumes(config);
+    devMode_ = ReadFlag(config, "devmode", "enabled", false);
 }
 
 void TForm1::FormClose()
@@ -265,6 +289,9 @@ double TForm1::RenderLoop()
     // new level draws in this very frame.
     if (SaveMgr)
         SaveMgr->ProcessPending();
+    // What this frame started is heard from this frame on.
+    if (Sound)
+        Sound->Advance(TimeGap);
 
     Engine->BeginScene();
     if (FrameDraw)

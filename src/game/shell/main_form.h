@@ -11,6 +11,7 @@
 #include "common/ini_file.h"
 #include "game/levels/key_bindings.h"
 #include "game/levels/level.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/surface.h"
 
@@ -22,6 +23,7 @@
 
 namespace kelvane {
 
+class Audio;
 class Font;
 class Image;
 class PauseMenu;
@@ -111,6 +113,8 @@ public:
     std::unique_ptr<Surface> Engine;
     std::unique_ptr<PerfCounter> PerfMon;
     std::unique_ptr<PauseMenu> Menu;
+    // The game's sound; silent (never null after FormCreate) when no device opened.
+    std::unique_ptr<Audio> Sound;
     std::unique_ptr<TMessageHandler> MsgSys;
     std::unique_ptr<TAchievementSystem> AchievementSys;
     std::unique_ptr<QuizOverlay> Quiz;
@@ -131,8 +135,13 @@ private:
     void FormMouseWheel(ShiftState shift, int x, int y, int wheelDelta);
     void ReportProblem(const std::string& message);
 
+    void SetupSound();
+
     GameOptions options_;
     bool open_ = true;
+    // Read by LoadIni: the player's volumes, and whether sound problems are shown ([devmode]).
+    SoundVolumes volumes_;
+    bool devMode_ = false;
     std::unique_ptr<Font> fpsFont_;
 
     // The bound level's input handlers (SetupLevel copies them here).

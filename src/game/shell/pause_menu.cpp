@@ -2,9 +2,12 @@
 
 #include "common/ini_file.h"
 #include "common/numbers.h"
+#include "platform/audio.h"
 #include "platform/gui.h"
 #include "platform/image.h"
 #include "platform/surface.h"
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -25,7 +28,23 @@ bool ReadConfigBool(const IniFile& config, const char* section, const char* key,
     return config.ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
+int ReadPercent(const IniFile& config, const char* key, double fallback)
+{
+    const int fallbackPercent = RoundedInt(fallback * 100);
+    return std::clamp(config.ReadInteger("sound", key, fallbackPercent), 0, 100);
+}
+
 } // namespace
+
+SoundVolumes ReadSoundVolumes(const IniFile& config)
+{
+    const SoundVolumes defaults;
+    return SoundVolumes{
+        .music = ReadPercent(config, "music", defaults.music) / 100.0,
+        .effects = ReadPercent(config, "effects", defaults.effects) / 100.0,
+        .muted = ReadConfigBool(config, "sound", "mute", defaults.muted),
+    };
+}
 
 PauseMenu::PauseMenu(PauseMenuHost host) : host_(std::move(host))
 {
@@ -51,9 +70,18 @@ void PauseMenu::SetupGui()
     gui_->FindForm("AchievementForm").Hide();
     gui_->FindForm("OptionsForm").Hide();
 
-    gui_->FindButton("ResumeBtn").OnClick = [this] { GuiResumeBtnClick(); };
-    gui_->FindButton("AchievementBtn").OnClick = [this] { GuiAchievementBtnClick(); };
-    gui_->FindButton("OptionBtn").OnClick = [this] { GuiOptionBtnClick(); };
+    gui_->FindButton("ResumeBtn").OnClick = [this] {
+        PlayClick();
+        GuiResumeBtnClick();
+    };
+    gui_->FindButton("AchievementBtn").OnClick = [this] {
+        PlayClick();
+        GuiAchievementBtnClick();
+    };
+    gui_->FindButton("OptionBtn").OnClick = [this] {
+        PlayClick();
+        GuiOptionBtnClick();
+    };
     gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
     gui_->FindLabel("ResLabel").Hide();
     if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
@@ -62,7 +90,11 @@ void PauseMenu::SetupGui()
             text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
         keys->SetCaption(text + ".");
     }
-    gui_->FindButton("ResBtn").OnClick = [this] { GuiResBtnClick(); };
+    gui_->FindButton("ResBtn").OnClick = [this] {
+        PlayClick();
+        GuiResBtnClick();
+    };
+    SetupSoundControls();
 
     {
         const IniFile config(host_.configFile);
@@ -74,11 +106,26 @@ void PauseMenu::SetupGui()
         gui_->FindCheckBox("AACheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "antialias", true));
     }
 
-    gui_->FindCheckBox("FPSCheckBox").OnClick = [this] { GuiFPSCheckBoxClick(); };
-    gui_->FindCheckBox("CurresCheckBox").OnClick = [this] { GuiCurresCheckBoxClick(); };
-    gui_->FindCheckBox("FullscreenCheckBox").OnClick = [this] { GuiFullscreenCheckBoxClick(); };
-    gui_->FindCheckBox("VSyncCheckBox").OnClick = [this] { GuiVSyncCheckBoxClick(); };
-    gui_->FindCheckBox("AACheckBox").OnClick = [this] { GuiAACheckBoxClick(); };
+    gui_->FindCheckBox("FPSCheckBox").OnClick = [this] {
+        PlayClick();
+        GuiFPSCheckBoxClick();
+    };
+    gui_->FindCheckBox("CurresCheckBox").OnClick = [this] {
+        PlayClick();
+        GuiCurresCheckBoxClick();
+    };
+    gui_->FindCheckBox("FullscreenCheckBox").OnClick = [this] {
+        PlayClick();
+        GuiFullscreenCheckBoxClick();
+    };
+    gui_->FindCheckBox("VSyncCheckBox").OnClick = [this] {
+        PlayClick();
+        GuiVSyncCheckBoxClick();
+    };
+    gui_->FindCheckBox("AACheckBox").OnClick = [this] {
+        PlayClick();
+        GuiAACheckBoxClick();
+    };
 
     GuiScrollBar& scrollBar = gui_->FindScrollBar("AchievementScrollBar");
     scrollBar.SetEnabled(false);
@@ -192,6 +239,70 @@ void PauseMenu::GuiExitBtnClick()
         return;
     if (host_.closeWindow)
         host_.closeWindow();
+}
+
+void PauseMenu::SetupSoundControls()
+{
+    const SoundVolumes volumes = ReadSoundVolumes(IniFile(host_.configFile));
+    const auto bar = [this](const char* name) -> GuiScrollBar* {
+        GuiComponent* component = gui_->Find(name);
+        return component && component->Kind() == GuiKind::ScrollBar ? static_cast<GuiScrollBar*>(component)
+                                                                    : nullptr;
+    };
+    if (GuiScrollBar* music = bar("MusicVolumeBar")) {
+        music->SetPosition(RoundedInt(volumes.music * 100));
+        music->OnChange = [this] { GuiSoundChange(); };
+    }
+    if (GuiScrollBar* effects = bar("EffectsVolumeBar")) {
+        effects->SetPosition(RoundedInt(volumes.effects * 100));
+        effects->OnChange = [this] { GuiSoundChange(); };
+    }
+    if (GuiComponent* mute = gui_->Find("MuteCheckBox"); mute && mute->Kind() == GuiKind::CheckBox) {
+        auto& box = static_cast<GuiCheckBox&>(*mute);
+        box.SetChecked(volumes.muted);
+        box.OnClick = [this] { GuiSoundChange(); };
+    }
+    if (GuiComponent* note = gui_->Find("SoundNote"); note && note->Kind() == GuiKind::Label) {
+        note->SetCaption(host_.soundNote);
+        if (host_.soundNote.empty())
+            note->Hide();
+    }
+}
+
+void PauseMenu::GuiSoundChange()
+{
+    if (!MenuOpen())
+        return;
+    IniFile config(host_.configFile);
+    SoundVolumes volumes = ReadSoundVolumes(config);
+    if (GuiComponent* music = gui_->Find("MusicVolumeBar"); music && music->Kind() == GuiKind::ScrollBar) {
+        const int percent = static_cast<GuiScrollBar&>(*music).Position();
+        config.WriteInteger("sound", "music", percent);
+        volumes.music = percent / 100.0;
+    }
+    if (GuiComponent* effects = gui_->Find("EffectsVolumeBar");
+        effects && effects->Kind() == GuiKind::ScrollBar) {
+        const int percent = static_cast<GuiScrollBar&>(*effects).Position();
+        config.WriteInteger("sound", "effects", percent);
+        volumes.effects = percent / 100.0;
+    }
+    if (GuiComponent* mute = gui_->Find("MuteCheckBox"); mute && mute->Kind() == GuiKind::CheckBox) {
+        volumes.muted = static_cast<GuiCheckBox&>(*mute).Checked();
+        config.WriteString("sound", "mute", volumes.muted ? "1" : "0");
+    }
+    // Heard at once either way; stored when the file can be written (the next start then
+    // begins with them).
+    config.Save();
+    if (host_.audio) {
+        host_.audio->SetVolumes(volumes);
+        PlayClick();
+    }
+}
+
+void PauseMenu::PlayClick()
+{
+    if (MenuOpen() && host_.audio)
+        host_.audio->PlayInterfaceSound(InterfaceSound::Click);
 }
 
 void PauseMenu::GuiAchievementScrollBarChange()

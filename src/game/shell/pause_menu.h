@@ -1,9 +1,10 @@
 #pragma once
-// The pause menu: resume, an options page whose check boxes edit config.ini, the Hall of Fame
+// The pause menu: resume, an options page whose check boxes and sliders edit config.ini, the Hall of Fame
 // page, a request for the renderer setup dialog at the next start, and exit. The main form owns
 // one PauseMenu, builds it with SetupGui after the surface is initialised, feeds it every input
 // event and draws it while the game is paused.
 
+#include "platform/audio.h"
 #include "platform/bitmap.h"
 #include "platform/input.h"
 
@@ -17,7 +18,13 @@ namespace kelvane {
 
 class Gui;
 class Image;
+class IniFile;
 class Surface;
+
+// The player's sound settings from config.ini [sound]: "music" and "effects" in percent (0 to
+// 100), "mute" 0 or 1. Missing or malformed values give the defaults, out-of-range ones are
+// clamped.
+SoundVolumes ReadSoundVolumes(const IniFile& config);
 
 // What the menu borrows from the main form; everything must outlive the menu.
 struct PauseMenuHost {
@@ -34,6 +41,10 @@ struct PauseMenuHost {
     // The keys of the game's actions, one line each, for the options page ("KeysLabel"; a menu
     // file without that label simply does not show them).
     std::vector<std::string> keyBindings;
+    // Where the sliders and the mute box take effect and the buttons click; null: no sound.
+    Audio* audio = nullptr;
+    // Shown on the options page ("SoundNote") when the game has no sound, saying why.
+    std::string soundNote;
 };
 
 class PauseMenu {
@@ -68,6 +79,9 @@ public:
     void GuiVSyncCheckBoxClick();
     void GuiAACheckBoxClick();
     void GuiExitBtnClick();
+    // The sound settings: "MusicVolumeBar", "EffectsVolumeBar", "MuteCheckBox" (each optional in
+    // the menu file); stored in config.ini and applied at once.
+    void GuiSoundChange();
     void GuiAchievementScrollBarChange();
     // Draws the visible part of the Hall of Fame picture over its page, then the cursor again.
     void DrawAchievementList();
@@ -85,6 +99,9 @@ private:
     // could not be stored, so the box always shows what config.ini holds.
     bool StoreCheckBox(const char* boxName, const char* section, const char* key);
     void ApplyDisplayMode();
+    void SetupSoundControls();
+    // The interface click of a button or box, while the menu is open.
+    void PlayClick();
 
     PauseMenuHost host_;
     std::unique_ptr<Gui> gui_;
