@@ -70,18 +70,9 @@ void PauseMenu::SetupGui()
     gui_->FindForm("AchievementForm").Hide();
     gui_->FindForm("OptionsForm").Hide();
 
-    gui_->FindButton("ResumeBtn").OnClick = [this] {
-        PlayClick();
-        GuiResumeBtnClick();
-    };
-    gui_->FindButton("AchievementBtn").OnClick = [this] {
-        PlayClick();
-        GuiAchievementBtnClick();
-    };
-    gui_->FindButton("OptionBtn").OnClick = [this] {
-        PlayClick();
-        GuiOptionBtnClick();
-    };
+    gui_->FindButton("ResumeBtn").OnClick = Clicking(&PauseMenu::GuiResumeBtnClick);
+    gui_->FindButton("AchievementBtn").OnClick = Clicking(&PauseMenu::GuiAchievementBtnClick);
+    gui_->FindButton("OptionBtn").OnClick = Clicking(&PauseMenu::GuiOptionBtnClick);
     gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
     gui_->FindLabel("ResLabel").Hide();
     if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
@@ -90,10 +81,7 @@ void PauseMenu::SetupGui()
             text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
         keys->SetCaption(text + ".");
     }
-    gui_->FindButton("ResBtn").OnClick = [this] {
-        PlayClick();
-        GuiResBtnClick();
-    };
+    gui_->FindButton("ResBtn").OnClick = Clicking(&PauseMenu::GuiResBtnClick);
     SetupSoundControls();
 
     {
@@ -106,26 +94,11 @@ void PauseMenu::SetupGui()
         gui_->FindCheckBox("AACheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "antialias", true));
     }
 
-    gui_->FindCheckBox("FPSCheckBox").OnClick = [this] {
-        PlayClick();
-        GuiFPSCheckBoxClick();
-    };
-    gui_->FindCheckBox("CurresCheckBox").OnClick = [this] {
-        PlayClick();
-        GuiCurresCheckBoxClick();
-    };
-    gui_->FindCheckBox("FullscreenCheckBox").OnClick = [this] {
-        PlayClick();
-        GuiFullscreenCheckBoxClick();
-    };
-    gui_->FindCheckBox("VSyncCheckBox").OnClick = [this] {
-        PlayClick();
-        GuiVSyncCheckBoxClick();
-    };
-    gui_->FindCheckBox("AACheckBox").OnClick = [this] {
-        PlayClick();
-        GuiAACheckBoxClick();
-    };
+    gui_->FindCheckBox("FPSCheckBox").OnClick = Clicking(&PauseMenu::GuiFPSCheckBoxClick);
+    gui_->FindCheckBox("CurresCheckBox").OnClick = Clicking(&PauseMenu::GuiCurresCheckBoxClick);
+    gui_->FindCheckBox("FullscreenCheckBox").OnClick = Clicking(&PauseMenu::GuiFullscreenCheckBoxClick);
+    gui_->FindCheckBox("VSyncCheckBox").OnClick = Clicking(&PauseMenu::GuiVSyncCheckBoxClick);
+    gui_->FindCheckBox("AACheckBox").OnClick = Clicking(&PauseMenu::GuiAACheckBoxClick);
 
     GuiScrollBar& scrollBar = gui_->FindScrollBar("AchievementScrollBar");
     scrollBar.SetEnabled(false);
@@ -297,6 +270,14 @@ void PauseMenu::GuiSoundChange()
         host_.audio->SetVolumes(volumes);
         PlayClick();
     }
+}
+
+std::function<void()> PauseMenu::Clicking(void (PauseMenu::*Handler)())
+{
+    return [this, Handler] {
+        PlayClick();
+        (this->*Handler)();
+    };
 }
 
 void PauseMenu::PlayClick()

@@ -102,6 +102,8 @@ private:
     void SetupSoundControls();
     // The interface click of a button or box, while the menu is open.
     void PlayClick();
+    // A click handler that clicks, then runs Handler.
+    std::function<void()> Clicking(void (PauseMenu::*Handler)());
 
     PauseMenuHost host_;
     std::unique_ptr<Gui> gui_;
