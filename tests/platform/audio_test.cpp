@@ -224,6 +224,25 @@ TEST_F(GameTimeAudio, VolumesAndMuteApplyToTheirBus)
         ASSERT_EQ(capture[i], 0) << "sample " << i << " while muted";
 }
 
+// Ogg Vorbis through SDL_mixer's decoder: the demo's own loops.
+TEST_F(GameTimeAudio, OggVorbisFilesDecodeAndPlay)
+{
+    for (const char* name : {"rain.ogg", "night.ogg"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file(testing::DataPath(std::string("snd/") + name), folder_ / "snd" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        audio_->StartCapture();
+        EXPECT_NE(audio_->PlayEffect(std::string("snd\\") + name), NoVoice);
+        audio_->Advance(0.5);
+        const std::vector<int16_t> capture = audio_->TakeCapture();
+        double energy = 0;
+        for (const int16_t sample : capture)
+            energy += static_cast<double>(sample) * sample;
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(capture.size())), 100);
+    }
+    EXPECT_TRUE(problems_.empty());
+}
+
 TEST_F(GameTimeAudio, FilesThatCannotPlayAreToldOnceByNameAndStaySilent)
 {
     testing::WriteFile(folder_ / "snd" / "noise.wav", "RIFF\x10\0\0\0WAVEfmt garbage");
