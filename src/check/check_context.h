@@ -7,6 +7,7 @@
 #include "common/fatal_error.h"
 #include "common/key_value.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,16 @@ FoundFile FindGameFile(std::string_view gamePath);
 // game will find the file.
 bool ExpectFile(Report& report, std::string_view gamePath, const std::string& path, size_t line,
                 const std::string& what, Severity missingSeverity = Severity::Error);
+
+// ExpectFile for a sound file under "snd\" (empty names are fine: silence), and a file that is
+// there but damaged is an error that says how.
+bool ExpectSoundFile(Report& report, const std::string& name, const std::string& path, size_t line,
+                     const std::string& what);
+
+// Warns of each key of [section] that the game does not read (a misspelt "Musik=" is silence
+// nobody asked for).
+void WarnUnknownKeys(Report& report, const CheckedText& text, std::string_view section,
+                     std::initializer_list<std::string_view> known);
 
 // Reads a text file of the game folder; nullopt when it is missing or cannot be read, with the
 // reason in reason. A differently-cased name is read (the game reads it) and warned about.

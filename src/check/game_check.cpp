@@ -5,12 +5,16 @@
 #include "common/files.h"
 #include "common/ini_file.h"
 #include "common/numbers.h"
+#include "common/sound_file.h"
 #include "common/strings.h"
 #include "common/text_encoding.h"
+#include "levelformat/level_files.h"
 #include "textadventure/format/kta_check.h"
 #include "textadventure/format/kta_file.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -96,6 +100,37 @@ bool ExpectFile(Report& report, std::string_view gamePath, const std::string& pa
     }
     report.Add(missingSeverity, path, line, what + " \"" + DisplayPath(gamePath) + "\" does not exist");
     return false;
+}
+
+bool ExpectSoundFile(Report& report, const std::string& name, const std::string& path, size_t line,
+                     const std::string& what)
+{
+    if (name.empty())
+        return true;
+    const std::string gamePath = "snd\\" + name;
+    if (!ExpectFile(report, gamePath, path, line, what))
+        return false;
+    std::ifstream in(ResolveGamePath(gamePath), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        report.Error(path, line, what + " \"" + DisplayPath(gamePath) + "\" cannot be read");
+        return false;
+    }
+    if (const std::string problem = SoundFileProblem(bytes); !problem.empty()) {
+        report.Error(path, line, what + " \"" + DisplayPath(gamePath) + "\" is damaged: " + problem);
+        return false;
+    }
+    return true;
+}
+
+void WarnUnknownKeys(Report& report, const CheckedText& text, std::string_view section,
+                     std::initializer_list<std::string_view> known)
+{
+    for (const std::string& key : getConfigSection(text.lines, section)) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            report.Warning(text.path, text.LineOf(section, key),
+                           "the game reads no key \"" + key + "\" in [" + std::string(section) + "]");
+    }
 }
 
 std::optional<CheckedText> ReadGameText(Report& report, std::string_view gamePath, std::string& reason)
@@ -296,6 +331,34 @@ void CheckScreens(Report& report)
                           Severity::Warning);
 }
 
+// Level 1's music, in a small file of its own beside the text adventure; optional.
+void CheckLevelOneSound(Report& report)
+{
+    if (check::FindGameFile(LevelOneSoundFile).state == check::FoundFile::State::Missing)
+        return;
+    std::string reason;
+    const std::optional<CheckedText> text = check::ReadGameText(report, LevelOneSoundFile, reason);
+    if (!text) {
+        report.Error(check::DisplayPath(LevelOneSoundFile), 1, "the file cannot be read: " + reason);
+        return;
+    }
+    check::WarnUnknownKeys(report, *text, "main", {"Music"});
+    check::ExpectSoundFile(report, getConfigValue(text->lines, "main", "Music"), text->path,
+                           text->LineOf("main", "Music"), "the music of level 1");
+}
+
+// The interface sounds are optional (a game without them is silent there), but one that is
+// there must play.
+void CheckInterfaceSounds(Report& report)
+{
+    for (const char* name : InterfaceSoundFiles) {
+        const std::string gamePath = std::string("snd\\") + name;
+        if (check::FindGameFile(gamePath).state == check::FoundFile::State::Missing)
+            continue;
+        check::ExpectSoundFile(report, name, check::DisplayPath(gamePath), 1, "the interface sound");
+    }
+}
+
 // Level 1, the text adventure: it must read, and the editor's findings are reported at the line
 // of the entry that stores them.
 void CheckTextAdventureLevel(Report& report)
@@ -392,6 +455,8 @@ GameCheckResult CheckGame(const std::filesystem::path& gameFolder)
     facts.puzzleCount = CheckPuzzles(report);
     CheckScreens(report);
     CheckTextAdventureLevel(report);
+    CheckLevelOneSound(report);
+    CheckInterfaceSounds(report);
     for (int number = 2; LevelExists(number); ++number)
         check::CheckAdventureLevel(report, facts, "lvl\\" + std::to_string(number));
     result.diagnostics = report.Take();

@@ -108,6 +108,7 @@ private:
             return false;
         }
         levelText_ = std::move(*level);
+        WarnUnknownKeys(report_, levelText_, "main", {"Areas", "DefaultArea", "DefaultSpawn", "Music"});
         try {
             level_ = ReadLevelFile(levelText_.lines, levelText_.path);
         } catch (const LoadError& error) {
@@ -123,6 +124,7 @@ private:
                 return false;
             }
             CheckedArea area{std::move(*text), {}, {}, {}};
+            WarnUnknownKeys(report_, area.text, "main", {"ID", "Objects", "Spawns", "Music"});
             AreaFileContent content;
             try {
                 content = ReadAreaFile(area.text.lines, area.text.path);
@@ -140,6 +142,9 @@ private:
                     continue;
                 }
                 CheckedObject object{std::move(*objectText), {}, {}, nullptr};
+                WarnUnknownKeys(report_, object.text, "main",
+                                {"ID", "W", "H", "PX", "PY", "PZ", "CL", "CT", "CR", "CB", "Tex", "Anims",
+                                 "DefAnim", "DefFPS", "Type", "IdleLoop", "Sound", "SoundRange"});
                 try {
                     object.record = ReadObjectFile(object.text.lines, object.text.path);
                 } catch (const LoadError& error) {
@@ -201,6 +206,8 @@ private:
         }
         AnimationSet("ani\\" + graphics + ".can", *text, line, "the player's animation set");
         ExpectFile(report_, "gfx\\" + graphics + ".bmp", text->path, line, "the player's picture");
+        ExpectSoundFile(report_, rec.ReadString("sound", "Steps"), text->path,
+                        std::max<size_t>(rec.LineOf("sound", "Steps"), 1), "the player's footsteps");
     }
 
     // "Inv.rec": the items scripts give, take and test, by ID ignoring case. A level without it
@@ -270,6 +277,8 @@ private:
     void CheckDefaults()
     {
         const TCLevelRecord& level = level_.Level;
+        ExpectSoundFile(report_, level.Music, levelText_.path, levelText_.LineOf("main", "Music"),
+                        "the music of the level");
         if (level.DefaultArea < 0 || level.DefaultArea >= static_cast<int32_t>(areas_.size())) {
             report_.Error(levelText_.path, levelText_.LineOf("main", "DefaultArea"),
                           "DefaultArea " + std::to_string(level.DefaultArea) +
@@ -287,6 +296,8 @@ private:
 
     void CheckArea(CheckedArea& area)
     {
+        ExpectSoundFile(report_, area.area.Music, area.text.path, area.text.LineOf("main", "Music"),
+                        "the music of area " + Quoted(area.area.ID));
         const TCBackground& background = area.area.Background;
         if (background.UseImage)
             ExpectFile(report_, "gfx\\" + background.Texture, area.text.path, area.text.LineOf("BG", "Tex"),
@@ -310,6 +321,12 @@ private:
                                     "the ID " + Quoted(record.ID) + " is also the ID of " +
                                         first->second->text.path + "; scripts reach only the first of them");
             }
+            ExpectSoundFile(report_, record.Sound, object.text.path, object.text.LineOf("main", "Sound"),
+                            "the sound of object " + Quoted(record.ID));
+            if (record.SoundRange <= 0 && !record.Sound.empty())
+                report_.Error(object.text.path, object.text.LineOf("main", "SoundRange"),
+                              "SoundRange " + std::to_string(record.SoundRange) +
+                                  " must be more than 0: the sound would never be heard");
             if (!record.Texture.empty())
                 ExpectFile(report_, "gfx\\" + record.Texture, object.text.path,
                            object.text.LineOf("main", "Tex"), "the picture of object " + Quoted(record.ID));
@@ -435,16 +452,29 @@ private:
             if (const CheckedObject* object = FindEntity(action.ObjectID, text, section, "ID", area))
                 CheckAnimationTitle(*object, action.ValueS1, text, line("S1"));
             break;
+        case caPlaySound:
+            if (action.ValueS1.empty())
+                report_.Error(text.path, line("S1"), "the sound to play is not named (S1)");
+            ExpectSoundFile(report_, action.ValueS1, text.path, line("S1"), "the sound");
+            if (!action.ObjectID.empty())
+                FindEntity(action.ObjectID, text, section, "ID", area);
+            break;
+        case caPlayMusic:
+            if (action.ValueS1.empty())
+                report_.Error(text.path, line("S1"), "the music to play is not named (S1)");
+            ExpectSoundFile(report_, action.ValueS1, text.path, line("S1"), "the music");
+            break;
         case caWait:
         case caArrest:
         case caRelease:
         case caSay:
         case caGivePills:
         case caFinish:
+        case caStopMusic:
             break;
         default:
             report_.Error(text.path, line("Action"),
-                          "Action " + std::to_string(action.AType) + " is not a kind of action (0 to 18)");
+                          "Action " + std::to_string(action.AType) + " is not a kind of action (0 to 21)");
             break;
         }
     }

@@ -40,6 +40,11 @@ enum TCActionType : uint8_t {
     caGivePills = 16,
     caFinish = 17,
     caPuzzle = 18,
+    // Sound. Files written before these existed may hold 19 to 21 as unknown kinds that did
+    // nothing; such a file now plays or stops sound there.
+    caPlaySound = 19, // S1 the file under "snd\"; ID: heard from that entity (empty: everywhere)
+    caPlayMusic = 20, // S1 the track under "snd\"; D the cross-fade in seconds
+    caStopMusic = 21, // D the fade-out in seconds
 };
 
 enum TCConditionType : uint8_t {
@@ -59,7 +64,7 @@ static_assert(caUnlockAchievement == 0 && caQuiz == 1 && caTeleport == 2 && caSe
               caGetItem == 4 && caLoseItem == 5 && caWait == 6 && caMoveTo == 7 && caSetAnimation == 8 &&
               caHide == 9 && caShow == 10 && caArrest == 11 && caRelease == 12 && caSay == 13 &&
               caChoice == 14 && caPlayAnimation == 15 && caGivePills == 16 && caFinish == 17 &&
-              caPuzzle == 18);
+              caPuzzle == 18 && caPlaySound == 19 && caPlayMusic == 20 && caStopMusic == 21);
 static_assert(ccQuiz == 0 && ccValue == 1 && ccVisibility == 2 && ccItem == 3);
 static_assert(cnFloor == 0 && cnObject == 1);
 
@@ -130,6 +135,8 @@ struct TCActions {
 // [level]
 
 inline constexpr double DefaultObjectFPS = 20;
+// How far, in world pixels, an object's ambient sound carries when its file does not say.
+inline constexpr int32_t DefaultSoundRange = 320;
 
 struct TCObjectRecord {
     std::string ID;
@@ -147,6 +154,10 @@ struct TCObjectRecord {
     TCActions OnCollision;
     TCActions IdleActions;
     bool IdleLoop = false;
+    // A looping sound heard near the object (file under "snd\"; empty: none), fading to
+    // silence at SoundRange world pixels from it.
+    std::string Sound;
+    int32_t SoundRange = DefaultSoundRange;
     bool operator==(const TCObjectRecord&) const = default;
 };
 
@@ -181,6 +192,7 @@ struct TCAreaRecord {
     TCActions GlobalOnActivate;
     TCActions GlobalOnInteract;
     TCActions InitialActions;
+    std::string Music; // looped while the player is here (file under "snd\"); empty: the level's
     bool operator==(const TCAreaRecord&) const = default;
 };
 
@@ -189,6 +201,7 @@ struct TCLevelRecord {
     std::vector<TCValue> Values; // grows at run time, never shrinks
     int32_t DefaultArea = 0;
     int32_t DefaultSpawnPoint = 0;
+    std::string Music; // of every area that names none (file under "snd\"); empty: silence
     bool operator==(const TCLevelRecord&) const = default;
 };
 

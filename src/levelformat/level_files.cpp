@@ -157,6 +157,17 @@ void CheckDataFileName(std::string_view folder, const std::string& name, std::st
     }
 }
 
+} // namespace
+
+std::string ReadSoundName(const StringList& List, std::string_view Key, std::string_view SourceName)
+{
+    std::string name = getConfigValue(List, "main", Key);
+    CheckDataFileName("snd", name, SourceName, "main", Key);
+    return name;
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // The tree.
 
@@ -272,6 +283,7 @@ LevelFileContent ReadLevelFile(const StringList& List, std::string_view SourceNa
     content.AreaCount = RequiredCount(List, "main", "Areas", SourceName);
     level.DefaultArea = RequiredConfigInt(List, "main", "DefaultArea", SourceName);
     level.DefaultSpawnPoint = RequiredConfigInt(List, "main", "DefaultSpawn", SourceName);
+    level.Music = ReadSoundName(List, "Music", SourceName);
 
     // A key listed twice gives two variables, both with the value of its last line.
     for (const std::string& name : getConfigSection(List, "Values"))
@@ -300,6 +312,7 @@ AreaFileContent ReadAreaFile(const StringList& List, std::string_view SourceName
         area.SpawnPoints.push_back(std::move(spawn));
     }
     area.Background = ReadBackground(List, SourceName);
+    area.Music = ReadSoundName(List, "Music", SourceName);
     return content;
 }
 
@@ -325,6 +338,8 @@ TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceNam
     object.DefaultFPS = fps > 0 ? fps : DefaultObjectFPS;
     object.EntityType = static_cast<TCEntityType>(RequiredByte(List, "main", "Type", SourceName));
     object.IdleLoop = Flag(List, "main", "IdleLoop");
+    object.Sound = ReadSoundName(List, "Sound", SourceName);
+    object.SoundRange = SoftIntOr(List, "main", "SoundRange", DefaultSoundRange);
     return object;
 }
 
@@ -394,6 +409,12 @@ ActionKeys KeysOf(TCActionType type, ActionKeys otherwise)
     case caHide:
     case caShow:
         return ID;
+    case caPlaySound:
+        return ActionKeys(ID | S1);
+    case caPlayMusic:
+        return ActionKeys(S1 | D);
+    case caStopMusic:
+        return D;
     case caSay:
     case caChoice:
         return ActionKeys(ID | S1 | S2);
@@ -585,6 +606,11 @@ void WriteObjectFiles(LevelFiles& tree, const std::string& folder, const TCObjec
     writeConfigValue(list, "main", "DefFPS", FormatGeneralFloat(o.DefaultFPS));
     writeConfigInt(list, "main", "Type", o.EntityType);
     writeConfigValue(list, "main", "IdleLoop", o.IdleLoop ? "true" : "false");
+    // Written only when set, so the files of a level without sound stay as they were.
+    if (!o.Sound.empty())
+        writeConfigValue(list, "main", "Sound", o.Sound);
+    if (o.SoundRange != DefaultSoundRange)
+        writeConfigInt(list, "main", "SoundRange", o.SoundRange);
     WriteScriptFile(tree, folder + "OI.act", o.OnInteract);
     WriteScriptFile(tree, folder + "OA.act", o.OnActivate);
     WriteScriptFile(tree, folder + "OC.act", o.OnCollision);
@@ -597,6 +623,8 @@ void WriteAreaFiles(LevelFiles& tree, const std::string& folder, const TCAreaRec
     writeConfigValue(list, "main", "ID", area.ID);
     writeConfigInt(list, "main", "Objects", static_cast<int64_t>(area.Objects.size()));
     writeConfigInt(list, "main", "Spawns", static_cast<int64_t>(area.SpawnPoints.size()));
+    if (!area.Music.empty())
+        writeConfigValue(list, "main", "Music", area.Music);
     for (size_t n = 0; n < area.SpawnPoints.size(); ++n) {
         const TCSpawnPoint& s = area.SpawnPoints[n];
         const std::string section = "s" + std::to_string(n);
@@ -636,6 +664,8 @@ LevelFiles WriteLevelFiles(const TCLevelRecord& level)
     writeConfigInt(list, "main", "Areas", static_cast<int64_t>(level.Areas.size()));
     writeConfigInt(list, "main", "DefaultArea", level.DefaultArea);
     writeConfigInt(list, "main", "DefaultSpawn", level.DefaultSpawnPoint);
+    if (!level.Music.empty())
+        writeConfigValue(list, "main", "Music", level.Music);
     for (const TCValue& value : level.Values)
         writeConfigValue(list, "Values", value.Name, value.Value);
     for (size_t i = 0; i < level.Areas.size(); ++i)

@@ -70,6 +70,13 @@ AreaFileContent ReadAreaFile(const StringList& List, std::string_view SourceName
 // "o.rec": the object without its four scripts.
 TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceName);
 
+// A sound file's name from [main] Key (empty when missing): "Music" of "lvl.rec" and "a.rec",
+// "Sound" of "o.rec", "Music" of level 1's "sound.rec". A name that leads out of the game
+// folder throws LoadError.
+std::string ReadSoundName(const StringList& List, std::string_view Key, std::string_view SourceName);
+// Level 1 names its music in this file beside its text adventure (which has no place for it).
+inline constexpr const char* LevelOneSoundFile = "lvl\\1\\sound.rec";
+
 // ---------------------------------------------------------------------------------------------
 // [section readers and writers]
 // SourceName names the text the list came from in load errors (a file, an archive entry, a

@@ -1,8 +1,8 @@
 #pragma once
 // A small retained-mode widget toolkit for the pause menu and the setup dialog: forms that move
-// by their title bar, buttons, check boxes, labels, containers, vertical scroll bars and list
-// boxes, laid out by an XML file, painted after a skin file, with mouse cursors from a cursor
-// library.
+// by their title bar, buttons, check boxes, labels, containers, scroll bars (vertical, or across when wider
+// than tall: sliders) and list boxes, laid out by an XML file, painted after a skin file, with mouse cursors
+// from a cursor library.
 //
 // Sections:
 //   [Files]       the three file formats (skin, cursor library, component tree)
@@ -201,7 +201,8 @@ public:
     explicit GuiContainer(std::string name) : GuiComponent(GuiKind::Container, std::move(name)) {}
 };
 
-// A vertical scroll bar with the position 0 .. 100: arrows at both ends, a track and a thumb.
+// A scroll bar with the position 0 .. 100: arrows at both ends, a track and a thumb. Vertical
+// (0 at the top), or across when wider than tall (0 at the left), as a slider.
 class GuiScrollBar : public GuiComponent {
 public:
     explicit GuiScrollBar(std::string name) : GuiComponent(GuiKind::ScrollBar, std::move(name)) {}
@@ -352,8 +353,8 @@ private:
     GuiForm* FormCaptionAt(const GuiComponent& hit, int x, int y) const;
     bool InCloseControl(const GuiForm& form, int x, int y) const;
     Rect CloseControlRect(const GuiForm& form) const;
-    void ScrollBarPress(GuiScrollBar& bar, int y);
-    void ScrollBarDrag(GuiScrollBar& bar, int y);
+    void ScrollBarPress(GuiScrollBar& bar, int x, int y);
+    void ScrollBarDrag(GuiScrollBar& bar, int x, int y);
     void ChangeScrollBar(GuiScrollBar& bar, int position);
     void ListBoxPress(GuiListBox& list, int y);
     void ApplyRowHeights(GuiComponent& component);

@@ -13,17 +13,27 @@ namespace gui_detail {
 
 ScrollBarGeometry Geometry(const GuiScrollBar& bar)
 {
+    // A bar wider than tall lies across (a slider): its minimum is at the left.
     const Rect r = bar.ScreenBounds();
-    const int arrow = std::min(r.Width(), r.Height() / 3);
     ScrollBarGeometry g;
-    g.upArrow = Rect{r.Left, r.Top, r.Right, r.Top + arrow};
-    g.downArrow = Rect{r.Left, r.Bottom - arrow, r.Right, r.Bottom};
-    g.track = Rect{r.Left, r.Top + arrow, r.Right, r.Bottom - arrow};
-    const int trackHeight = g.track.Height();
-    const int thumbHeight = std::clamp(trackHeight / 5, std::min(12, trackHeight), std::max(trackHeight, 0));
-    const int travel = trackHeight - thumbHeight;
-    const int thumbTop = g.track.Top + static_cast<int>(RoundHalfEven(travel * bar.Position() / 100.0));
-    g.thumb = Rect{r.Left, thumbTop, r.Right, thumbTop + thumbHeight};
+    g.horizontal = r.Width() > r.Height();
+    const int length = g.horizontal ? r.Width() : r.Height();
+    const int breadth = g.horizontal ? r.Height() : r.Width();
+    const int arrow = std::min(breadth, length / 3);
+    const int start = g.horizontal ? r.Left : r.Top;
+    const int end = g.horizontal ? r.Right : r.Bottom;
+    const int trackLength = length - 2 * arrow;
+    const int thumbLength = std::clamp(trackLength / 5, std::min(12, trackLength), std::max(trackLength, 0));
+    const int travel = trackLength - thumbLength;
+    const int thumbStart = start + arrow + static_cast<int>(RoundHalfEven(travel * bar.Position() / 100.0));
+    // Along the bar, then placed across it.
+    const auto span = [&](int from, int to) {
+        return g.horizontal ? Rect{from, r.Top, to, r.Bottom} : Rect{r.Left, from, r.Right, to};
+    };
+    g.upArrow = span(start, start + arrow);
+    g.downArrow = span(end - arrow, end);
+    g.track = span(start + arrow, end - arrow);
+    g.thumb = span(thumbStart, thumbStart + thumbLength);
     return g;
 }
 
@@ -122,7 +132,7 @@ bool Gui::MouseMove(int x, int y)
         consumed = true;
     }
     if (thumbDragged_ != nullptr) {
-        ScrollBarDrag(*thumbDragged_, y);
+        ScrollBarDrag(*thumbDragged_, x, y);
         consumed = true;
     }
     GuiComponent* hit = ComponentAt(x, y);
@@ -170,7 +180,7 @@ bool Gui::MouseDown(MouseButton button, int x, int y)
         pressed_ = hit;
         break;
     case GuiKind::ScrollBar:
-        ScrollBarPress(static_cast<GuiScrollBar&>(*hit), y);
+        ScrollBarPress(static_cast<GuiScrollBar&>(*hit), x, y);
         break;
     case GuiKind::ListBox:
         ListBoxPress(static_cast<GuiListBox&>(*hit), y);
@@ -280,30 +290,34 @@ void Gui::ChangeScrollBar(GuiScrollBar& bar, int position)
     }
 }
 
-void Gui::ScrollBarPress(GuiScrollBar& bar, int y)
+void Gui::ScrollBarPress(GuiScrollBar& bar, int x, int y)
 {
     const ScrollBarGeometry g = Geometry(bar);
-    if (y < g.upArrow.Bottom) {
+    const int along = g.horizontal ? x : y;
+    const auto start = [&](const Rect& part) { return g.horizontal ? part.Left : part.Top; };
+    const auto end = [&](const Rect& part) { return g.horizontal ? part.Right : part.Bottom; };
+    if (along < end(g.upArrow)) {
         ChangeScrollBar(bar, bar.Position() - kArrowStep);
-    } else if (y >= g.downArrow.Top) {
+    } else if (along >= start(g.downArrow)) {
         ChangeScrollBar(bar, bar.Position() + kArrowStep);
-    } else if (y < g.thumb.Top) {
+    } else if (along < start(g.thumb)) {
         ChangeScrollBar(bar, bar.Position() - kPageStep);
-    } else if (y >= g.thumb.Bottom) {
+    } else if (along >= end(g.thumb)) {
         ChangeScrollBar(bar, bar.Position() + kPageStep);
     } else {
         thumbDragged_ = &bar;
-        thumbGrab_ = y - g.thumb.Top;
+        thumbGrab_ = along - start(g.thumb);
     }
 }
 
-void Gui::ScrollBarDrag(GuiScrollBar& bar, int y)
+void Gui::ScrollBarDrag(GuiScrollBar& bar, int x, int y)
 {
     const ScrollBarGeometry g = Geometry(bar);
-    const int travel = g.track.Height() - g.thumb.Height();
+    const int travel = g.horizontal ? g.track.Width() - g.thumb.Width() : g.track.Height() - g.thumb.Height();
     if (travel <= 0)
         return;
-    const double fraction = static_cast<double>(y - thumbGrab_ - g.track.Top) / travel;
+    const int along = g.horizontal ? x - g.track.Left : y - g.track.Top;
+    const double fraction = static_cast<double>(along - thumbGrab_) / travel;
     ChangeScrollBar(bar, static_cast<int>(RoundHalfEven(fraction * 100.0)));
 }
 

@@ -40,14 +40,20 @@ struct Gui::Painter {
     }
 
     // A solid triangle pointing up or down, centred in Box.
-    void Arrow(const Rect& box, bool up, Rgba color)
+    // A small triangle pointing toward the start (up, or left when horizontal) or the end.
+    void Arrow(const Rect& box, bool up, Rgba color, bool horizontal = false)
     {
         const int half = std::max(2, std::min(box.Width(), box.Height()) / 4);
         const int cx = box.Left + box.Width() / 2;
+        const int cy = box.Top + box.Height() / 2;
         const int top = box.Top + (box.Height() - half) / 2;
+        const int left = box.Left + (box.Width() - half) / 2;
         for (int i = 0; i < half; ++i) {
             const int spread = up ? i : half - 1 - i;
-            surface.DrawLine(cx - spread, top + i, cx + spread, top + i, color);
+            if (horizontal)
+                surface.DrawLine(left + i, cy - spread, left + i, cy + spread, color);
+            else
+                surface.DrawLine(cx - spread, top + i, cx + spread, top + i, color);
         }
     }
 };
@@ -237,12 +243,15 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
         const ScrollBarGeometry g = Geometry(bar);
         painter.Fill(r, s.scrollTrack);
         const Rgba arrow = enabled ? s.scrollArrow : s.scrollDisabled;
-        painter.Arrow(g.upArrow, true, arrow);
-        painter.Arrow(g.downArrow, false, arrow);
+        painter.Arrow(g.upArrow, true, arrow, g.horizontal);
+        painter.Arrow(g.downArrow, false, arrow, g.horizontal);
         const bool thumbHot =
             enabled && (thumbDragged_ == &bar || (hovered && g.thumb.Contains(mouseX_, mouseY_)));
         const Rgba thumb = !enabled ? s.scrollDisabled : thumbHot ? s.scrollThumbHover : s.scrollThumb;
-        painter.Fill(Rect{g.thumb.Left + 2, g.thumb.Top + 1, g.thumb.Right - 2, g.thumb.Bottom - 1}, thumb);
+        const Rect inset =
+            g.horizontal ? Rect{g.thumb.Left + 1, g.thumb.Top + 2, g.thumb.Right - 1, g.thumb.Bottom - 2}
+                         : Rect{g.thumb.Left + 2, g.thumb.Top + 1, g.thumb.Right - 2, g.thumb.Bottom - 1};
+        painter.Fill(inset, thumb);
         break;
     }
     case GuiKind::ListBox: {

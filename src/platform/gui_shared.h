@@ -117,6 +117,7 @@ namespace gui_detail {
 GuiComponent* FindIn(const GuiComponent& component, std::string_view name);
 
 struct ScrollBarGeometry {
+    bool horizontal = false; // lies across: "up" is left, "down" is right
     Rect upArrow;
     Rect downArrow;
     Rect track;

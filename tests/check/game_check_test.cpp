@@ -3,6 +3,7 @@
 
 #include "check/game_check.h"
 #include "common/archive.h"
+#include "common/sound_file.h"
 #include "common/text_encoding.h"
 #include "support/test_support.h"
 #include "textadventure/format/kta_file.h"
@@ -279,6 +280,65 @@ TEST(GameCheckTest, FilesNamedByTheDataMustExistWithTheirCase)
         {"missing pause menu file",
          [](const PlantedGame& g) { g.Remove("gui/menu.axg"); },
          {Error("gui/menu.axg", 1, "the pause menu's file \"gui/menu.axg\" does not exist")}},
+    });
+}
+
+// Sound files are looked for under "snd/" and must be whole; keys the game does not read are
+// pointed out, as a misspelt key is silence nobody asked for.
+TEST(GameCheckTest, SoundFilesMustBeThereAndWholeAndKeysKnown)
+{
+    const auto writeBytes = [](const PlantedGame& g, const std::string& file, const std::string& bytes) {
+        fs::create_directories((g.folder() / file).parent_path());
+        testing::WriteFile(g.folder() / file, bytes);
+    };
+    const std::string horn = EncodeWav(std::vector<int16_t>(800, 1000), 1, 8000);
+    ExpectFindings({
+        {"sound action naming a missing file",
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=19", "S1=horn.wav"}));
+         },
+         {Error(kGullScript, 6, "the sound \"snd/horn.wav\" does not exist")}},
+        {"positioned sound of an entity no object has",
+         [&](const PlantedGame& g) {
+             writeBytes(g, "snd/horn.wav", horn);
+             g.Write(kGullScript, ElseScript({"Action=19", "ID=seal", "S1=horn.wav"}));
+         },
+         {Error(kGullScript, 6, "no object of area \"harbour\" has the ID \"seal\"")}},
+        {"music action without a track",
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=20", "D=2"}));
+         },
+         {Error(kGullScript, 4, "the music to play is not named (S1)")}},
+        {"damaged ambient sound of an object",
+         [&](const PlantedGame& g) {
+             writeBytes(g, "snd/broken.wav", horn.substr(0, 100));
+             StringList record = GullRecord("");
+             record.push_back("Sound=broken.wav");
+             g.Write(kGullRecord, record);
+         },
+         {Error(kGullRecord, 14,
+                "the sound of object \"gull\" \"snd/broken.wav\" is damaged: it is cut short: its data "
+                "chunk declares 1600 bytes, 56 are there")}},
+        {"misspelt key",
+         [](const PlantedGame& g) {
+             StringList record = GullRecord("");
+             record.push_back("Sounds=horn.wav");
+             g.Write(kGullRecord, record);
+         },
+         {Warning(kGullRecord, 14, "the game reads no key \"Sounds\" in [main]")}},
+        {"level 1 music missing",
+         [](const PlantedGame& g) {
+             g.Write("lvl/1/sound.rec", {"[main]", "Music=nights.ogg"});
+         },
+         {Error("lvl/1/sound.rec", 2, "the music of level 1 \"snd/nights.ogg\" does not exist")}},
+        {"damaged interface sound",
+         [&](const PlantedGame& g) { writeBytes(g, "snd/ui/click.wav", "click"); },
+         {Error("snd/ui/click.wav", 1,
+                "the interface sound \"snd/ui/click.wav\" is damaged: it is neither a WAV nor an Ogg "
+                "Vorbis file")}},
+        {"action kind beyond the sound kinds",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=22"})); },
+         {Error(kGullScript, 5, "Action 22 is not a kind of action (0 to 21)")}},
     });
 }
 

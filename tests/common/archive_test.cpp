@@ -182,6 +182,9 @@ struct Broken {
     std::string entry;
     bool archiveMessage; // the missing-or-damaged archive message rather than the entry one
     std::string reason;  // what the plain-words reason says
+    // Zip's password check is one byte of a random header: one archive in 256 made with another
+    // password passes it and fails only when its data is read, as damage.
+    std::string otherReason = {};
 };
 
 std::string MakeBroken(const TempDir& dir, const std::string& name)
@@ -231,7 +234,7 @@ TEST(Archive, UnreadableArchivesAndEntriesLeaveTheListUnchanged)
         {"truncated", "main", true, "damaged"},
         {"empty", "main", true, "damaged"},
         {"valid", "q", false, "has no entry \"q\""},
-        {"other-password", "main", false, "wrong password"},
+        {"other-password", "main", false, "wrong password", "damaged"},
         {"corrupted-data", "main", false, "damaged"},
         {"absurd-size", "main", false, "more than an entry may hold"},
     };
@@ -248,7 +251,9 @@ TEST(Archive, UnreadableArchivesAndEntriesLeaveTheListUnchanged)
         std::string reason;
         EXPECT_FALSE(ReadArchiveEntry(archive, c.entry, list, &reason));
         EXPECT_NE(reason.find(c.archiveMessage ? archive : c.entry), std::string::npos) << reason;
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_TRUE(reason.find(c.reason) != std::string::npos ||
+                    (!c.otherReason.empty() && reason.find(c.otherReason) != std::string::npos))
+            << reason;
         EXPECT_EQ(reason.find(DefaultArchivePassword()), std::string::npos) << reason;
 
         std::vector<std::string> messages;

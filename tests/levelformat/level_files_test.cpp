@@ -212,7 +212,12 @@ TEST_F(LevelFilesTest, AWrittenLevelLoadsBackAsTheSameRecord)
     box.OnInteract.Alts = {
         {.Conditions = {{ccValue, 0, "door", "open"}},
          .Actions = {{.AType = caSay, .ObjectID = "box", .ValueS1 = "Hello", .ValueS2 = "Box"}}}};
-    box.IdleActions.ElseActions = {{.AType = caWait, .ValueD = 0.5}};
+    box.IdleActions.ElseActions = {{.AType = caWait, .ValueD = 0.5},
+                                   {.AType = caPlaySound, .ObjectID = "box", .ValueS1 = "creak.wav"},
+                                   {.AType = caPlayMusic, .ValueS1 = "storm.ogg", .ValueD = 2.5},
+                                   {.AType = caStopMusic, .ValueD = 1}};
+    box.Sound = "sea.ogg";
+    box.SoundRange = 480;
     TCAreaRecord hall;
     hall.ID = "hall";
     hall.Objects = {box};
@@ -222,12 +227,26 @@ TEST_F(LevelFilesTest, AWrittenLevelLoadsBackAsTheSameRecord)
     TCLevelRecord level;
     level.Areas = {hall, hall};
     level.Areas[1].ID = "cellar";
+    level.Areas[1].Music = "cellar.ogg";
+    level.Areas[1].Objects[0].Sound.clear();
+    level.Areas[1].Objects[0].SoundRange = DefaultSoundRange;
     level.Values = {{"door", "closed"}};
     level.DefaultArea = 1;
+    level.Music = "storm.ogg";
 
     const LevelFiles files = WriteLevelFiles(level);
     ASSERT_TRUE(files.contains("lvl.rec"));
     ASSERT_TRUE(files.contains("A1/o0/IA.act"));
+    // Without sound the files are as they were before sound existed: no keys for it at all.
+    const auto hasKey = [&](const std::string& file, const std::string& key) {
+        const StringList& lines = files.at(file);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.starts_with(key + "="); });
+    };
+    EXPECT_FALSE(hasKey("A0/a.rec", "Music"));
+    EXPECT_FALSE(hasKey("A1/o0/o.rec", "Sound"));
+    EXPECT_FALSE(hasKey("A1/o0/o.rec", "SoundRange"));
+    EXPECT_TRUE(hasKey("A0/o0/o.rec", "SoundRange"));
     TempDir folder;
     std::vector<ArchiveEntry> entries;
     for (const auto& [name, lines] : files) {
@@ -305,6 +324,10 @@ TEST_F(LevelFilesTest, ActionSectionsReadOnlyTheKeysTheirTypeUses)
         {withAll("Action=16"), '.', Act(caGivePills, "", "", "", {}, 5)},
         {withAll("Action=25"), '.', {static_cast<TCActionType>(25), "x", "one", "two", {3, 4}, 5, 1.5}},
         {withAll("Action=17"), '.', {caFinish, "x", "one", "two", {3, 4}, 5, 1.5}},
+        // The sound kinds, which earlier files may hold as unknown ordinals, read only their keys.
+        {withAll("Action=19"), '.', Act(caPlaySound, "x", "one")},
+        {withAll("Action=20"), '.', Act(caPlayMusic, "", "one", "", {}, 0, 1.5)},
+        {withAll("Action=21"), '.', Act(caStopMusic, "", "", "", {}, 0, 1.5)},
         // Only the low byte of the ordinal is kept: 258 is caTeleport, -1 is 255.
         {withAll("Action=258"), '.', Act(caTeleport, "", "one", "two")},
         {{"Action=-1"}, '.', Act(static_cast<TCActionType>(255))},
@@ -548,7 +571,10 @@ TEST_F(LevelFilesTest, FileNamesThatLeaveTheGameFolderAreRefused)
     for (const auto& [file, from, to] :
          {std::tuple{"A0/o0/o.rec", "Tex=door.png", "Tex=..\\..\\..\\etc\\passwd"},
           std::tuple{"A0/o0/o.rec", "Anims=door.can", "Anims=..\\..\\door.can"},
-          std::tuple{"A0/a.rec", "Tex=kitchen.png", "Tex=..\\..\\secret.png"}}) {
+          std::tuple{"A0/a.rec", "Tex=kitchen.png", "Tex=..\\..\\secret.png"},
+          std::tuple{"A0/o0/o.rec", "Tex=door.png", "Tex=door.png\nSound=..\\..\\creak.wav"},
+          std::tuple{"A0/a.rec", "[main]", "[main]\nMusic=..\\..\\song.ogg"},
+          std::tuple{"lvl.rec", "[main]", "[main]\nMusic=..\\..\\song.ogg"}}) {
         SCOPED_TRACE(to);
         TempDir root;
         LevelTree tree = SmallLevel();

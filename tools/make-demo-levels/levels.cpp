@@ -99,6 +99,14 @@ TCAction Show(std::string id)
     a.ObjectID = std::move(id);
     return a;
 }
+// A sound under snd/, heard from the entity id (empty: everywhere).
+TCAction Sound(std::string file, std::string id = "")
+{
+    TCAction a = Act(caPlaySound);
+    a.ValueS1 = std::move(file);
+    a.ObjectID = std::move(id);
+    return a;
+}
 TCAction Say(std::string actor, std::string text, std::string name)
 {
     TCAction a = Act(caSay);
@@ -235,6 +243,15 @@ TCObjectRecord Passage(std::string id, double x, std::string area, std::string s
     return o;
 }
 
+// The storm outside: the object at index (a floor tile the ambience sits on) sounds the loop
+// file, fading out Range pixels away.
+void Ambient(TCAreaRecord& area, size_t index, std::string file, int range)
+{
+    TCObjectRecord& source = area.Objects.at(index);
+    source.Sound = std::move(file);
+    source.SoundRange = range;
+}
+
 TCSpawnPoint Spawn(std::string id, double x, double y, char32_t direction)
 {
     return {std::move(id), {x, y, 1}, direction};
@@ -263,6 +280,8 @@ TCAreaRecord Harbour()
     FloorRow(area, "stone.png", 256, kTile, kTile, 8);
     FloorRow(area, "planks.png", 384, kTile, kTile, 8);
     FloorRow(area, "wateredge.png", 512, 64, 20, 8);
+    Ambient(area, 4, "rain.ogg", 1600); // rain all over the quay
+    Ambient(area, 20, "sea.ogg", 700);  // the sea at the quay's edge
 
     area.Objects.push_back(Passage("toShed", 0, "shed", "fromHarbour"));
     area.Objects.push_back(Passage("toBase", 960, "base", "fromHarbour"));
@@ -322,6 +341,8 @@ TCAreaRecord LighthouseBase()
     FloorRow(area, "stone.png", 320, kTile, kTile, 8);
     FloorRow(area, "sand.png", 448, kTile, kTile, 8);
     FloorRow(area, "wateredge.png", 576, 64, 20, 8);
+    Ambient(area, 4, "rain.ogg", 1600);
+    Ambient(area, 22, "sea.ogg", 800); // the surf at the foot of the rocks, east
     area.Objects.push_back(Passage("toHarbour", 0, "harbour", "fromBase"));
 
     TCObjectRecord door = Thing("door", {480, 224, 1, 64, 96, {0, 64, 64, 96}}, "door.png", "door.can", 0, 6);
@@ -329,8 +350,8 @@ TCAreaRecord LighthouseBase()
         When({Is("doorOpen", "1")}, {PlayerSays("The stairs wind up to the lamp room.")}),
         When({Is("doorOpen", "0"), Holds("key", true), Holds("oil can", true)},
              {Act(caArrest), PlayerSays("A drop of oil for the rusty lock, and the key turns..."),
-              PlayAnimation("door", "Opening", 4), SetAnimation("door", "Open", 1), LoseItem("key"),
-              Set("doorOpen", "1"), Achievement("Locksmith"), Act(caRelease)}),
+              Sound("door.wav", "door"), PlayAnimation("door", "Opening", 4), SetAnimation("door", "Open", 1),
+              LoseItem("key"), Set("doorOpen", "1"), Achievement("Locksmith"), Act(caRelease)}),
         When({Is("doorOpen", "0"), Holds("key", true), Holds("oil can", false)},
              {PlayerSays("The key fits, but the lock is rusted solid. Some oil would help.")}),
         When({Is("doorOpen", "0"), Holds("key", false)},
@@ -350,6 +371,7 @@ TCAreaRecord BoatShed()
     FloorRow(area, "planks.png", 256, kTile, kTile, 8);
     FloorRow(area, "planks.png", 384, kTile, kTile, 8);
     FloorRow(area, "planks.png", 512, kTile, kTile, 8);
+    Ambient(area, 3, "rain.ogg", 900); // on the shed's roof, quieter than outside
     area.Objects.push_back(Passage("toHarbour", 960, "harbour", "fromShed"));
 
     // The oil can stands hidden behind the crate until the crate is pushed aside.
@@ -414,6 +436,9 @@ TCAreaRecord LampRoom()
                                       PlayerSays("A ship under a star. Elias made it himself, I think.")}),
     };
     window.OnInteract.ElseActions = {PlayerSays("A ship under a star, whole again.")};
+    // The storm beats on the lamp room's windows.
+    window.Sound = "rain.ogg";
+    window.SoundRange = 900;
     area.Objects.push_back(std::move(window));
 
     TCObjectRecord store = Thing("store", {220, 232, 1, 64, 96, {0, 64, 64, 96}}, "store.png", "store.can");
@@ -428,8 +453,9 @@ TCAreaRecord LampRoom()
         Thing("lamp", {472, 200, 1, 96, 128, {8, 96, 88, 128}}, "lamp.png", "lamp.can", 0, 4);
     lamp.OnInteract.Alts = {
         When({Holds("oil can", true), Holds("matches", true)},
-             {Act(caArrest), LoseItem("oil can"), LoseItem("matches"), PlayAnimation("lamp", "Kindle", 4),
-              SetAnimation("lamp", "Lit", 3), SetAnimation("beam", "Sweep", 5), Achievement("Completionist"),
+             {Act(caArrest), LoseItem("oil can"), LoseItem("matches"), Sound("lamp.wav", "lamp"),
+              PlayAnimation("lamp", "Kindle", 4), SetAnimation("lamp", "Lit", 3),
+              SetAnimation("beam", "Sweep", 5), Achievement("Completionist"),
               PlayerSays("The light sweeps out across the bay. The ships will find their way home."), Wait(1),
               Act(caFinish)}),
     };
@@ -451,6 +477,7 @@ kelvane::TCLevelRecord LevelTwo()
                     {"chartDone", "0"}, {"keyFound", "0"}, {"doorOpen", "0"}};
     level.DefaultArea = 0;
     level.DefaultSpawnPoint = 0;
+    level.Music = "harbour.ogg";
     return level;
 }
 
@@ -459,6 +486,7 @@ kelvane::TCLevelRecord LevelThree()
     TCLevelRecord level;
     level.Areas = {LampRoom()};
     level.Values = {{"glassDone", "0"}, {"storeOpen", "0"}};
+    level.Music = "lamp.ogg";
     return level;
 }
 

@@ -4,7 +4,8 @@
 //
 //     cmake --build build --target make-demo-levels && build/tools/make-demo-levels/make-demo-levels data
 //
-// Written below GAME_FOLDER:
+// Written below GAME_FOLDER (the sounds they name are make-demo-sound's):
+//   lvl/1/sound.rec           level 1's music
 //   lvl/2/                    level 2 in folder form: lvl.rec, A0…A2 with a.rec, o0… with o.rec and
 //                             the scripts OC.act, OA.act, OI.act, IA.act; Inv.rec and player.rec
 //   lvl/3/lvl.arc             level 3 packed by the game's archive writer, every entry
@@ -139,6 +140,17 @@ StringList PlayerRecord()
     writeConfigInt(list, "collision", "T", 36);
     writeConfigInt(list, "collision", "R", 26);
     writeConfigInt(list, "collision", "B", 48);
+    // Footsteps on the quay and the stairs (snd/step.wav, made by make-demo-sound).
+    writeConfigValue(list, "sound", "Steps", "step.wav");
+    writeConfigInt(list, "sound", "StepLength", 34);
+    return list;
+}
+
+// Level 1 names its music beside its text adventure.
+StringList LevelOneSound()
+{
+    StringList list;
+    writeConfigValue(list, "main", "Music", "night.ogg");
     return list;
 }
 
@@ -269,6 +281,7 @@ void Check(const TCLevelRecord& read, const TCLevelRecord& meant, const std::str
 void WriteLevels(const fs::path& game)
 {
     SetGameFolder(game);
+    WriteLines(game / "lvl" / "1" / "sound.rec", LevelOneSound());
 
     const TCLevelRecord two = demo_levels::LevelTwo();
     const fs::path folderTwo = game / "lvl" / "2";

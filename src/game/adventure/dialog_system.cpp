@@ -6,6 +6,7 @@
 #include "common/utf8.h"
 #include "game/adventure/queue_manager.h"
 #include "game/adventure/sprite_list.h"
+#include "platform/audio.h"
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/nine_slice.h"
@@ -229,6 +230,8 @@ void TCDialogSystem::Advance()
 {
     if (!FDlgActive || FChoiceActive || FDlgQ.empty())
         return;
+    if (Sounds)
+        Sounds->PlayInterfaceSound(InterfaceSound::Dialog);
     if (FTextMgr->Busy())
         RevealCurrentLine();
     else
@@ -248,6 +251,8 @@ void TCDialogSystem::SelectChoice(int N)
 {
     if (!FChoiceActive || FDlgQ.empty())
         return;
+    if (Sounds)
+        Sounds->PlayInterfaceSound(InterfaceSound::Dialog);
     const std::string name = FDlgQ.front().S3;
     const std::string value = N == 1 ? "0" : "1";
     bool matched = false;

@@ -31,6 +31,7 @@
 
 namespace kelvane {
 
+class Audio;
 class Font;
 class Image;
 class Sprite;
@@ -140,6 +141,9 @@ public:
     const Image& ChoiceImage() const { return *FChoiceImage; }
 
     // The player's actor ID in speech entries (compared exactly).
+    // Where the player's advancing through the lines is heard; borrowed, null: silent.
+    Audio* Sounds = nullptr;
+
     static constexpr std::string_view kPlayerActorID = "$Player";
     static constexpr std::string_view kContinueHint = "(Press [SPACE] to continue)";
     static constexpr std::string_view kChoiceHeading = "Yay, you have a choice:";

@@ -122,7 +122,8 @@ void TCInventorySystem::SetItem(std::string_view ID, bool Has)
     FUnlocked[static_cast<size_t>(index)] = Has;
     const std::string text =
         (Has ? "You got an item:\r\n" : "You lost an item:\r\n") + FItems[static_cast<size_t>(index)].ID;
-    FMsgSys.DisplayMessage(text, *MsgFont, 200, 40, mpLeftCenter);
+    FMsgSys.DisplayMessage(text, *MsgFont, 200, 40, mpLeftCenter, nullptr,
+                           Has ? InterfaceSound::Item : InterfaceSound::Popup);
 }
 
 std::vector<int> TCInventorySystem::OwnedItems() const

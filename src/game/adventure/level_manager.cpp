@@ -11,11 +11,13 @@
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
 #include "levelformat/level_files.h"
+#include "platform/audio.h"
 #include "platform/image.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
 #include "terminals/text_terminal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -57,8 +59,8 @@ TCLevelManager::DeferScope::~DeferScope() noexcept(false)
 
 TCLevelManager::TCLevelManager(Surface& AParent, TAchievementSystem* AchievementHook,
                                TMessageHandler* MessageHook, QuizOverlay* QuizHook, std::string LevelFolder,
-                               AreaEntry Entry)
-    : FParent(AParent), FAchSys(AchievementHook), FMsgSys(MessageHook), FQuiz(QuizHook),
+                               AreaEntry Entry, Audio* AudioHook)
+    : FParent(AParent), FAchSys(AchievementHook), FMsgSys(MessageHook), FQuiz(QuizHook), FAudio(AudioHook),
       FLevelFolder(std::move(LevelFolder)), FEntry(Entry)
 {
     // A level that fails to load is torn down in the same order as a finished one: entities
@@ -109,8 +111,13 @@ void TCLevelManager::Build()
         FParent, "p\\p.p");
     Player = &Engine->Add<TPlayerSprite>();
     Player->Load(folder + "player.rec");
+    Player->Sounds = FAudio;
     // After the player, at whom the speech bubbles of "$Player" point.
-    DlgSys = std::make_unique<TCDialogSystem>(Level, FParent, Player, SpriteList.get());
+    {
+        auto dialogs = std::make_unique<TCDialogSystem>(Level, FParent, Player, SpriteList.get());
+        dialogs->Sounds = FAudio;
+        DlgSys = std::move(dialogs);
+    }
     {
         const int w = FParent.Width();
         const int h = FParent.Height();
@@ -294,6 +301,8 @@ void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
 
     if (AreaIndex != CurrentArea) {
         CurrentArea = AreaIndex;
+        // The same track in the next area plays on; another one takes over in a cross-fade.
+        PlayMusic(area.Music.empty() ? Level.Music : area.Music, kAreaMusicFade);
         SpriteList->Clear();
         // The speakers are gone with their area; what they were saying goes with them.
         if (DlgSys)
@@ -329,6 +338,42 @@ void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
         }
     }
     SetWorldFocus(Player->X + Player->Width / 2, Player->Y + Player->Height / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound
+
+TCLevelManager::Hearing TCLevelManager::HearingAt(double X, double Y, double Range) const
+{
+    if (!Player || !(Range > 0))
+        return {};
+    const double dx = X - (Player->X + Player->Width / 2.0);
+    const double dy = Y - (Player->Y + Player->Height / 2.0);
+    const double distance = std::hypot(dx, dy);
+    return Hearing{.gain = std::max(0.0, 1.0 - distance / Range), .pan = std::clamp(dx / Range, -1.0, 1.0)};
+}
+
+void TCLevelManager::PlaySound(std::string_view File, const TCUberSprite* From)
+{
+    if (!FAudio || File.empty())
+        return;
+    VoiceSettings settings;
+    if (From) {
+        const Hearing hearing =
+            HearingAt(From->X + From->Width / 2.0, From->Y + From->Height / 2.0, From->SoundRange());
+        settings.gain = hearing.gain;
+        settings.pan = hearing.pan;
+        // Out of earshot: nothing to mix.
+        if (settings.gain <= 0)
+            return;
+    }
+    FAudio->PlayEffect("snd\\" + std::string(File), settings);
+}
+
+void TCLevelManager::PlayMusic(std::string_view File, double FadeSeconds)
+{
+    if (FAudio)
+        FAudio->PlayMusic(File.empty() ? std::string() : "snd\\" + std::string(File), FadeSeconds);
 }
 
 void TCLevelManager::ChangeArea(std::string_view AreaID, std::string_view SpawnID)

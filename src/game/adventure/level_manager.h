@@ -5,7 +5,7 @@
 // on the player, holds the level variables, updates and draws in a fixed order, routes input
 // and saves and restores the level's state.
 //
-// Sections: [lifecycle] [frame] [areas and camera] [variables] [input] [save and load] [state]
+// Sections: [lifecycle] [frame] [areas and camera] [sound] [variables] [input] [save and load] [state]
 //
 // Area changes requested while level code runs (the world update, an input handler, the
 // loading of an area or of a save) are recorded and carried out when that code has returned,
@@ -30,6 +30,7 @@ namespace kelvane {
 
 enum class TextSpeed;
 
+class Audio;
 class BackgroundSprite;
 class ImageList;
 class QuizOverlay;
@@ -39,6 +40,7 @@ class TAchievementSystem;
 class TCSpriteList;
 class TMessageHandler;
 class TPlayerSprite;
+class TCUberSprite;
 
 class TCLevelManager {
 public:
@@ -52,10 +54,12 @@ public:
 
     // Loads the level in LevelFolder (a game path holding "lvl.rec" or "lvl.arc", and
     // "player.rec") and, with AreaEntry::Now, enters its default area. The surface and the
-    // three hooks (each may be null) are borrowed and must outlive the manager. A folder
-    // without level files is fatal; damaged files throw LoadError.
+    // three hooks (each may be null) are borrowed and must outlive the manager, as must
+    // AudioHook (null: a silent level). A folder without level files is fatal; damaged files
+    // throw LoadError.
     TCLevelManager(Surface& AParent, TAchievementSystem* AchievementHook, TMessageHandler* MessageHook,
-                   QuizOverlay* QuizHook, std::string LevelFolder, AreaEntry Entry = AreaEntry::Now);
+                   QuizOverlay* QuizHook, std::string LevelFolder, AreaEntry Entry = AreaEntry::Now,
+                   Audio* AudioHook = nullptr);
     ~TCLevelManager();
     TCLevelManager(const TCLevelManager&) = delete;
     TCLevelManager& operator=(const TCLevelManager&) = delete;
@@ -85,6 +89,24 @@ public:
     void SetWorldFocus(double X, double Y);
     IntPoint WorldToScreen(IntPoint P) const;
     IntPoint ScreenToWorld(IntPoint P) const;
+
+    // -----------------------------------------------------------------------------------------
+    // [sound] File names as the level files give them, below "snd\".
+
+    // How a sound at world point (X, Y) that carries Range world pixels is heard by the player:
+    // its gain falls from 1 at the player's centre to 0 at Range, and it sits to the side where
+    // it is (pan -1 … 1).
+    struct Hearing {
+        double gain = 1;
+        double pan = 0;
+    };
+    Hearing HearingAt(double X, double Y, double Range) const;
+    // Plays an effect, heard from From's centre when given (with From's range), else everywhere.
+    void PlaySound(std::string_view File, const TCUberSprite* From);
+    // Makes File the music (empty: none), cross-fading over FadeSeconds.
+    void PlayMusic(std::string_view File, double FadeSeconds);
+    // Seconds of the cross-fade between the tracks of two areas.
+    static constexpr double kAreaMusicFade = 1.5;
 
     // -----------------------------------------------------------------------------------------
     // [variables] Names ignore case.
@@ -122,6 +144,7 @@ public:
     TAchievementSystem* FAchSys;
     TMessageHandler* FMsgSys;
     QuizOverlay* FQuiz;
+    Audio* FAudio;
     std::unique_ptr<SpriteEngine> Engine;
     std::unique_ptr<ImageList> FImageList;
     // The animation set of that game path, read on first use and shared by every entity after.

@@ -4,8 +4,10 @@
 #include "common/ini_file.h"
 #include "common/numbers.h"
 #include "game/adventure/uber_sprite.h"
+#include "platform/audio.h"
 #include "platform/image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -67,6 +69,14 @@ void TPlayerSprite::Load(std::string_view FileName)
     FCollisionRect = Rect{rec.ReadInteger("collision", "L", 0), rec.ReadInteger("collision", "T", 0),
                           rec.ReadInteger("collision", "R", RndInt(Width)),
                           rec.ReadInteger("collision", "B", RndInt(Height))};
+    const std::string steps = rec.ReadString("sound", "Steps");
+    StepSound.clear();
+    if (!steps.empty()) {
+        // Refused here, where the error can name player.rec, if it leads out of the game folder.
+        ResolveDataPath("snd\\" + steps, file);
+        StepSound = "snd\\" + steps;
+    }
+    StepLength = std::max(1, rec.ReadInteger("sound", "StepLength", 36));
 }
 
 void TPlayerSprite::SelectAnim(int i)
@@ -167,6 +177,13 @@ void TPlayerSprite::DoMove(double Timegap)
     if (!hasCollided) {
         X = x0;
         Y = y0;
+    }
+    if (Sounds && !StepSound.empty()) {
+        FWalked += std::abs(X - x0) + std::abs(Y - y0);
+        if (FWalked >= StepLength) {
+            FWalked = std::fmod(FWalked, StepLength);
+            Sounds->PlayEffect(StepSound, VoiceSettings{.gain = isRunning() ? 0.8 : 0.55});
+        }
     }
 }
 

@@ -10,9 +10,12 @@
 #include "platform/sprite_engine.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kelvane {
+
+class Audio;
 
 class Image;
 
@@ -63,6 +66,11 @@ public:
     TAnimationSet AnimSet;
     bool hasCollided = false;
     double MovementSpeed = 100; // pixels per second
+    // Footsteps: player.rec [sound] "Steps" (a file under "snd\"; empty: silent) played every
+    // "StepLength" world pixels walked (36 when not given). Sounds is borrowed; null: silent.
+    Audio* Sounds = nullptr;
+    std::string StepSound;
+    double StepLength = 36;
 
 private:
     bool Overlaps(const Sprite& S) const;
@@ -70,6 +78,7 @@ private:
 
     char32_t FDirection = 0;
     int32_t FInteractRange = 64;
+    double FWalked = 0; // pixels since the last footstep
     bool FisMoving = false;
     bool FisRunning = false;
     bool FwasMoving = false;

@@ -419,6 +419,16 @@ void TCQueueManager::ExecuteFirstAction()
     case caFinish:
         FGame->RequestFinish();
         break;
+    case caPlaySound:
+        // An ID that names no entity (or the player) plays the sound where the player is.
+        FGame->PlaySound(A.ValueS1, A.ObjectID.empty() ? nullptr : T);
+        break;
+    case caPlayMusic:
+        FGame->PlayMusic(A.ValueS1, A.ValueD > 0 ? A.ValueD : TCLevelManager::kAreaMusicFade);
+        break;
+    case caStopMusic:
+        FGame->PlayMusic("", A.ValueD > 0 ? A.ValueD : 0);
+        break;
     case caPuzzle:
         if (FGame->Puzzle) {
             FmustWait = true;

@@ -5,6 +5,7 @@
 #include "game/adventure/level_manager.h"
 #include "game/adventure/player_sprite.h"
 #include "game/adventure/sprite_list.h"
+#include "platform/audio.h"
 #include "platform/image.h"
 #include "platform/surface.h"
 
@@ -15,9 +16,16 @@ TCUberSprite::TCUberSprite(SpriteEngine& Engine, TCLevelManager& AGame) : ImageS
 }
 
 // The queue goes before the rest of the entity: it may still look at its owner while it ends.
+namespace {
+// An ambient sound fades in and out this long, so that an area change does not cut it off.
+constexpr double kAmbientFade = 0.5;
+} // namespace
+
 TCUberSprite::~TCUberSprite()
 {
     QMgr.reset();
+    if (FAmbient != NoVoice && FGame->FAudio)
+        FGame->FAudio->StopVoice(FAmbient, kAmbientFade);
 }
 
 void TCUberSprite::Load(const TCObjectRecord& R)
@@ -25,6 +33,7 @@ void TCUberSprite::Load(const TCObjectRecord& R)
     X = R.Pos.X;
     Y = R.Pos.Y;
     FLayer = R.Pos.Z;
+    FSoundRange = R.SoundRange;
     FCollisionRect = R.CollisionRect;
     UpdateDepth();
 
@@ -66,6 +75,13 @@ void TCUberSprite::Load(const TCObjectRecord& R)
     Width = R.Width;
     Height = R.Height;
     SetAnim(FDefaultAnim, R.DefaultFPS, true);
+    if (!R.Sound.empty() && FGame->FAudio) {
+        const TCLevelManager::Hearing hearing =
+            FGame->HearingAt(X + Width / 2.0, Y + Height / 2.0, FSoundRange);
+        FAmbient = FGame->FAudio->PlayEffect(
+            "snd\\" + R.Sound,
+            VoiceSettings{.gain = hearing.gain, .pan = hearing.pan, .loop = true, .fadeIn = kAmbientFade});
+    }
 
     FGame->SpriteList->RegisterSprite(R.ID, this);
     FID = R.ID;
@@ -163,10 +179,18 @@ void TCUberSprite::Activate()
     Trigger(ActivateActions);
 }
 
+void TCUberSprite::UpdateAmbientSound()
+{
+    const TCLevelManager::Hearing hearing = FGame->HearingAt(X + Width / 2.0, Y + Height / 2.0, FSoundRange);
+    FGame->FAudio->SetGainAndPan(FAmbient, hearing.gain, hearing.pan);
+}
+
 void TCUberSprite::DoMove(double ATimeGap)
 {
     ImageSprite::DoMove(ATimeGap);
     UpdateDepth();
+    if (FAmbient != NoVoice && FGame->FAudio)
+        UpdateAmbientSound();
     if (QMgr) {
         QMgr->Update(ATimeGap);
         // Not merely "not busy": a queue that lends its entity to another script is not busy,

@@ -7,6 +7,7 @@
 #include "game/adventure/queue_manager.h"
 #include "levelformat/animation_set.h"
 #include "levelformat/data_model.h"
+#include "platform/mixer.h"
 #include "platform/sprite_engine.h"
 
 #include <memory>
@@ -50,6 +51,8 @@ public:
     const Rect& CollisionRect() const { return FCollisionRect; }
     int32_t Layer() const { return FLayer; }
     const std::string& ID() const { return FID; }
+    // How far the entity's sounds carry, in world pixels (its object record's SoundRange).
+    double SoundRange() const { return FSoundRange; }
 
     // Shared by every entity of the level that names the same set (the level loads each once).
     std::shared_ptr<const TAnimationSet> AnimSet = std::make_shared<const TAnimationSet>();
@@ -64,9 +67,15 @@ private:
     void Trigger(const TCActions& Script);
 
     TCLevelManager* FGame;
+    // Follows the ambient sound (loudness and side) as the player moves.
+    void UpdateAmbientSound();
+
     Rect FCollisionRect;
     int32_t FLayer = 0;
     std::string FID;
+    double FSoundRange = DefaultSoundRange;
+    // The object's looping sound while the entity lives; NoVoice when it has none.
+    VoiceId FAmbient = NoVoice;
 };
 
 } // namespace kelvane

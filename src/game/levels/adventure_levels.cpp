@@ -49,7 +49,8 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
     FParent.ShowCursor(true);
     LevelMgr = std::make_unique<TCLevelManager>(
         FParent, FContext.achievements, FContext.popups, FContext.quiz, Folder,
-        FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now);
+        FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now,
+        FContext.audio);
     LevelMgr->OnFinish = FContext.endLevel;
     LevelMgr->ShowInteractionHints = FContext.interactionHints;
     LevelMgr->TextSpeedOption = FContext.textSpeed;

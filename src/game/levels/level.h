@@ -14,6 +14,7 @@
 
 namespace kelvane {
 
+class Audio;
 class KeyBindings;
 enum class TextSpeed;
 class QuizOverlay;
@@ -27,6 +28,7 @@ struct LevelContext {
     TMessageHandler* popups = nullptr;
     TAchievementSystem* achievements = nullptr;
     QuizOverlay* quiz = nullptr;
+    Audio* audio = nullptr; // null: a silent level
     // Ends the level: only recorded, the level is replaced once the running handler returned.
     std::function<void()> endLevel;
     // Whether the level may take input now (the game runs and no overlay above it has it).

@@ -1,9 +1,14 @@
 #include "game/levels/level_one.h"
 
+#include "common/fatal_error.h"
+#include "common/files.h"
 #include "common/strings.h"
+#include "common/text_encoding.h"
 #include "game/levels/terminal_screen.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/quiz_overlay.h"
+#include "levelformat/level_files.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/surface.h"
 #include "terminals/input_terminal.h"
@@ -18,8 +23,28 @@ namespace {
 constexpr int kScreenMargin = 50; // pixels on every side
 constexpr double kCharDelay = 0.01;
 constexpr double kLineDelay = 0.5;
+// Seconds of the cross-fade into level 1's music.
+constexpr double kMusicFade = 1.5;
 
 } // namespace
+
+void TLV1::PlayMusic()
+{
+    if (!FContext.audio)
+        return;
+    // The text adventure's file has no place for music, so a small file beside it names it.
+    StringList lines;
+    std::string music;
+    std::error_code ignored;
+    const std::filesystem::path file = ResolveGamePath(LevelOneSoundFile);
+    if (std::filesystem::is_regular_file(file, ignored)) {
+        std::string error;
+        if (!ReadTextFile(file, lines, &error))
+            throw LoadError(LevelOneSoundFile, "", "", error);
+        music = ReadSoundName(lines, "Music", LevelOneSoundFile);
+    }
+    FContext.audio->PlayMusic(music.empty() ? std::string() : "snd\\" + music, kMusicFade);
+}
 
 TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContext.surface)
 {
@@ -29,6 +54,7 @@ TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContex
     OnFrameDraw = [this] { TLV1FrameDraw(); };
 
     FParent.ShowCursor(false);
+    PlayMusic();
 
     Terminal = std::make_unique<TInputTerminal>(FParent);
     Terminal->SetFont(kFontName);

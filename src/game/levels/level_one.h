@@ -57,6 +57,8 @@ private:
     bool AcceptsKeys() const;
     void CheckBadWords(const std::string& Line);
     void AdventureFinished();
+    // Level 1's music, named by "lvl\\1\\sound.rec" when that file exists; silence otherwise.
+    void PlayMusic();
 
     // The adventure has been started or restored.
     bool FStarted = false;

@@ -118,7 +118,7 @@ void TAchievementSystem::Unlock(int Index)
     ++FUnlockCount;
     MsgSys.DisplayMessage("Achievement unlocked:\r\n#" + std::to_string(FUnlockCount) + " - " +
                               achievement.Title,
-                          *MsgFont, 200, 64, mpLeftCenter, &achievement.Icon);
+                          *MsgFont, 200, 64, mpLeftCenter, &achievement.Icon, InterfaceSound::Achievement);
 }
 
 void TAchievementSystem::Unlock(std::string_view Title)

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
+#include "platform/audio.h"
 #include "platform/font.h"
 #include "platform/nine_slice.h"
 #include "platform/surface.h"
@@ -31,8 +32,10 @@ TMessageHandler::TMessageHandler(Surface& Parent) : FParent(Parent)
 TMessageHandler::~TMessageHandler() = default;
 
 void TMessageHandler::DisplayMessage(std::string_view AMsg, const Font& AFont, int AWidth, int AHeight,
-                                     TMsgPosition APos, const Bitmap* AIcon)
+                                     TMsgPosition APos, const Bitmap* AIcon, InterfaceSound Sound)
 {
+    if (Sounds)
+        Sounds->PlayInterfaceSound(Sound);
     if (APos < mpTopLeft || APos > mpBottomRight)
         APos = mpTopLeft;
     TMessageRecord record;

@@ -4,6 +4,7 @@
 // removes itself. Notices are anchored to one of nine places of the surface; notices at the
 // same anchor stack, the oldest first.
 
+#include "common/sound_file.h"
 #include "platform/bitmap.h"
 #include "platform/image.h"
 
@@ -15,6 +16,7 @@
 
 namespace kelvane {
 
+class Audio;
 class Font;
 class Surface;
 
@@ -55,8 +57,9 @@ public:
     // Adds a notice. AWidth x AHeight is the minimum inner size in pixels (the picture is 18
     // pixels larger each way, and taller when the text needs it). AIcon (optional, not kept) is
     // drawn at the top left inside the frame. An anchor outside the nine counts as mpTopLeft.
+    // Sound is the interface sound the notice is announced with.
     void DisplayMessage(std::string_view AMsg, const Font& AFont, int AWidth, int AHeight, TMsgPosition APos,
-                        const Bitmap* AIcon = nullptr);
+                        const Bitmap* AIcon = nullptr, InterfaceSound Sound = InterfaceSound::Popup);
 
     // Ages every notice by TimeGap seconds and removes the expired ones. Not called while the
     // game is paused, so notices then keep their opacity.
@@ -68,6 +71,9 @@ public:
     int Opacity(double Age) const;
     // The live notices of an anchor, oldest first.
     const std::vector<TMessageRecord>& MsgList(TMsgPosition APos) const;
+
+    // Where notices are heard; borrowed, outlives the handler. Null: silent.
+    Audio* Sounds = nullptr;
 
     // Seconds of fading in, and again of fading out.
     double FadeTime = 0.5;

@@ -6,10 +6,12 @@
 #include "common/numbers.h"
 #include "common/random.h"
 #include "common/sleeper.h"
+#include "common/sound_file.h"
 #include "common/stop_signals.h"
 #include "game/shell/game_folders.h"
 #include "game/shell/input_script.h"
 #include "game/shell/save_manager.h"
+#include "platform/audio.h"
 #include "platform/message_box.h"
 #include "platform/setup_dialog.h"
 
@@ -73,6 +75,23 @@ public:
         if (form_.Engine->SaveScreenshot(file))
             return true;
         error = form_.Engine->LastError();
+        return false;
+    }
+    void StartRecording() override
+    {
+        if (form_.Sound)
+            form_.Sound->StartCapture();
+    }
+    bool WriteSound(const std::filesystem::path& file, std::string& error) override
+    {
+        if (!form_.Sound || form_.Sound->Silent())
+            return ScriptTarget::WriteSound(file, error);
+        const std::string bytes = EncodeWav(form_.Sound->TakeCapture(), 2, form_.Sound->SampleRate());
+        std::ofstream out(file, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (out)
+            return true;
+        error = "the sound file \"" + file.string() + "\" cannot be written";
         return false;
     }
     bool WriteState(const std::filesystem::path& file, std::string& error) override

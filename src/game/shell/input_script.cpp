@@ -25,6 +25,7 @@ constexpr CommandName kCommands[] = {
     {"mouseup", ScriptCommand::Kind::MouseUp}, {"click", ScriptCommand::Kind::Click},
     {"wheel", ScriptCommand::Kind::Wheel},     {"pad", ScriptCommand::Kind::Pad},
     {"stick", ScriptCommand::Kind::Stick},     {"shot", ScriptCommand::Kind::Shot},
+    {"record", ScriptCommand::Kind::Record},   {"sound", ScriptCommand::Kind::Sound},
     {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
 };
 
@@ -198,10 +199,12 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
         break;
     case Kind::Shot:
     case Kind::State:
+    case Kind::Sound:
         parser.ExpectArguments(words, 1, 1);
         command.text = words[1];
         break;
     case Kind::Close:
+    case Kind::Record:
         parser.ExpectArguments(words, 0, 0);
         break;
     }
@@ -416,6 +419,13 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
             break;
         case Kind::State:
             if (!target.WriteState(command.text, error))
+                fail(command, error);
+            break;
+        case Kind::Record:
+            target.StartRecording();
+            break;
+        case Kind::Sound:
+            if (!target.WriteSound(command.text, error))
                 fail(command, error);
             break;
         case Kind::Close:

@@ -18,6 +18,8 @@
 //                            down positive; "stick 0 0" lets go)
 //   shot FILE                PNG screenshot of the last drawn frame
 //   state FILE               the game's state as it would be saved now, as text
+//   record                   keep the sound mixed from now on (game time, one frame's worth a frame)
+//   sound FILE               what was mixed since "record", as a stereo 16-bit WAV file
 //   close                    close the window as a player would (the save is written)
 //
 // A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
@@ -49,6 +51,8 @@ struct ScriptCommand {
         Stick,
         Shot,
         State,
+        Record,
+        Sound,
         Close
     };
 
@@ -67,7 +71,7 @@ struct ScriptCommand {
     bool padUp = true;
     double stickX = 0; // stick
     double stickY = 0;
-    std::string text; // type: the characters; shot, state: the file
+    std::string text; // type: the characters; shot, state, sound: the file
 };
 
 // A script that cannot be run: the message names the file and the line.
@@ -92,6 +96,13 @@ public:
     // Both throw ScriptError (or return false with a reason) when the file cannot be written.
     virtual bool Screenshot(const std::filesystem::path& file, std::string& error) = 0;
     virtual bool WriteState(const std::filesystem::path& file, std::string& error) = 0;
+    // Sound: what a target without sound does.
+    virtual void StartRecording() {}
+    virtual bool WriteSound(const std::filesystem::path& file, std::string& error)
+    {
+        error = "the sound \"" + file.string() + "\" cannot be written: the game has no sound";
+        return false;
+    }
     virtual void Close() = 0;
 };
 

@@ -41,6 +41,7 @@ LevelContext MakeLevelContext(TForm1& form)
         .popups = form.MsgSys.get(),
         .achievements = form.AchievementSys.get(),
         .quiz = form.Quiz.get(),
+        .audio = form.Sound.get(),
         .endLevel =
             [&form] {
                 if (form.SaveMgr)

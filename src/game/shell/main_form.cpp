@@ -80,6 +80,7 @@ TForm1::~TForm1()
     AchievementSys.reset();
     MsgSys.reset();
     Menu.reset();
+    Sound.reset();
     fpsFont_.reset();
     PerfMon.reset();
     Pads.reset();
@@ -128,6 +129,7 @@ void TForm1::SetupEngine()
     Pads = std::make_unique<Gamepads>(GamepadSettings{.withoutFocus = options_.headless});
     if (!Pads->Available())
         std::fprintf(stderr, "%s\n", Pads->Error().c_str());
+    SetupSound();
 
     Menu = std::make_unique<PauseMenu>(PauseMenuHost{
         .isRunning = isRunning,
@@ -140,12 +142,31 @@ void TForm1::SetupEngine()
         .textSpeed = &TextSpeedOption,
         .startNewGame = [this] { RequestNewGame(); },
         .keyBindings = Keys.Describe(),
+        .audio = Sound.get(),
+        .soundNote = Sound->Silent() ? "No sound: " + Sound->SilenceReason() + "." : std::string(),
     });
     Menu->SetupGui();
 
     MsgSys = std::make_unique<TMessageHandler>(*Engine);
+    MsgSys->Sounds = Sound.get();
     AchievementSys = std::make_unique<TAchievementSystem>(*Engine, *MsgSys);
     Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+}
+
+void TForm1::SetupSound()
+{
+    // A headless run mixes in game time and keeps nothing, so it sounds (to a capture) exactly
+    // as the same frames would to a player.
+    Sound = std::make_unique<Audio>(
+        AudioSettings{.output = options_.headless ? AudioOutput::GameTime : AudioOutput::Device});
+    if (Sound->Silent())
+        std::fprintf(stderr, "tessary: no sound: %s. The game runs silently.\n",
+                     Sound->SilenceReason().c_str());
+    Sound->SetVolumes(volumes_);
+    // Players hear silence where a sound cannot play; an author in development mode is told
+    // which file and why.
+    if (devMode_)
+        Sound->OnProblem = [this](const std::string& message) { ReportProblem("Sound: " + message + "."); };
 }
 
 void TForm1::SetupVariables()
@@ -228,6 +249,8 @@ void TForm1::ApplyStoredSettings(const IniFile& config)
     ShowInteractionHints = ReadFlag(config, "options", "InteractionHints", true);
     const int speed = config.ReadInteger("options", "TextSpeed", 0);
     TextSpeedOption = speed == 1 ? TextSpeed::Fast : speed == 2 ? TextSpeed::Instant : TextSpeed::AsDesigned;
+    volumes_ = ReadSoundVolumes(config);
+    devMode_ = ReadFlag(config, "devmode", "enabled", false);
 }
 
 void TForm1::FormClose()
@@ -294,6 +317,9 @@ double TForm1::RenderLoop()
     // A level that finished during its update is replaced before anything is drawn, so the
     // new level draws in this very frame.
     ProcessPending();
+    // What this frame started is heard from this frame on.
+    if (Sound)
+        Sound->Advance(TimeGap);
     if (ending_) {
         Engine->BeginScene();
         ending_->Draw();

@@ -12,6 +12,7 @@
 #include "common/ini_file.h"
 #include "game/levels/key_bindings.h"
 #include "game/levels/level.h"
+#include "platform/audio.h"
 #include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/surface.h"
@@ -26,6 +27,7 @@
 namespace kelvane {
 
 class EndingScreen;
+class Audio;
 class Font;
 class Image;
 class PauseMenu;
@@ -135,6 +137,8 @@ public:
     std::unique_ptr<Gamepads> Pads;
     std::unique_ptr<PerfCounter> PerfMon;
     std::unique_ptr<PauseMenu> Menu;
+    // The game's sound; silent (never null after FormCreate) when no device opened.
+    std::unique_ptr<Audio> Sound;
     std::unique_ptr<TMessageHandler> MsgSys;
     std::unique_ptr<TAchievementSystem> AchievementSys;
     std::unique_ptr<QuizOverlay> Quiz;
@@ -162,9 +166,14 @@ private:
     void ProcessPending();
     void HandleEndingEvent(const InputEvent& event);
 
+    void SetupSound();
+
     GameOptions options_;
     bool open_ = true;
     bool newGameRequested_ = false;
+    // Read by LoadIni: the player's volumes, and whether sound problems are shown ([devmode]).
+    SoundVolumes volumes_;
+    bool devMode_ = false;
     std::unique_ptr<Font> fpsFont_;
     std::unique_ptr<EndingScreen> ending_;
 

@@ -2,10 +2,13 @@
 
 #include "common/ini_file.h"
 #include "common/numbers.h"
+#include "platform/audio.h"
 #include "platform/gui.h"
 #include "platform/image.h"
 #include "platform/surface.h"
 #include "terminals/text_terminal.h"
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -39,7 +42,23 @@ bool ReadConfigBool(const IniFile& config, const char* section, const char* key,
     return config.ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
+int ReadPercent(const IniFile& config, const char* key, double fallback)
+{
+    const int fallbackPercent = RoundedInt(fallback * 100);
+    return std::clamp(config.ReadInteger("sound", key, fallbackPercent), 0, 100);
+}
+
 } // namespace
+
+SoundVolumes ReadSoundVolumes(const IniFile& config)
+{
+    const SoundVolumes defaults;
+    return SoundVolumes{
+        .music = ReadPercent(config, "music", defaults.music) / 100.0,
+        .effects = ReadPercent(config, "effects", defaults.effects) / 100.0,
+        .muted = ReadConfigBool(config, "sound", "mute", defaults.muted),
+    };
+}
 
 PauseMenu::PauseMenu(PauseMenuHost host) : host_(std::move(host))
 {
@@ -72,9 +91,9 @@ void PauseMenu::SetupGui()
     gui_->FindForm("AchievementForm").Hide();
     gui_->FindForm("OptionsForm").Hide();
 
-    gui_->FindButton("ResumeBtn").OnClick = [this] { GuiResumeBtnClick(); };
-    gui_->FindButton("AchievementBtn").OnClick = [this] { GuiAchievementBtnClick(); };
-    gui_->FindButton("OptionBtn").OnClick = [this] { GuiOptionBtnClick(); };
+    gui_->FindButton("ResumeBtn").OnClick = Clicking(&PauseMenu::GuiResumeBtnClick);
+    gui_->FindButton("AchievementBtn").OnClick = Clicking(&PauseMenu::GuiAchievementBtnClick);
+    gui_->FindButton("OptionBtn").OnClick = Clicking(&PauseMenu::GuiOptionBtnClick);
     gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
     gui_->FindLabel("ResLabel").Hide();
     if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
@@ -83,15 +102,16 @@ void PauseMenu::SetupGui()
             text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
         keys->SetCaption(text + ".");
     }
-    gui_->FindButton("ResBtn").OnClick = [this] { GuiResBtnClick(); };
+    gui_->FindButton("ResBtn").OnClick = Clicking(&PauseMenu::GuiResBtnClick);
+    SetupSoundControls();
     if (OffersNewGame()) {
         GuiForm& ask = gui_->FindForm("NewGameForm");
         ask.SetPosition(RoundedInt(surfaceWidth / 2 - ask.Width() / 2.0),
                         RoundedInt(surfaceHeight / 2 - ask.Height() / 2.0));
         ask.Hide();
-        gui_->FindButton("NewGameBtn").OnClick = [this] { GuiNewGameBtnClick(); };
-        gui_->FindButton("NewGameYesBtn").OnClick = [this] { GuiNewGameYesBtnClick(); };
-        gui_->FindButton("NewGameNoBtn").OnClick = [this] { GuiNewGameNoBtnClick(); };
+        gui_->FindButton("NewGameBtn").OnClick = Clicking(&PauseMenu::GuiNewGameBtnClick);
+        gui_->FindButton("NewGameYesBtn").OnClick = Clicking(&PauseMenu::GuiNewGameYesBtnClick);
+        gui_->FindButton("NewGameNoBtn").OnClick = Clicking(&PauseMenu::GuiNewGameNoBtnClick);
     } else if (GuiComponent* button = gui_->Find("NewGameBtn")) {
         button->Hide();
     }
@@ -106,14 +126,14 @@ void PauseMenu::SetupGui()
         gui_->FindCheckBox("AACheckBox").SetChecked(ReadConfigBool(config, "ad2dsetup", "antialias", true));
     }
 
-    gui_->FindCheckBox("FPSCheckBox").OnClick = [this] { GuiFPSCheckBoxClick(); };
-    gui_->FindCheckBox("CurresCheckBox").OnClick = [this] { GuiCurresCheckBoxClick(); };
-    gui_->FindCheckBox("FullscreenCheckBox").OnClick = [this] { GuiFullscreenCheckBoxClick(); };
-    gui_->FindCheckBox("VSyncCheckBox").OnClick = [this] { GuiVSyncCheckBoxClick(); };
-    gui_->FindCheckBox("AACheckBox").OnClick = [this] { GuiAACheckBoxClick(); };
+    gui_->FindCheckBox("FPSCheckBox").OnClick = Clicking(&PauseMenu::GuiFPSCheckBoxClick);
+    gui_->FindCheckBox("CurresCheckBox").OnClick = Clicking(&PauseMenu::GuiCurresCheckBoxClick);
+    gui_->FindCheckBox("FullscreenCheckBox").OnClick = Clicking(&PauseMenu::GuiFullscreenCheckBoxClick);
+    gui_->FindCheckBox("VSyncCheckBox").OnClick = Clicking(&PauseMenu::GuiVSyncCheckBoxClick);
+    gui_->FindCheckBox("AACheckBox").OnClick = Clicking(&PauseMenu::GuiAACheckBoxClick);
     if (GuiComponent* speed = gui_->Find("TextSpeedBtn"); speed && speed->Kind() == GuiKind::Button) {
         if (host_.textSpeed) {
-            static_cast<GuiButton*>(speed)->OnClick = [this] { GuiTextSpeedBtnClick(); };
+            static_cast<GuiButton*>(speed)->OnClick = Clicking(&PauseMenu::GuiTextSpeedBtnClick);
             speed->SetCaption(TextSpeedCaption(*host_.textSpeed));
         } else {
             speed->Hide();
@@ -122,7 +142,7 @@ void PauseMenu::SetupGui()
     if (GuiComponent* hints = gui_->Find("HintsCheckBox"); hints && hints->Kind() == GuiKind::CheckBox) {
         if (host_.showInteractionHints) {
             static_cast<GuiCheckBox*>(hints)->SetChecked(*host_.showInteractionHints);
-            static_cast<GuiCheckBox*>(hints)->OnClick = [this] { GuiHintsCheckBoxClick(); };
+            static_cast<GuiCheckBox*>(hints)->OnClick = Clicking(&PauseMenu::GuiHintsCheckBoxClick);
         } else {
             hints->Hide();
         }
@@ -326,18 +346,39 @@ void PauseMenu::LayOutOptionsPage()
             filled = filled || children[j]->Visible();
         children[i]->SetVisible(filled);
     }
+    // An entry that starts right of the one before it (a slider beside its label) shares its row;
+    // a heading placed right of the first heading starts a column of its own, so the page fits
+    // small screens.
     int y = kTop;
-    bool first = true;
+    int bottom = kTop;
+    int rowTop = kTop;
+    int columnLeft = -1;
+    const GuiComponent* previous = nullptr;
     for (const auto& child : children) {
         if (!child->Visible())
             continue;
-        if (isHeading(*child) && !first)
-            y += kSectionGap;
-        child->SetPosition(child->Left(), y);
-        y += child->Height() + (isHeading(*child) ? 2 : kEntryGap);
-        first = false;
+        const bool heading = isHeading(*child);
+        if (heading && columnLeft >= 0 && child->Left() > columnLeft) {
+            y = kTop;
+            previous = nullptr;
+        }
+        if (heading)
+            columnLeft = std::max(columnLeft, child->Left());
+        if (!heading && previous && !isHeading(*previous) &&
+            child->Left() >= previous->Left() + previous->Width()) {
+            child->SetPosition(child->Left(), rowTop);
+            y = std::max(y, rowTop + child->Height() + kEntryGap);
+        } else {
+            if (heading && previous)
+                y += kSectionGap;
+            rowTop = y;
+            child->SetPosition(child->Left(), y);
+            y += child->Height() + (heading ? 2 : kEntryGap);
+        }
+        bottom = std::max(bottom, y);
+        previous = child.get();
     }
-    form.SetSize(form.Width(), y + kBottom);
+    form.SetSize(form.Width(), bottom + kBottom);
 }
 
 bool PauseMenu::OffersNewGame() const
@@ -372,6 +413,78 @@ void PauseMenu::GuiNewGameNoBtnClick()
     if (!MenuOpen())
         return;
     gui_->FindForm("NewGameForm").Hide();
+}
+
+void PauseMenu::SetupSoundControls()
+{
+    const SoundVolumes volumes = ReadSoundVolumes(IniFile(host_.configFile));
+    const auto bar = [this](const char* name) -> GuiScrollBar* {
+        GuiComponent* component = gui_->Find(name);
+        return component && component->Kind() == GuiKind::ScrollBar ? static_cast<GuiScrollBar*>(component)
+                                                                    : nullptr;
+    };
+    if (GuiScrollBar* music = bar("MusicVolumeBar")) {
+        music->SetPosition(RoundedInt(volumes.music * 100));
+        music->OnChange = [this] { GuiSoundChange(); };
+    }
+    if (GuiScrollBar* effects = bar("EffectsVolumeBar")) {
+        effects->SetPosition(RoundedInt(volumes.effects * 100));
+        effects->OnChange = [this] { GuiSoundChange(); };
+    }
+    if (GuiComponent* mute = gui_->Find("MuteCheckBox"); mute && mute->Kind() == GuiKind::CheckBox) {
+        auto& box = static_cast<GuiCheckBox&>(*mute);
+        box.SetChecked(volumes.muted);
+        box.OnClick = [this] { GuiSoundChange(); };
+    }
+    if (GuiComponent* note = gui_->Find("SoundNote"); note && note->Kind() == GuiKind::Label) {
+        note->SetCaption(host_.soundNote);
+        if (host_.soundNote.empty())
+            note->Hide();
+    }
+}
+
+void PauseMenu::GuiSoundChange()
+{
+    if (!MenuOpen())
+        return;
+    IniFile config(host_.configFile);
+    SoundVolumes volumes = ReadSoundVolumes(config);
+    if (GuiComponent* music = gui_->Find("MusicVolumeBar"); music && music->Kind() == GuiKind::ScrollBar) {
+        const int percent = static_cast<GuiScrollBar&>(*music).Position();
+        config.WriteInteger("sound", "music", percent);
+        volumes.music = percent / 100.0;
+    }
+    if (GuiComponent* effects = gui_->Find("EffectsVolumeBar");
+        effects && effects->Kind() == GuiKind::ScrollBar) {
+        const int percent = static_cast<GuiScrollBar&>(*effects).Position();
+        config.WriteInteger("sound", "effects", percent);
+        volumes.effects = percent / 100.0;
+    }
+    if (GuiComponent* mute = gui_->Find("MuteCheckBox"); mute && mute->Kind() == GuiKind::CheckBox) {
+        volumes.muted = static_cast<GuiCheckBox&>(*mute).Checked();
+        config.WriteString("sound", "mute", volumes.muted ? "1" : "0");
+    }
+    // Heard at once either way; stored when the file can be written (the next start then
+    // begins with them).
+    config.Save();
+    if (host_.audio) {
+        host_.audio->SetVolumes(volumes);
+        PlayClick();
+    }
+}
+
+std::function<void()> PauseMenu::Clicking(void (PauseMenu::*Handler)())
+{
+    return [this, Handler] {
+        PlayClick();
+        (this->*Handler)();
+    };
+}
+
+void PauseMenu::PlayClick()
+{
+    if (MenuOpen() && host_.audio)
+        host_.audio->PlayInterfaceSound(InterfaceSound::Click);
 }
 
 void PauseMenu::GuiAchievementScrollBarChange()

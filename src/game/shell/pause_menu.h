@@ -1,9 +1,11 @@
 #pragma once
-// The pause menu: resume, an options page whose check boxes edit config.ini, the Hall of Fame
-// page, a request for the renderer setup dialog at the next start, a new game, and exit. The main form owns
+// The pause menu: resume, an options page whose check boxes and sliders edit config.ini, the
+// Hall of Fame page, a request for the renderer setup dialog at the next start, a new game, and
+// exit. The main form owns
 // one PauseMenu, builds it with SetupGui after the surface is initialised, feeds it every input
 // event and draws it while the game is paused.
 
+#include "platform/audio.h"
 #include "platform/bitmap.h"
 #include "platform/input.h"
 
@@ -18,7 +20,13 @@ namespace kelvane {
 class Gui;
 enum class TextSpeed;
 class Image;
+class IniFile;
 class Surface;
+
+// The player's sound settings from config.ini [sound]: "music" and "effects" in percent (0 to
+// 100), "mute" 0 or 1. Missing or malformed values give the defaults, out-of-range ones are
+// clamped.
+SoundVolumes ReadSoundVolumes(const IniFile& config);
 
 // What the menu borrows from the main form; everything must outlive the menu.
 struct PauseMenuHost {
@@ -44,6 +52,10 @@ struct PauseMenuHost {
     // The keys of the game's actions, one line each, for the options page ("KeysLabel"; a menu
     // file without that label simply does not show them).
     std::vector<std::string> keyBindings;
+    // Where the sliders and the mute box take effect and the buttons click; null: no sound.
+    Audio* audio = nullptr;
+    // Shown on the options page ("SoundNote") when the game has no sound, saying why.
+    std::string soundNote;
 };
 
 class PauseMenu {
@@ -95,6 +107,9 @@ public:
     void GuiNewGameBtnClick();
     void GuiNewGameYesBtnClick();
     void GuiNewGameNoBtnClick();
+    // The sound settings: "MusicVolumeBar", "EffectsVolumeBar", "MuteCheckBox" (each optional in
+    // the menu file); stored in config.ini and applied at once.
+    void GuiSoundChange();
     void GuiAchievementScrollBarChange();
     // Draws the visible part of the Hall of Fame picture over its page, then the cursor again.
     void DrawAchievementList();
@@ -119,6 +134,11 @@ private:
     // could not be stored, so the box always shows what config.ini holds.
     bool StoreCheckBox(const char* boxName, const char* section, const char* key);
     void ApplyDisplayMode();
+    void SetupSoundControls();
+    // The interface click of a button or box, while the menu is open.
+    void PlayClick();
+    // A click handler that clicks, then runs Handler.
+    std::function<void()> Clicking(void (PauseMenu::*Handler)());
 
     PauseMenuHost host_;
     std::unique_ptr<Gui> gui_;

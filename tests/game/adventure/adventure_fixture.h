@@ -99,6 +99,7 @@ struct FixtureArea {
     std::vector<FixtureObject> objects;
     bool useImage = false;
     int r = 10, g = 20, b = 30;
+    std::string music; // [main] Music, when not empty
 };
 
 class AdventureFixture {
@@ -172,6 +173,8 @@ public:
             std::string text =
                 CrLf({"[main]", "ID=" + area.id, "Objects=" + std::to_string(area.objects.size()),
                       "Spawns=" + std::to_string(area.spawns.size())});
+            if (!area.music.empty())
+                text += CrLf({"Music=" + area.music});
             for (size_t s = 0; s < area.spawns.size(); ++s) {
                 const FixtureSpawn& spawn = area.spawns[s];
                 text += CrLf({"[s" + std::to_string(s) + "]", "ID=" + spawn.id, "X=" + Number(spawn.x),

@@ -1,6 +1,7 @@
 #include "common/files.h"
 #include "common/ini_file.h"
 #include "game/shell/pause_menu.h"
+#include "platform/audio.h"
 #include "platform/bitmap.h"
 #include "platform/gui.h"
 #include "platform/image.h"
@@ -9,6 +10,8 @@
 #include "support/test_support.h"
 #include "terminals/text_terminal.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -43,11 +46,20 @@ protected:
             .showInteractionHints = &hints,
             .textSpeed = offerTextSpeed ? &textSpeed : nullptr,
             .startNewGame = offerNewGame ? std::function<void()>([this] { ++newGames; }) : nullptr,
+            .audio = audio.get(),
+            .soundNote = soundNote,
         });
         menu->SetupGui();
     }
 
     void Send(const InputEvent& event) { menu->HandleEvent(event); }
+
+    void ClickAt(int x, int y)
+    {
+        Send({.type = InputEventType::MouseMove, .x = x, .y = y});
+        Send({.type = InputEventType::MouseDown, .x = x, .y = y});
+        Send({.type = InputEventType::MouseUp, .x = x, .y = y});
+    }
 
     void ClickOn(const char* name)
     {
@@ -84,8 +96,72 @@ protected:
     std::vector<int> requestedWidths;
     Size pictureSize{150, 40};
     std::unique_ptr<Surface> surface;
+    std::unique_ptr<Audio> audio;
+    std::string soundNote;
     std::unique_ptr<PauseMenu> menu;
 };
+
+// The sliders lie across the page: a click on a bar's right arrow turns it up a step, on its
+// left arrow down; each change is stored and heard at once, and so is the mute box.
+TEST_F(PauseMenuTest, SoundSlidersAndMuteAreStoredAndHeardAtOnce)
+{
+    testing::WriteFile(configPath, "[sound]\nmusic=30\neffects=90\nmute=0\n");
+    audio = std::make_unique<Audio>(AudioSettings{.output = AudioOutput::GameTime});
+    Build(1024, 768);
+    Gui& gui = menu->GetGui();
+    EXPECT_EQ(gui.FindScrollBar("MusicVolumeBar").Position(), 30);
+    EXPECT_EQ(gui.FindScrollBar("EffectsVolumeBar").Position(), 90);
+    EXPECT_FALSE(gui.FindCheckBox("MuteCheckBox").Checked());
+
+    OpenMenuAndOptions();
+
+    const Rect music = gui.FindComponent("MusicVolumeBar").ScreenBounds();
+    ClickAt(music.Right - 3, music.Top + music.Height() / 2);
+    EXPECT_EQ(Stored("sound", "music"), "40");
+    EXPECT_DOUBLE_EQ(audio->Volumes().music, 0.4);
+    const Rect effects = gui.FindComponent("EffectsVolumeBar").ScreenBounds();
+    ClickAt(effects.Left + 3, effects.Top + effects.Height() / 2);
+    EXPECT_EQ(Stored("sound", "effects"), "80");
+    EXPECT_DOUBLE_EQ(audio->Volumes().effects, 0.8);
+
+    ClickOn("MuteCheckBox");
+    EXPECT_EQ(Stored("sound", "mute"), "1");
+    EXPECT_TRUE(audio->Volumes().muted);
+    EXPECT_EQ(ReadSoundVolumes(IniFile(configPath)).music, 0.4);
+}
+
+// The menu's own click, at the effects volume, from the game's snd/ui/click.wav.
+TEST_F(PauseMenuTest, ButtonsClickWhileTheMenuIsOpen)
+{
+    audio = std::make_unique<Audio>(AudioSettings{.output = AudioOutput::GameTime});
+    Build(1024, 768);
+    const auto loudest = [this] {
+        audio->StartCapture();
+        audio->Advance(0.05);
+        const std::vector<int16_t> capture = audio->TakeCapture();
+        int peak = 0;
+        for (const int16_t sample : capture)
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        return peak;
+    };
+    ClickOn("OptionBtn"); // the game runs: the menu is not there to click
+    EXPECT_EQ(loudest(), 0);
+    OpenMenuAndOptions();
+    EXPECT_GT(loudest(), 1000);
+    audio->SetVolumes(SoundVolumes{.effects = 0});
+    ClickOn("ResBtn");
+    EXPECT_EQ(loudest(), 0);
+}
+
+TEST_F(PauseMenuTest, TheOptionsPageSaysWhyTheGameIsSilent)
+{
+    EXPECT_FALSE(menu->GetGui().FindLabel("SoundNote").Visible());
+    soundNote = "No sound: no sound device could be opened.";
+    Build(1024, 768);
+    const GuiLabel& note = menu->GetGui().FindLabel("SoundNote");
+    EXPECT_TRUE(note.Visible());
+    EXPECT_EQ(note.Caption(), soundNote);
+}
 
 TEST_F(PauseMenuTest, FormsAreCentredWithHalvesRoundedToEven)
 {
@@ -206,27 +282,38 @@ TEST_F(PauseMenuTest, TextSpeedStepsThroughItsThreeValuesAndIsKept)
 TEST_F(PauseMenuTest, TheOptionsPageStacksItsSectionsAndLeavesOutEmptyOnes)
 {
     const Gui& gui = menu->GetGui();
-    // In file order, each below the one before; "Sound" has no entries yet.
-    int previous = 0;
-    for (const char* name : {"DisplaySection", "FPSCheckBox", "AACheckBox", "ControlsSection",
-                             "HintsCheckBox", "KeysLabel", "TextSection", "TextSpeedBtn"}) {
-        const GuiComponent& component = gui.FindComponent(name);
-        EXPECT_TRUE(component.Visible()) << name;
-        EXPECT_GT(component.Top(), previous) << name;
-        previous = component.Top() + component.Height() - 1;
-    }
-    EXPECT_FALSE(gui.FindComponent("SoundSection").Visible());
+    // In file order, each below the one before, in two columns; a slider shares its label's row.
+    const auto stacked = [&](std::initializer_list<const char*> column) {
+        int previous = 0;
+        for (const char* name : column) {
+            const GuiComponent& component = gui.FindComponent(name);
+            EXPECT_TRUE(component.Visible()) << name;
+            EXPECT_GT(component.Top(), previous) << name;
+            previous = component.Top() + component.Height() - 1;
+        }
+        return previous;
+    };
+    const int left = stacked(
+        {"DisplaySection", "FPSCheckBox", "AACheckBox", "ControlsSection", "HintsCheckBox", "KeysLabel"});
+    const int right = stacked({"TextSection", "TextSpeedBtn", "SoundSection", "MusicVolumeLabel",
+                               "EffectsVolumeLabel", "MuteCheckBox"});
+    EXPECT_EQ(gui.FindComponent("TextSection").Top(), gui.FindComponent("DisplaySection").Top());
+    for (const auto& [label, bar] : {std::pair{"MusicVolumeLabel", "MusicVolumeBar"},
+                                     std::pair{"EffectsVolumeLabel", "EffectsVolumeBar"}})
+        EXPECT_EQ(gui.FindComponent(bar).Top(), gui.FindComponent(label).Top()) << bar;
     const GuiForm& page = gui.FindForm("OptionsForm");
-    EXPECT_GT(page.Height(), previous);
-    EXPECT_LT(page.Height(), previous + 40);
+    const int lowest = std::max(left, right);
+    EXPECT_GT(page.Height(), lowest);
+    EXPECT_LT(page.Height(), lowest + 40);
+    EXPECT_LE(page.Height(), 600 - 40) << "fits the smallest screen the setup offers, with room to spare";
 
-    // Without the text speed on offer its section goes too, and the page is shorter.
-    const int full = page.Height();
+    // Without the text speed on offer its section goes too, and Sound moves up in its place.
     offerTextSpeed = false;
     Build(1024, 768);
     EXPECT_FALSE(menu->GetGui().FindComponent("TextSection").Visible());
     EXPECT_FALSE(menu->GetGui().FindComponent("TextSpeedBtn").Visible());
-    EXPECT_LT(menu->GetGui().FindForm("OptionsForm").Height(), full);
+    EXPECT_EQ(menu->GetGui().FindComponent("SoundSection").Top(),
+              menu->GetGui().FindComponent("DisplaySection").Top());
 }
 
 TEST_F(PauseMenuTest, ResumeAndResolutionButtons)

@@ -1,0 +1,269 @@
+// The mixer's arithmetic (pan, volumes, fades, loops, mute) and Audio in game time: frames add
+// up to the exact time, an effect is heard from the frame it starts in, music cross-fades and
+// stays when asked for again, and files that cannot play are told once and stay silent.
+
+#include "common/files.h"
+#include "common/sound_file.h"
+#include "platform/audio.h"
+#include "platform/mixer.h"
+#include "support/test_support.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kelvane {
+namespace {
+
+constexpr int kRate = 44100;
+
+std::shared_ptr<const SoundClip> Constant(int16_t left, int16_t right, size_t frames)
+{
+    auto clip = std::make_shared<SoundClip>();
+    for (size_t i = 0; i < frames; ++i) {
+        clip->samples.push_back(left);
+        clip->samples.push_back(right);
+    }
+    return clip;
+}
+
+std::vector<int16_t> MixFrames(Mixer& mixer, size_t frames)
+{
+    std::vector<int16_t> out(frames * 2);
+    mixer.Mix(out.data(), frames);
+    return out;
+}
+
+TEST(Mixer, PanAndGainTurnDownTheFarSideOnly)
+{
+    struct Case {
+        double gain, pan;
+        int left, right;
+    };
+    const Case cases[] = {
+        {1, 0, 10000, 10000},  {1, -1, 10000, 0},    {1, 1, 0, 10000},
+        {1, 0.5, 5000, 10000}, {0.5, 0, 5000, 5000}, {0.5, -0.5, 5000, 2500},
+    };
+    for (const Case& c : cases) {
+        Mixer mixer(1000);
+        mixer.Play(Constant(10000, 10000, 100), VoiceSettings{.gain = c.gain, .pan = c.pan});
+        const std::vector<int16_t> out = MixFrames(mixer, 10);
+        EXPECT_EQ(out[18], c.left) << "gain " << c.gain << " pan " << c.pan;
+        EXPECT_EQ(out[19], c.right) << "gain " << c.gain << " pan " << c.pan;
+    }
+}
+
+TEST(Mixer, BusVolumesScaleTheirVoicesAndMuteSilencesWhileTimeGoesOn)
+{
+    Mixer mixer(1000);
+    mixer.SetBusVolume(SoundBus::Music, 0.5);
+    mixer.SetBusVolume(SoundBus::Effects, 0.25);
+    mixer.Play(Constant(8000, 8000, 20), VoiceSettings{.bus = SoundBus::Music});
+    const VoiceId effect = mixer.Play(Constant(4000, 4000, 20), VoiceSettings{});
+    EXPECT_EQ(MixFrames(mixer, 1)[0], 4000 + 1000);
+
+    mixer.SetMuted(true);
+    for (const int16_t sample : MixFrames(mixer, 10))
+        EXPECT_EQ(sample, 0);
+    EXPECT_TRUE(mixer.Playing(effect));
+    mixer.SetMuted(false);
+    // The muted frames were played, silently: the 20-frame clips end 9 frames later.
+    MixFrames(mixer, 9);
+    EXPECT_FALSE(mixer.Playing(effect));
+    EXPECT_EQ(mixer.VoiceCount(), 0u);
+}
+
+TEST(Mixer, FadesRiseAndFallOverTheirTimeAndAFadedOutVoiceEnds)
+{
+    Mixer mixer(1000);
+    const VoiceId voice =
+        mixer.Play(Constant(10000, 10000, 5000), VoiceSettings{.loop = true, .fadeIn = 0.1});
+    const std::vector<int16_t> rising = MixFrames(mixer, 200);
+    EXPECT_LT(rising[0], 200);
+    EXPECT_NEAR(rising[2 * 49], 5000, 200);
+    EXPECT_EQ(rising[2 * 150], 10000);
+
+    mixer.Stop(voice, 0.05);
+    const std::vector<int16_t> falling = MixFrames(mixer, 60);
+    EXPECT_NEAR(falling[2 * 24], 5000, 300);
+    EXPECT_EQ(falling[2 * 55], 0);
+    EXPECT_FALSE(mixer.Playing(voice));
+}
+
+TEST(Mixer, LoopsWrapAndOneShotsEndWithTheirIdsNeverReused)
+{
+    Mixer mixer(1000);
+    auto clip = std::make_shared<SoundClip>(SoundClip{{100, 100, 200, 200, 300, 300}});
+    const VoiceId looped = mixer.Play(clip, VoiceSettings{.loop = true});
+    const VoiceId once = mixer.Play(clip, VoiceSettings{});
+    const std::vector<int16_t> out = MixFrames(mixer, 7);
+    const int expected[] = {200, 400, 600, 100, 200, 300, 100};
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(out[2 * i], expected[i]) << "frame " << i;
+    EXPECT_TRUE(mixer.Playing(looped));
+    EXPECT_FALSE(mixer.Playing(once));
+    const VoiceId next = mixer.Play(clip, VoiceSettings{});
+    EXPECT_NE(next, once);
+    EXPECT_NE(next, looped);
+    mixer.Stop(once, 0); // a stale id changes nothing
+    EXPECT_TRUE(mixer.Playing(next));
+    EXPECT_EQ(mixer.Play(nullptr, {}), NoVoice);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio in game time, on files in a scratch game folder.
+
+class GameTimeAudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = GameFolder();
+        std::filesystem::create_directories(folder_ / "snd");
+        SetGameFolder(folder_.path());
+        audio_ = std::make_unique<Audio>(AudioSettings{.output = AudioOutput::GameTime, .sampleRate = kRate});
+        ASSERT_FALSE(audio_->Silent()) << audio_->SilenceReason();
+        audio_->OnProblem = [this](const std::string& message) { problems_.push_back(message); };
+    }
+    void TearDown() override
+    {
+        audio_.reset();
+        SetGameFolder(previous_);
+    }
+
+    // A WAV of one value, frames long, under snd\.
+    void WriteConstant(const std::string& name, int16_t value, size_t frames, int channels = 2,
+                       int rate = kRate)
+    {
+        testing::WriteFile(
+            folder_ / "snd" / name,
+            EncodeWav(std::vector<int16_t>(frames * static_cast<size_t>(channels), value), channels, rate));
+    }
+
+    // Mean of the left channel over frames [from, to) of a capture.
+    static double MeanLeft(const std::vector<int16_t>& capture, size_t from, size_t to)
+    {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += capture[2 * i];
+        return sum / static_cast<double>(to - from);
+    }
+
+    testing::TempDir folder_;
+    std::filesystem::path previous_;
+    std::unique_ptr<Audio> audio_;
+    std::vector<std::string> problems_;
+};
+
+TEST_F(GameTimeAudio, FramesOfAnyLengthAddUpToTheExactTime)
+{
+    for (int i = 0; i < 60; ++i)
+        audio_->Advance(1.0 / 60);
+    audio_->Advance(0.05);
+    audio_->Advance(0.05);
+    EXPECT_EQ(audio_->FramesMixed(), static_cast<uint64_t>(kRate + kRate / 10));
+}
+
+TEST_F(GameTimeAudio, AnEffectIsHeardFromTheFrameItStartsInAndAMonoFileIsConverted)
+{
+    WriteConstant("knock.wav", 6000, 11025, 1, 22050); // half a second, mono, half the rate
+    audio_->StartCapture();
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 30)
+            audio_->PlayEffect("snd\\knock.wav");
+        audio_->Advance(1.0 / 60);
+    }
+    const std::vector<int16_t> capture = audio_->TakeCapture();
+    const size_t perFrame = kRate / 60;
+    ASSERT_EQ(capture.size(), 60 * perFrame * 2);
+    EXPECT_EQ(MeanLeft(capture, 0, 30 * perFrame), 0);
+    EXPECT_NEAR(MeanLeft(capture, 30 * perFrame + 100, 31 * perFrame), 6000, 60);
+    EXPECT_NEAR(capture[2 * (30 * perFrame + 100) + 1], 6000, 60); // both sides
+    EXPECT_TRUE(problems_.empty());
+}
+
+TEST_F(GameTimeAudio, MusicCrossFadesToANewTrackAndGoesOnWhenNamedAgain)
+{
+    WriteConstant("calm.wav", 8000, kRate);
+    WriteConstant("storm.wav", -8000, kRate);
+    audio_->PlayMusic("snd\\calm.wav", 0);
+    audio_->Advance(0.5);
+    audio_->StartCapture();
+    audio_->PlayMusic("snd\\storm.wav", 1.0);
+    audio_->Advance(1.0);
+    audio_->PlayMusic("snd\\storm.wav", 1.0);
+    audio_->Advance(0.5);
+    const std::vector<int16_t> capture = audio_->TakeCapture();
+    EXPECT_NEAR(MeanLeft(capture, 0, 100), 8000, 200);
+    EXPECT_NEAR(MeanLeft(capture, kRate / 2 - 50, kRate / 2 + 50), 0, 200);
+    EXPECT_NEAR(MeanLeft(capture, kRate - 100, kRate), -8000, 200);
+    // Named again: no second fade-in, the track plays on at full level.
+    EXPECT_NEAR(MeanLeft(capture, kRate, kRate + kRate / 2), -8000, 1);
+    EXPECT_EQ(audio_->Music(), "snd\\storm.wav");
+
+    audio_->StartCapture();
+    audio_->PlayMusic("", 0.25);
+    audio_->Advance(0.5);
+    const std::vector<int16_t> after = audio_->TakeCapture();
+    EXPECT_EQ(MeanLeft(after, kRate / 4 + 10, kRate / 2), 0);
+}
+
+TEST_F(GameTimeAudio, VolumesAndMuteApplyToTheirBus)
+{
+    WriteConstant("tone.wav", 10000, kRate);
+    audio_->SetVolumes(SoundVolumes{.music = 0.5, .effects = 0.2});
+    audio_->PlayMusic("snd\\tone.wav", 0);
+    audio_->PlayEffect("snd\\tone.wav");
+    audio_->StartCapture();
+    audio_->Advance(0.1);
+    audio_->SetVolumes(SoundVolumes{.music = 0.5, .effects = 0.2, .muted = true});
+    audio_->Advance(0.1);
+    const std::vector<int16_t> capture = audio_->TakeCapture();
+    const size_t tenth = kRate / 10;
+    EXPECT_NEAR(MeanLeft(capture, 2000, tenth), 7000, 1);
+    for (size_t i = tenth * 2; i < capture.size(); ++i)
+        ASSERT_EQ(capture[i], 0) << "sample " << i << " while muted";
+}
+
+// Ogg Vorbis through SDL_mixer's decoder: the demo's own loops.
+TEST_F(GameTimeAudio, OggVorbisFilesDecodeAndPlay)
+{
+    for (const char* name : {"rain.ogg", "night.ogg"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file(testing::DataPath(std::string("snd/") + name), folder_ / "snd" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        audio_->StartCapture();
+        EXPECT_NE(audio_->PlayEffect(std::string("snd\\") + name), NoVoice);
+        audio_->Advance(0.5);
+        const std::vector<int16_t> capture = audio_->TakeCapture();
+        double energy = 0;
+        for (const int16_t sample : capture)
+            energy += static_cast<double>(sample) * sample;
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(capture.size())), 100);
+    }
+    EXPECT_TRUE(problems_.empty());
+}
+
+TEST_F(GameTimeAudio, FilesThatCannotPlayAreToldOnceByNameAndStaySilent)
+{
+    testing::WriteFile(folder_ / "snd" / "noise.wav", "RIFF\x10\0\0\0WAVEfmt garbage");
+    testing::WriteFile(folder_ / "snd" / "empty.ogg", "");
+    testing::WriteFile(folder_ / "snd" / "text.ogg", "this is not a sound");
+    std::string cut = EncodeWav(std::vector<int16_t>(1000, 500), 1, 22050);
+    testing::WriteFile(folder_ / "snd" / "cut.wav", cut.substr(0, 30));
+    for (const char* name : {"snd\\missing.wav", "snd\\noise.wav", "snd\\empty.ogg", "snd\\text.ogg",
+                             "snd\\cut.wav", "..\\outside.wav"}) {
+        problems_.clear();
+        EXPECT_EQ(audio_->PlayEffect(name), NoVoice) << name;
+        audio_->PlayMusic(name, 0.5);
+        audio_->Advance(0.1);
+        ASSERT_EQ(problems_.size(), 1u) << name;
+        const std::string file = std::string(name).substr(name[0] == '.' ? 0 : 4);
+        EXPECT_NE(problems_[0].find(file.substr(file.find_last_of('\\') + 1)), std::string::npos)
+            << problems_[0];
+        EXPECT_FALSE(audio_->Problem(name).empty());
+        audio_->PlayMusic("", 0);
+    }
+}
+
+} // namespace
+} // namespace kelvane
