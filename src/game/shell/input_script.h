@@ -13,6 +13,8 @@
 //   wheel DELTA              mouse wheel at the last mouse position (120 = one notch up)
 //   shot FILE                PNG screenshot of the last drawn frame
 //   state FILE               the game's state as it would be saved now, as text
+//   copy FROM TO             copies file FROM over file TO, as an author's edit between two
+//                            steps would (with F5 in development mode: the reload picks it up)
 //   close                    close the window as a player would (the save is written)
 //
 // A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
@@ -42,6 +44,7 @@ struct ScriptCommand {
         Wheel,
         Shot,
         State,
+        Copy,
         Close
     };
 
@@ -54,7 +57,8 @@ struct ScriptCommand {
     int y = 0;
     int wheelDelta = 0;
     MouseButton button = MouseButton::Left;
-    std::string text; // type: the characters; shot, state: the file
+    std::string text;   // type: the characters; shot, state: the file; copy: FROM
+    std::string target; // copy: TO
 };
 
 // A script that cannot be run: the message names the file and the line.

@@ -24,9 +24,10 @@ TEST(InputScript, ParsesEveryCommand)
                                      "wheel -120\n"
                                      "shot out.png\n"
                                      "state out.txt\n"
+                                     "copy edited.act lvl/2/A0/o0/IA.act\n"
                                      "close\n",
                                      "test.script");
-    ASSERT_EQ(commands.size(), 14u);
+    ASSERT_EQ(commands.size(), 15u);
     EXPECT_EQ(commands[0].kind, Kind::Frames);
     EXPECT_EQ(commands[0].count, 3);
     EXPECT_EQ(commands[0].line, 2);
@@ -38,7 +39,10 @@ TEST(InputScript, ParsesEveryCommand)
     EXPECT_EQ(commands[9].button, MouseButton::Left);
     EXPECT_EQ(commands[10].wheelDelta, -120);
     EXPECT_EQ(commands[11].text, "out.png");
-    EXPECT_EQ(commands[13].kind, Kind::Close);
+    EXPECT_EQ(commands[13].kind, Kind::Copy);
+    EXPECT_EQ(commands[13].text, "edited.act");
+    EXPECT_EQ(commands[13].target, "lvl/2/A0/o0/IA.act");
+    EXPECT_EQ(commands[14].kind, Kind::Close);
 }
 
 TEST(InputScript, ErrorsNameTheLineAndTheProblem)
@@ -55,6 +59,7 @@ TEST(InputScript, ErrorsNameTheLineAndTheProblem)
         {"move 1\n", "Script \"s\", line 1: \"move\" takes 2 arguments, not 1"},
         {"click 1 2 thumb\n", "Script \"s\", line 1: unknown mouse button \"thumb\" (left, right or middle)"},
         {"wait -2\n", "Script \"s\", line 1: \"-2\" is not a number of seconds"},
+        {"copy a.act\n", "Script \"s\", line 1: \"copy\" takes 2 arguments, not 1"},
     };
     for (const Case& c : cases) {
         try {
