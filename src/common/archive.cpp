@@ -118,17 +118,45 @@ std::string WithSlashes(std::string_view name)
     return converted;
 }
 
+// The names of an open archive's entries, for finding many entries without a walk through the
+// directory for each one: the first entry of each name with slashes, and of each such name
+// ignoring case.
+struct EntryNames {
+    std::unordered_map<std::string, zip_uint64_t> withSlashes;
+    std::unordered_map<std::string, zip_uint64_t> folded;
+
+    explicit EntryNames(zip_t* archive)
+    {
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        for (zip_int64_t index = 0; index < count; ++index) {
+            const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
+            if (!name)
+                continue;
+            const std::string candidate = WithSlashes(name);
+            folded.emplace(FoldCase(candidate), static_cast<zip_uint64_t>(index));
+            withSlashes.emplace(candidate, static_cast<zip_uint64_t>(index));
+        }
+    }
+};
+
 // Exact name first, then with either separator, then ignoring case: level archives are packed
 // by outside zip tools that store "A0/o3/OC.act" where the data asks for "A0\o3\OC.act".
-std::optional<zip_uint64_t> LocateEntry(zip_t* archive, std::string_view entryName)
+std::optional<zip_uint64_t> LocateEntry(zip_t* archive, std::string_view entryName, const EntryNames* names)
 {
     const std::string exact(entryName);
     const zip_int64_t found = zip_name_locate(archive, exact.c_str(), 0);
     if (found >= 0)
         return static_cast<zip_uint64_t>(found);
 
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
     const std::string wanted = WithSlashes(entryName);
+    if (names) {
+        if (const auto same = names->withSlashes.find(wanted); same != names->withSlashes.end())
+            return same->second;
+        if (const auto alike = names->folded.find(FoldCase(wanted)); alike != names->folded.end())
+            return alike->second;
+        return std::nullopt;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::optional<zip_uint64_t> ignoringCase;
     for (zip_int64_t index = 0; index < count; ++index) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
@@ -155,9 +183,8 @@ ReadResult Fail(ReadStage stage, std::string reason)
     return {stage, std::move(reason)};
 }
 
-// Opens the archive, extracts the entry and decodes it. Nothing touches List unless the whole
-// entry was read and checked.
-ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, StringList& list)
+// Opens the archive for reading entries.
+ReadResult OpenForReading(std::string_view archiveName, ArchiveHandle& archive)
 {
     const fs::path path = FilePath(archiveName);
     std::error_code status;
@@ -167,31 +194,40 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, S
         return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " is not a file");
 
     int openError = 0;
-    ArchiveHandle archive(zip_open(path.c_str(), ZIP_RDONLY, &openError));
+    archive.reset(zip_open(path.c_str(), ZIP_RDONLY, &openError));
     if (!archive)
         return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) +
                                             " is damaged or not a zip file (" + ZipErrorText(openError) +
                                             ")");
-    if (zip_get_num_entries(archive.get(), 0) <= 0)
+    if (zip_get_num_entries(archive.get(), 0) <= 0) {
+        archive.reset();
         return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " holds no entries");
+    }
+    return {};
+}
 
+// Extracts the entry of an open archive and decodes it. Nothing touches List unless the whole
+// entry was read and checked.
+ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
+                         std::string_view entryName, StringList& list)
+{
     const std::string where = "the entry " + Quoted(entryName) + " of the archive " + Quoted(archiveName);
-    const std::optional<zip_uint64_t> index = LocateEntry(archive.get(), entryName);
+    const std::optional<zip_uint64_t> index = LocateEntry(archive, entryName, names);
     if (!index)
         return Fail(ReadStage::Entry,
                     "the archive " + Quoted(archiveName) + " has no entry " + Quoted(entryName));
 
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive.get(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(archive.get()) + ")");
+    if (zip_stat_index(archive, *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(archive) + ")");
     if (stat.size > kMaxEntrySize)
         return Fail(ReadStage::Entry, where + " declares " + std::to_string(stat.size) +
                                           " bytes, more than an entry may hold; the archive is damaged");
 
-    EntryHandle entry(zip_fopen_index_encrypted(archive.get(), *index, 0, ArchivePassword().c_str()));
+    EntryHandle entry(zip_fopen_index_encrypted(archive, *index, 0, ArchivePassword().c_str()));
     if (!entry) {
-        const int code = zip_error_code_zip(zip_get_error(archive.get()));
+        const int code = zip_error_code_zip(zip_get_error(archive));
         if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD)
             return Fail(ReadStage::Entry, where + " cannot be decrypted: wrong password");
         if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP)
@@ -230,6 +266,15 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, S
                                           " lines, more than an entry may hold; the archive is damaged");
     list = SplitLines(text);
     return {};
+}
+
+// Opens the archive, extracts the entry and decodes it.
+ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, StringList& list)
+{
+    ArchiveHandle archive;
+    if (ReadResult opened = OpenForReading(archiveName, archive); opened.failedAt != ReadStage::Done)
+        return opened;
+    return ReadOpenEntry(archive.get(), nullptr, archiveName, entryName, list);
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& bytes)
@@ -479,6 +524,45 @@ bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, 
         return false;
     }
     ReadResult result = ReadEntry(ArchiveName, EntryName, List);
+    if (result.failedAt != ReadStage::Done) {
+        SetError(error, std::move(result.reason));
+        return false;
+    }
+    return true;
+}
+
+struct ArchiveReader::Open {
+    std::string name;
+    ArchiveHandle archive;
+    ReadResult opened;
+    std::optional<EntryNames> names;
+};
+
+ArchiveReader::ArchiveReader(std::string_view ArchiveName) : open_(std::make_unique<Open>())
+{
+    open_->name = std::string(ArchiveName);
+    open_->opened = OpenForReading(ArchiveName, open_->archive);
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
+bool ArchiveReader::Read(std::string_view EntryName, StringList& List, std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, kBusy);
+        return false;
+    }
+    if (open_->opened.failedAt != ReadStage::Done) {
+        SetError(error, open_->opened.reason);
+        return false;
+    }
+    // Made on the first name that is not stored as asked.
+    const zip_int64_t exact = zip_name_locate(open_->archive.get(), std::string(EntryName).c_str(), 0);
+    if (exact < 0 && !open_->names)
+        open_->names.emplace(open_->archive.get());
+    ReadResult result = ReadOpenEntry(open_->archive.get(), open_->names ? &*open_->names : nullptr,
+                                      open_->name, EntryName, List);
     if (result.failedAt != ReadStage::Done) {
         SetError(error, std::move(result.reason));
         return false;

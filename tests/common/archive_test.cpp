@@ -67,10 +67,15 @@ TEST(Archive, ReadsAnArchiveMadeByInfoZipWithAnyEntryNameSpelling)
         {"MAIN", kMainEntry},
         {"a0\\O3\\oc.ACT", {"[main]", "Alts=0", "Elses=0"}},
     };
+    // Each entry alone, and all of them through one archive opened once.
+    ArchiveReader reader((dir / "lvl.arc").string());
     for (const Case& c : cases) {
         StringList list = {"old"};
         EXPECT_TRUE(LoadFromArchive((dir / "lvl.arc").string(), c.entry, list)) << c.entry;
         EXPECT_EQ(list, c.expected) << c.entry;
+        StringList read = {"old"};
+        EXPECT_TRUE(reader.Read(c.entry, read)) << c.entry;
+        EXPECT_EQ(read, c.expected) << c.entry;
     }
 }
 
@@ -87,10 +92,14 @@ TEST(Archive, CloserNameSpellingsWinOverLooserOnes)
         {"SUB\\MAIN", "SUB/MAIN"}, // other separator beats ignoring case
         {"Sub\\Main", "sub/main"}, // ignoring case: the first in the archive
     };
+    ArchiveReader reader((dir / "a.zip").string());
     for (const auto& [entry, content] : cases) {
         StringList list;
         ASSERT_TRUE(LoadFromArchive((dir / "a.zip").string(), entry, list)) << entry;
         EXPECT_EQ(list, StringList{content}) << entry;
+        StringList read;
+        ASSERT_TRUE(reader.Read(entry, read)) << entry;
+        EXPECT_EQ(read, StringList{content}) << entry;
     }
 }
 
@@ -250,6 +259,14 @@ TEST(Archive, UnreadableArchivesAndEntriesLeaveTheListUnchanged)
         EXPECT_NE(reason.find(c.archiveMessage ? archive : c.entry), std::string::npos) << reason;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         EXPECT_EQ(reason.find(DefaultArchivePassword()), std::string::npos) << reason;
+        // The archive opened once for many reads fails the same way, every time it is asked.
+        ArchiveReader reader(archive);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string readerReason;
+            EXPECT_FALSE(reader.Read(c.entry, list, &readerReason));
+            EXPECT_EQ(readerReason, reason);
+            EXPECT_EQ(list, before);
+        }
 
         std::vector<std::string> messages;
         LoadFromArchive(archive, c.entry, list,

@@ -478,6 +478,8 @@ void TCLevelManager::MouseUpJack(MouseButton Button, ShiftState Shift, int X, in
 
 void TCLevelManager::Save(StringList& SL)
 {
+    // Thousands of entities and variables each write their keys into this one list.
+    const ConfigWriteScope writing(SL);
     writeConfigInt(SL, "G-main", "Area", CurrentArea);
     writeConfigInt(SL, "G-main", "PX", RoundedInt(Player->X));
     writeConfigInt(SL, "G-main", "PY", RoundedInt(Player->Y));
