@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -206,10 +207,16 @@ ReadResult OpenForReading(std::string_view archiveName, ArchiveHandle& archive)
     return {};
 }
 
-// Extracts the entry of an open archive and decodes it. Nothing touches List unless the whole
-// entry was read and checked.
-ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
-                         std::string_view entryName, StringList& list)
+// Finds the entry of an open archive and opens it for reading: its handle, its declared size and
+// how messages name it.
+struct OpenedEntry {
+    EntryHandle handle;
+    zip_uint64_t size = 0;
+    std::string where;
+};
+
+ReadResult OpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
+                     std::string_view entryName, zip_uint64_t maxSize, OpenedEntry& opened)
 {
     const std::string where = "the entry " + Quoted(entryName) + " of the archive " + Quoted(archiveName);
     const std::optional<zip_uint64_t> index = LocateEntry(archive, entryName, names);
@@ -221,7 +228,7 @@ ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_vi
     zip_stat_init(&stat);
     if (zip_stat_index(archive, *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(archive) + ")");
-    if (stat.size > kMaxEntrySize)
+    if (stat.size > maxSize)
         return Fail(ReadStage::Entry, where + " declares " + std::to_string(stat.size) +
                                           " bytes, more than an entry may hold; the archive is damaged");
 
@@ -234,18 +241,37 @@ ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_vi
             return Fail(ReadStage::Entry, where + " uses an unsupported encryption or compression method");
         return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(code) + ")");
     }
+    opened = OpenedEntry{std::move(entry), stat.size, where};
+    return {};
+}
+
+// A read that failed part way: the data does not inflate or fails its checksum (a wrong password
+// that passed the one-byte check shows up here too, as garbage).
+ReadResult DamagedOnRead(const OpenedEntry& entry)
+{
+    return Fail(ReadStage::Entry, entry.where + " is damaged or the password is wrong (" +
+                                      zip_error_strerror(zip_file_get_error(entry.handle.get())) + ")");
+}
+
+// Extracts the entry of an open archive and decodes it. Nothing touches List unless the whole
+// entry was read and checked.
+ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
+                         std::string_view entryName, StringList& list)
+{
+    OpenedEntry opened;
+    if (ReadResult result = OpenEntry(archive, names, archiveName, entryName, kMaxEntrySize, opened);
+        result.failedAt != ReadStage::Done)
+        return result;
+    const std::string& where = opened.where;
+    EntryHandle& entry = opened.handle;
 
     // One byte of room beyond the declared size shows an entry that holds more than it declares.
-    std::string bytes(static_cast<size_t>(stat.size) + 1, '\0');
+    std::string bytes(static_cast<size_t>(opened.size) + 1, '\0');
     size_t filled = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(entry.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            // A wrong password that passes the one-byte check only shows up here, as garbage that
-            // does not inflate or fails the checksum.
-            return Fail(ReadStage::Entry, where + " is damaged or the password is wrong (" +
-                                              zip_error_strerror(zip_file_get_error(entry.get())) + ")");
-        }
+        if (got < 0)
+            return DamagedOnRead(opened);
         if (got == 0)
             break;
         filled += static_cast<size_t>(got);
@@ -253,7 +279,7 @@ ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_vi
             return Fail(ReadStage::Entry,
                         where + " holds more data than it declares; the archive is damaged");
     }
-    if (filled != stat.size)
+    if (filled != opened.size)
         return Fail(ReadStage::Entry, where + " holds less data than it declares; the archive is damaged");
     bytes.resize(filled);
 
@@ -565,6 +591,50 @@ bool ArchiveReader::Read(std::string_view EntryName, StringList& List, std::stri
                                       open_->name, EntryName, List);
     if (result.failedAt != ReadStage::Done) {
         SetError(error, std::move(result.reason));
+        return false;
+    }
+    return true;
+}
+
+bool StreamArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, const ArchiveSink& Sink,
+                        std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, kBusy);
+        return false;
+    }
+    ArchiveHandle archive;
+    OpenedEntry opened;
+    ReadResult result = OpenForReading(ArchiveName, archive);
+    if (result.failedAt == ReadStage::Done)
+        // Nothing is held in memory, so no size is too large to stream.
+        result = OpenEntry(archive.get(), nullptr, ArchiveName, EntryName,
+                           std::numeric_limits<zip_uint64_t>::max(), opened);
+    if (result.failedAt != ReadStage::Done) {
+        SetError(error, std::move(result.reason));
+        return false;
+    }
+    std::vector<char> piece(256u * 1024u);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(opened.handle.get(), piece.data(), piece.size());
+        if (got < 0) {
+            SetError(error, DamagedOnRead(opened).reason);
+            return false;
+        }
+        if (got == 0)
+            break;
+        total += static_cast<zip_uint64_t>(got);
+        if (total > opened.size) {
+            SetError(error, opened.where + " holds more data than it declares; the archive is damaged");
+            return false;
+        }
+        if (!Sink(std::string_view(piece.data(), static_cast<size_t>(got))))
+            return false;
+    }
+    if (total != opened.size) {
+        SetError(error, opened.where + " holds less data than it declares; the archive is damaged");
         return false;
     }
     return true;

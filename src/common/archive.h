@@ -33,6 +33,15 @@ bool LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
 bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
                       std::string* error);
 
+// Hands the bytes of one entry, as stored, to Sink piece by piece while they are extracted, so
+// that memory does not grow with the entry (author tools that print a large entry). The entry is
+// found as ReadArchiveEntry finds it. False with the reason when the archive or the entry cannot
+// be read, when damage shows part way (pieces before it have been handed on), or when Sink
+// returns false (the reason is then Sink's, left in error as Sink put it).
+using ArchiveSink = std::function<bool(std::string_view piece)>;
+bool StreamArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, const ArchiveSink& Sink,
+                        std::string* error = nullptr);
+
 // One archive opened once for many reads: a level's "lvl.arc" is read entry by entry while the
 // level loads, and opening it again for every entry would read its directory every time. Reads
 // answer as ReadArchiveEntry does (the same names found, the same reasons); an archive that

@@ -280,6 +280,45 @@ TEST(Archive, UnreadableArchivesAndEntriesLeaveTheListUnchanged)
     }
 }
 
+TEST(Archive, AStreamedEntryIsItsBytesAsStoredAndFailsAsAReadDoes)
+{
+    TempDir dir;
+    // Larger than one piece of the stream, with every byte value in it.
+    std::string bytes;
+    for (size_t i = 0; i < 700000; ++i)
+        bytes += static_cast<char>((i * 7919) % 251);
+    const std::string archive = (dir / "big.arc").string();
+    ASSERT_EQ(WriteArchiveEntries(archive, {ArchiveEntry{"A0\\big.rec", bytes}}, OtherEntries::Drop),
+              std::nullopt);
+
+    std::string streamed;
+    size_t pieces = 0;
+    EXPECT_TRUE(StreamArchiveEntry(archive, "a0/BIG.rec", [&](std::string_view piece) {
+        streamed.append(piece);
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(streamed, bytes);
+    EXPECT_GT(pieces, 1u);
+
+    // A sink that cannot take the bytes stops the stream.
+    size_t calls = 0;
+    EXPECT_FALSE(StreamArchiveEntry(archive, "A0\\big.rec", [&](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2u);
+
+    for (const char* name : {"missing", "garbage", "valid", "other-password", "corrupted-data"}) {
+        const std::string broken = MakeBroken(dir, name);
+        const std::string entry = std::string(name) == "valid" ? "q" : "main";
+        StringList list;
+        std::string readReason;
+        std::string streamReason;
+        EXPECT_FALSE(ReadArchiveEntry(broken, entry, list, &readReason));
+        EXPECT_FALSE(StreamArchiveEntry(
+            broken, entry, [](std::string_view) { return true; }, &streamReason));
+        EXPECT_EQ(streamReason, readReason) << name;
+    }
+}
+
 TEST(Archive, EditorVariantReportsNothingOnSuccess)
 {
     TempDir dir;
