@@ -6,7 +6,12 @@
 // Besides the mean, each run reports the 99th-percentile frame, by the wall clock and by this
 // thread's processor time, and the heap allocations per frame outside SDL (a counting operator
 // new; SDL allocates through malloc, which it does not see). Nothing here asserts a time.
+//
+// Loading and saving: the level manager made on an area of N such entities, from the folder and
+// from the same level packed as "lvl.arc", reported per object so that sizes compare; and the
+// level's state saved with many variables and with many entities.
 
+#include "common/archive.h"
 #include "common/files.h"
 #include "game/adventure/level_manager.h"
 #include "platform/input.h"
@@ -23,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,19 +107,24 @@ int EntityY(int i)
 }
 
 // A game folder holding the demo game's pictures, animation sets and fonts and a level
-// "lvl\bench" with one area of N entities; made once per N below the system's temporary folder.
-std::filesystem::path MakeGame(int count)
+// "lvl\bench" with one area of N entities and Variables level variables; made once per N below
+// the system's temporary folder. Packed, the level is also there as "lvl\packed\lvl.arc".
+std::filesystem::path MakeGame(int count, int variables = 1, bool packed = false)
 {
     const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("kelvane-level-bench-" + std::to_string(count));
+        std::filesystem::temp_directory_path() /
+        ("kelvane-level-bench-" + std::to_string(count) + "-" + std::to_string(variables));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     const std::filesystem::path data = KELVANE_DATA_DIR;
     for (const char* folder : {"gfx", "ani", "fnt"})
         std::filesystem::copy(data / folder, root / folder, std::filesystem::copy_options::recursive);
     const std::filesystem::path level = root / "lvl" / "bench";
-    Write(level / "lvl.rec",
-          CrLf({"[main]", "Areas=1", "DefaultArea=0", "DefaultSpawn=0", "", "[Values]", "touched=0"}));
+    std::string values =
+        CrLf({"[main]", "Areas=1", "DefaultArea=0", "DefaultSpawn=0", "", "[Values]", "touched=0"});
+    for (int i = 1; i < variables; ++i)
+        values += "counter" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    Write(level / "lvl.rec", values);
     std::filesystem::copy_file(data / "lvl" / "2" / "player.rec", level / "player.rec");
     const std::filesystem::path area = level / "A0";
     std::string text =
@@ -143,6 +154,16 @@ std::filesystem::path MakeGame(int count)
         Write(object / "OC.act", collide);
         Write(object / "OI.act", empty);
         Write(object / "OA.act", empty);
+    }
+    if (packed) {
+        const std::filesystem::path packedLevel = root / "lvl" / "packed";
+        std::filesystem::create_directories(packedLevel);
+        std::filesystem::copy_file(level / "player.rec", packedLevel / "player.rec");
+        std::filesystem::remove(level / "player.rec");
+        std::string error;
+        if (!kelvane::PackFolder((packedLevel / "lvl.arc").string(), level, &error))
+            throw std::runtime_error(error);
+        std::filesystem::copy_file(packedLevel / "player.rec", level / "player.rec");
     }
     return root;
 }
@@ -279,6 +300,78 @@ void RawSdlQuads(benchmark::State& state)
     SDL_DestroyTexture(texture);
 }
 BENCHMARK(RawSdlQuads)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The level manager made on the area of N entities: the level's files read and the area entered
+// (every entity made with its picture, animation set and scripts). Arguments: N, and 1 for the
+// packed level. Reports the processor time per object; N = 0 is what a level costs without any
+// (the player, the overlays, the fonts), to be taken off before comparing sizes.
+void LevelLoad(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const bool packed = state.range(1) != 0;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::filesystem::path root = MakeGame(count, 1, true);
+    kelvane::SetGameFolder(root);
+    kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
+    if (!surface.Initialize()) {
+        state.SkipWithError(surface.LastError().c_str());
+        return;
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = ThreadMilliseconds();
+        kelvane::TCLevelManager manager(surface, nullptr, nullptr, nullptr,
+                                        packed ? "lvl\\packed" : "lvl\\bench");
+        cpu += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(manager.SpriteList.get());
+    }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+    if (count > 0)
+        state.counters["cpu_us_per_object"] = cpu * 1000 / static_cast<double>(state.iterations()) / count;
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(LevelLoad)
+    ->ArgsProduct({{0, 100, 1000, 10000}, {0, 1}})
+    ->ArgNames({"objects", "packed"})
+    ->Unit(benchmark::kMillisecond);
+
+// The level's state saved as the save file's "lvl" entry: N entities (each with its queue) and
+// V level variables. Reports the processor time per saved entity or variable.
+void LevelSave(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const int variables = static_cast<int>(state.range(1));
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::filesystem::path root = MakeGame(count, variables);
+    kelvane::SetGameFolder(root);
+    kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
+    if (!surface.Initialize()) {
+        state.SkipWithError(surface.LastError().c_str());
+        return;
+    }
+    kelvane::TCLevelManager manager(surface, nullptr, nullptr, nullptr, "lvl\\bench");
+    double cpu = 0;
+    size_t lines = 0;
+    for (auto _ : state) {
+        kelvane::StringList saved;
+        const double start = ThreadMilliseconds();
+        manager.Save(saved);
+        cpu += ThreadMilliseconds() - start;
+        lines = saved.size();
+    }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+    state.counters["cpu_us_per_item"] =
+        cpu * 1000 / static_cast<double>(state.iterations()) / (count + variables);
+    state.counters["lines"] = static_cast<double>(lines);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(LevelSave)
+    ->Args({0, 2000})
+    ->Args({0, 20000})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->ArgNames({"objects", "variables"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace kelvane::check {
@@ -62,7 +63,8 @@ public:
     {
         if (FindGameFile(folder_ + "\\lvl.rec").state == FoundFile::State::Missing) {
             archive_ = folder_ + "\\lvl.arc";
-            archivePath_ = ResolveGamePath(archive_).string();
+            // Opened once: every file of the tree is an entry of it.
+            reader_ = std::make_unique<ArchiveReader>(ResolveGamePath(archive_).string());
         }
         CheckPlayer();
         CheckInventory();
@@ -84,7 +86,7 @@ private:
         if (archive_.empty())
             return ReadGameText(report_, folder_ + "\\" + name, reason);
         CheckedText text{DisplayPath(archive_ + "\\" + name), {}};
-        if (!ReadArchiveEntry(archivePath_, name, text.lines, &reason))
+        if (!reader_->Read(name, text.lines, &reason))
             return std::nullopt;
         return text;
     }
@@ -580,8 +582,8 @@ private:
     Report& report_;
     const GameFacts& facts_;
     std::string folder_;
-    std::string archive_;     // game path of "lvl.arc" in the archive form, else empty
-    std::string archivePath_; // its file
+    std::string archive_;                   // game path of "lvl.arc" in the archive form, else empty
+    std::unique_ptr<ArchiveReader> reader_; // the archive, opened
     CheckedText levelText_;
     LevelFileContent level_;
     std::vector<CheckedArea> areas_;

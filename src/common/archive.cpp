@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -118,17 +119,45 @@ std::string WithSlashes(std::string_view name)
     return converted;
 }
 
+// The names of an open archive's entries, for finding many entries without a walk through the
+// directory for each one: the first entry of each name with slashes, and of each such name
+// ignoring case.
+struct EntryNames {
+    std::unordered_map<std::string, zip_uint64_t> withSlashes;
+    std::unordered_map<std::string, zip_uint64_t> folded;
+
+    explicit EntryNames(zip_t* archive)
+    {
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        for (zip_int64_t index = 0; index < count; ++index) {
+            const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
+            if (!name)
+                continue;
+            const std::string candidate = WithSlashes(name);
+            folded.emplace(FoldCase(candidate), static_cast<zip_uint64_t>(index));
+            withSlashes.emplace(candidate, static_cast<zip_uint64_t>(index));
+        }
+    }
+};
+
 // Exact name first, then with either separator, then ignoring case: level archives are packed
 // by outside zip tools that store "A0/o3/OC.act" where the data asks for "A0\o3\OC.act".
-std::optional<zip_uint64_t> LocateEntry(zip_t* archive, std::string_view entryName)
+std::optional<zip_uint64_t> LocateEntry(zip_t* archive, std::string_view entryName, const EntryNames* names)
 {
     const std::string exact(entryName);
     const zip_int64_t found = zip_name_locate(archive, exact.c_str(), 0);
     if (found >= 0)
         return static_cast<zip_uint64_t>(found);
 
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
     const std::string wanted = WithSlashes(entryName);
+    if (names) {
+        if (const auto same = names->withSlashes.find(wanted); same != names->withSlashes.end())
+            return same->second;
+        if (const auto alike = names->folded.find(FoldCase(wanted)); alike != names->folded.end())
+            return alike->second;
+        return std::nullopt;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::optional<zip_uint64_t> ignoringCase;
     for (zip_int64_t index = 0; index < count; ++index) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
@@ -155,9 +184,8 @@ ReadResult Fail(ReadStage stage, std::string reason)
     return {stage, std::move(reason)};
 }
 
-// Opens the archive, extracts the entry and decodes it. Nothing touches List unless the whole
-// entry was read and checked.
-ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, StringList& list)
+// Opens the archive for reading entries.
+ReadResult OpenForReading(std::string_view archiveName, ArchiveHandle& archive)
 {
     const fs::path path = FilePath(archiveName);
     std::error_code status;
@@ -167,49 +195,83 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, S
         return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " is not a file");
 
     int openError = 0;
-    ArchiveHandle archive(zip_open(path.c_str(), ZIP_RDONLY, &openError));
+    archive.reset(zip_open(path.c_str(), ZIP_RDONLY, &openError));
     if (!archive)
         return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) +
                                             " is damaged or not a zip file (" + ZipErrorText(openError) +
                                             ")");
-    if (zip_get_num_entries(archive.get(), 0) <= 0)
+    if (zip_get_num_entries(archive.get(), 0) <= 0) {
+        archive.reset();
         return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " holds no entries");
+    }
+    return {};
+}
 
+// Finds the entry of an open archive and opens it for reading: its handle, its declared size and
+// how messages name it.
+struct OpenedEntry {
+    EntryHandle handle;
+    zip_uint64_t size = 0;
+    std::string where;
+};
+
+ReadResult OpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
+                     std::string_view entryName, zip_uint64_t maxSize, OpenedEntry& opened)
+{
     const std::string where = "the entry " + Quoted(entryName) + " of the archive " + Quoted(archiveName);
-    const std::optional<zip_uint64_t> index = LocateEntry(archive.get(), entryName);
+    const std::optional<zip_uint64_t> index = LocateEntry(archive, entryName, names);
     if (!index)
         return Fail(ReadStage::Entry,
                     "the archive " + Quoted(archiveName) + " has no entry " + Quoted(entryName));
 
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive.get(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(archive.get()) + ")");
-    if (stat.size > kMaxEntrySize)
+    if (zip_stat_index(archive, *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(archive) + ")");
+    if (stat.size > maxSize)
         return Fail(ReadStage::Entry, where + " declares " + std::to_string(stat.size) +
                                           " bytes, more than an entry may hold; the archive is damaged");
 
-    EntryHandle entry(zip_fopen_index_encrypted(archive.get(), *index, 0, ArchivePassword().c_str()));
+    EntryHandle entry(zip_fopen_index_encrypted(archive, *index, 0, ArchivePassword().c_str()));
     if (!entry) {
-        const int code = zip_error_code_zip(zip_get_error(archive.get()));
+        const int code = zip_error_code_zip(zip_get_error(archive));
         if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD)
             return Fail(ReadStage::Entry, where + " cannot be decrypted: wrong password");
         if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP)
             return Fail(ReadStage::Entry, where + " uses an unsupported encryption or compression method");
         return Fail(ReadStage::Entry, where + " is damaged (" + ZipErrorText(code) + ")");
     }
+    opened = OpenedEntry{std::move(entry), stat.size, where};
+    return {};
+}
+
+// A read that failed part way: the data does not inflate or fails its checksum (a wrong password
+// that passed the one-byte check shows up here too, as garbage).
+ReadResult DamagedOnRead(const OpenedEntry& entry)
+{
+    return Fail(ReadStage::Entry, entry.where + " is damaged or the password is wrong (" +
+                                      zip_error_strerror(zip_file_get_error(entry.handle.get())) + ")");
+}
+
+// Extracts the entry of an open archive and decodes it. Nothing touches List unless the whole
+// entry was read and checked.
+ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
+                         std::string_view entryName, StringList& list)
+{
+    OpenedEntry opened;
+    if (ReadResult result = OpenEntry(archive, names, archiveName, entryName, kMaxEntrySize, opened);
+        result.failedAt != ReadStage::Done)
+        return result;
+    const std::string& where = opened.where;
+    EntryHandle& entry = opened.handle;
 
     // One byte of room beyond the declared size shows an entry that holds more than it declares.
-    std::string bytes(static_cast<size_t>(stat.size) + 1, '\0');
+    std::string bytes(static_cast<size_t>(opened.size) + 1, '\0');
     size_t filled = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(entry.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            // A wrong password that passes the one-byte check only shows up here, as garbage that
-            // does not inflate or fails the checksum.
-            return Fail(ReadStage::Entry, where + " is damaged or the password is wrong (" +
-                                              zip_error_strerror(zip_file_get_error(entry.get())) + ")");
-        }
+        if (got < 0)
+            return DamagedOnRead(opened);
         if (got == 0)
             break;
         filled += static_cast<size_t>(got);
@@ -217,7 +279,7 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, S
             return Fail(ReadStage::Entry,
                         where + " holds more data than it declares; the archive is damaged");
     }
-    if (filled != stat.size)
+    if (filled != opened.size)
         return Fail(ReadStage::Entry, where + " holds less data than it declares; the archive is damaged");
     bytes.resize(filled);
 
@@ -230,6 +292,15 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, S
                                           " lines, more than an entry may hold; the archive is damaged");
     list = SplitLines(text);
     return {};
+}
+
+// Opens the archive, extracts the entry and decodes it.
+ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, StringList& list)
+{
+    ArchiveHandle archive;
+    if (ReadResult opened = OpenForReading(archiveName, archive); opened.failedAt != ReadStage::Done)
+        return opened;
+    return ReadOpenEntry(archive.get(), nullptr, archiveName, entryName, list);
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& bytes)
@@ -481,6 +552,89 @@ bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, 
     ReadResult result = ReadEntry(ArchiveName, EntryName, List);
     if (result.failedAt != ReadStage::Done) {
         SetError(error, std::move(result.reason));
+        return false;
+    }
+    return true;
+}
+
+struct ArchiveReader::Open {
+    std::string name;
+    ArchiveHandle archive;
+    ReadResult opened;
+    std::optional<EntryNames> names;
+};
+
+ArchiveReader::ArchiveReader(std::string_view ArchiveName) : open_(std::make_unique<Open>())
+{
+    open_->name = std::string(ArchiveName);
+    open_->opened = OpenForReading(ArchiveName, open_->archive);
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
+bool ArchiveReader::Read(std::string_view EntryName, StringList& List, std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, kBusy);
+        return false;
+    }
+    if (open_->opened.failedAt != ReadStage::Done) {
+        SetError(error, open_->opened.reason);
+        return false;
+    }
+    // Made on the first name that is not stored as asked.
+    const zip_int64_t exact = zip_name_locate(open_->archive.get(), std::string(EntryName).c_str(), 0);
+    if (exact < 0 && !open_->names)
+        open_->names.emplace(open_->archive.get());
+    ReadResult result = ReadOpenEntry(open_->archive.get(), open_->names ? &*open_->names : nullptr,
+                                      open_->name, EntryName, List);
+    if (result.failedAt != ReadStage::Done) {
+        SetError(error, std::move(result.reason));
+        return false;
+    }
+    return true;
+}
+
+bool StreamArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, const ArchiveSink& Sink,
+                        std::string* error)
+{
+    BusyGuard guard;
+    if (!guard.acquired()) {
+        SetError(error, kBusy);
+        return false;
+    }
+    ArchiveHandle archive;
+    OpenedEntry opened;
+    ReadResult result = OpenForReading(ArchiveName, archive);
+    if (result.failedAt == ReadStage::Done)
+        // Nothing is held in memory, so no size is too large to stream.
+        result = OpenEntry(archive.get(), nullptr, ArchiveName, EntryName,
+                           std::numeric_limits<zip_uint64_t>::max(), opened);
+    if (result.failedAt != ReadStage::Done) {
+        SetError(error, std::move(result.reason));
+        return false;
+    }
+    std::vector<char> piece(256u * 1024u);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(opened.handle.get(), piece.data(), piece.size());
+        if (got < 0) {
+            SetError(error, DamagedOnRead(opened).reason);
+            return false;
+        }
+        if (got == 0)
+            break;
+        total += static_cast<zip_uint64_t>(got);
+        if (total > opened.size) {
+            SetError(error, opened.where + " holds more data than it declares; the archive is damaged");
+            return false;
+        }
+        if (!Sink(std::string_view(piece.data(), static_cast<size_t>(got))))
+            return false;
+    }
+    if (total != opened.size) {
+        SetError(error, opened.where + " holds less data than it declares; the archive is damaged");
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,33 @@ bool LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
 // archive and the entry (missing archive, damaged archive, missing entry, wrong password, ...).
 bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
                       std::string* error);
+
+// Hands the bytes of one entry, as stored, to Sink piece by piece while they are extracted, so
+// that memory does not grow with the entry (author tools that print a large entry). The entry is
+// found as ReadArchiveEntry finds it. False with the reason when the archive or the entry cannot
+// be read, when damage shows part way (pieces before it have been handed on), or when Sink
+// returns false (the reason is then Sink's, left in error as Sink put it).
+using ArchiveSink = std::function<bool(std::string_view piece)>;
+bool StreamArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, const ArchiveSink& Sink,
+                        std::string* error = nullptr);
+
+// One archive opened once for many reads: a level's "lvl.arc" is read entry by entry while the
+// level loads, and opening it again for every entry would read its directory every time. Reads
+// answer as ReadArchiveEntry does (the same names found, the same reasons); an archive that
+// cannot be opened makes every read fail with the reason.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(std::string_view ArchiveName);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    bool Read(std::string_view EntryName, StringList& List, std::string* error = nullptr);
+
+private:
+    struct Open;
+    std::unique_ptr<Open> open_;
+};
 
 // The editor's variant: failures are reported with the two messages (missing or damaged
 // archive; entry that cannot be loaded) through report, and List stays unchanged.

@@ -6,7 +6,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace kelvane {
@@ -199,8 +202,18 @@ size_t getConfigLine(const StringList& INI, std::string_view MenuName, std::stri
     return *header + 1;
 }
 
-void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_view ValueName,
-                      std::string_view Value)
+namespace {
+
+std::string KeyLine(std::string_view key, std::string_view value)
+{
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append("=").append(value);
+    return line;
+}
+
+// The scans, for lists without a write index.
+void WriteByScanning(StringList& INI, std::string_view MenuName, std::string_view ValueName, std::string line)
 {
     std::optional<size_t> header = FindLastHeader(INI, MenuName);
     if (!header) {
@@ -210,10 +223,6 @@ void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_vi
         INI.emplace_back();
     }
     const Body body = BodyAfter(INI, *header);
-    std::string line;
-    line.reserve(ValueName.size() + 1 + Value.size());
-    line.append(ValueName).append("=").append(Value);
-
     if (const std::optional<size_t> existing = FindLastKeyLine(INI, body, ValueName)) {
         INI[*existing] = std::move(line);
         return;
@@ -221,6 +230,164 @@ void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_vi
     // In front of the body's last line, so the empty line that closes a section stays last.
     const size_t position = body.begin == body.end ? body.begin : body.end - 1;
     INI.insert(INI.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+}
+
+// Calls visit(prefix) for every key a line is ("a=b=c" is both "a" and "a=b").
+template <class Visit> void ForEachKeyOf(std::string_view line, Visit visit)
+{
+    for (size_t equals = line.find('='); equals != std::string_view::npos;
+         equals = line.find('=', equals + 1))
+        visit(line.substr(0, equals));
+}
+
+thread_local const ConfigWriteScope* innermostWriteScope = nullptr;
+
+} // namespace
+
+// The last header of every section name, and for the section last written its body's end and
+// the last line of every key in it: what the scans above find, kept up to date as lines are
+// written. A line that could head a section (it starts with "[") changes what the scans see in
+// ways not worth following: the index is dropped then and made again on the next write.
+class ConfigWriteScope::Index {
+public:
+    explicit Index(StringList& list) : list_(list) {}
+
+    bool Serves(const StringList& list) const { return &list == &list_; }
+
+    void Write(std::string_view section, std::string_view key, std::string line)
+    {
+        if (line.starts_with('[')) {
+            WriteByScanning(list_, section, key, std::move(line));
+            built_ = false;
+            return;
+        }
+        if (!built_)
+            Build();
+        if (!current_ || current_->name != section)
+            Select(section);
+        Current& current = *current_;
+        if (const auto existing = current.keys.find(key); existing != current.keys.end()) {
+            std::string& old = list_[existing->second];
+            const bool simple = old.find('=') == old.rfind('=') && line.find('=') == line.rfind('=');
+            old = std::move(line);
+            // A line of several keys leaves or brings keys other than this one.
+            if (!simple)
+                current_.reset();
+            return;
+        }
+        const size_t position = current.begin == current.end ? current.begin : current.end - 1;
+        // The body's last line moves one down; if it holds keys, their last line moves with it.
+        if (position < current.end) {
+            ForEachKeyOf(list_[position], [&](std::string_view name) {
+                if (const auto at = current.keys.find(name);
+                    at != current.keys.end() && at->second == position)
+                    at->second = position + 1;
+            });
+        }
+        list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(position), std::move(line));
+        ++current.end;
+        ForEachKeyOf(list_[position], [&](std::string_view name) {
+            const auto at = current.keys.find(name);
+            if (at == current.keys.end())
+                current.keys.emplace(std::string(name), position);
+            else if (at->second < position)
+                at->second = position;
+        });
+        // Sections further down moved one line down.
+        if (position <= lastHeader_) {
+            for (auto& [name, header] : headers_) {
+                if (header >= position)
+                    ++header;
+            }
+            ++lastHeader_;
+        }
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using Names = std::unordered_map<std::string, size_t, Hash, std::equal_to<>>;
+
+    struct Current {
+        std::string name;
+        size_t begin = 0; // the body, [begin, end)
+        size_t end = 0;
+        Names keys; // the last line of each key in the body
+    };
+
+    void AddHeader(size_t i)
+    {
+        const std::string_view line = list_[i];
+        if (line.empty() || line.front() != '[')
+            return;
+        for (size_t close = line.find(']', 1); close != std::string_view::npos;
+             close = line.find(']', close + 1))
+            headers_.insert_or_assign(std::string(line.substr(1, close - 1)), i);
+        lastHeader_ = i;
+    }
+
+    void Build()
+    {
+        headers_.clear();
+        lastHeader_ = 0;
+        current_.reset();
+        for (size_t i = 0; i < list_.size(); ++i)
+            AddHeader(i);
+        built_ = true;
+    }
+
+    void Select(std::string_view section)
+    {
+        auto header = headers_.find(section);
+        if (header == headers_.end()) {
+            list_.emplace_back();
+            list_.push_back("[" + std::string(section) + "]");
+            list_.emplace_back();
+            AddHeader(list_.size() - 2);
+            header = headers_.find(section);
+        }
+        current_.emplace();
+        Current& current = *current_;
+        current.name = std::string(section);
+        const Body body = BodyAfter(list_, header->second);
+        current.begin = body.begin;
+        current.end = body.end;
+        for (size_t i = body.begin; i < body.end; ++i)
+            ForEachKeyOf(list_[i],
+                         [&](std::string_view name) { current.keys.insert_or_assign(std::string(name), i); });
+    }
+
+    StringList& list_;
+    bool built_ = false;
+    Names headers_;
+    size_t lastHeader_ = 0;
+    std::optional<Current> current_;
+};
+
+ConfigWriteScope::ConfigWriteScope(StringList& List)
+    : index_(std::make_unique<Index>(List)), outer_(innermostWriteScope)
+{
+    innermostWriteScope = this;
+}
+
+ConfigWriteScope::~ConfigWriteScope()
+{
+    KELVANE_ASSERT(innermostWriteScope == this);
+    innermostWriteScope = outer_;
+}
+
+void writeConfigValue(StringList& INI, std::string_view MenuName, std::string_view ValueName,
+                      std::string_view Value)
+{
+    for (const ConfigWriteScope* scope = innermostWriteScope; scope; scope = scope->Outer()) {
+        if (scope->Indexed().Serves(INI)) {
+            scope->Indexed().Write(MenuName, ValueName, KeyLine(ValueName, Value));
+            return;
+        }
+    }
+    WriteByScanning(INI, MenuName, ValueName, KeyLine(ValueName, Value));
 }
 
 StringList getConfigSection(const StringList& INI, std::string_view MenuName)

@@ -71,6 +71,27 @@ private:
     const ConfigIndexScope* outer_;
 };
 
+// While it lives, writeConfigValue (and the typed writers) on List keeps an index of its headers
+// and of the keys of the section last written, instead of scanning the list for every key: for
+// writers of many keys (a saved level of thousands of entities or variables), whose cost would
+// otherwise grow with the square of the list. The lines written are the same. List is borrowed
+// and must change only through those writers while the scope lives; one scope per list.
+class ConfigWriteScope {
+public:
+    explicit ConfigWriteScope(StringList& List);
+    ~ConfigWriteScope();
+    ConfigWriteScope(const ConfigWriteScope&) = delete;
+    ConfigWriteScope& operator=(const ConfigWriteScope&) = delete;
+
+    class Index;
+    Index& Indexed() const { return *index_; }
+    const ConfigWriteScope* Outer() const { return outer_; }
+
+private:
+    std::unique_ptr<Index> index_;
+    const ConfigWriteScope* outer_;
+};
+
 // The text writeConfigFloat writes: an integer when within 0.00001 of its truncation, else the
 // shortest general form (up to 15 significant digits) with the regional separator.
 std::string FormatConfigFloat(double Value);

@@ -39,10 +39,10 @@ bool CodePointToWindows1252(char32_t codePoint, char& byte)
     return false;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+// Decodes the UTF-16 units of bytes into out and returns how many bytes it used. Unless last,
+// it stops before an odd byte at the end or a high surrogate whose partner may come next.
+size_t DecodeUtf16(std::string_view bytes, bool bigEndian, bool last, std::string& out)
 {
-    std::string out;
-    out.reserve(bytes.size());
     const auto unitAt = [&](size_t i) -> char32_t {
         const auto first = static_cast<unsigned char>(bytes[i]);
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
@@ -51,12 +51,16 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
     size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
         char32_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t low = unitAt(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                utf8::Append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 3 < bytes.size()) {
+                const char32_t low = unitAt(i + 2);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    utf8::Append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    i += 2;
+                    continue;
+                }
+            } else if (!last) {
+                return i;
             }
         }
         // A lone surrogate has no UTF-8 form; the replacement character marks the damage.
@@ -64,8 +68,18 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
             unit = 0xFFFD;
         utf8::Append(out, unit);
     }
-    if (i < bytes.size())
+    if (i < bytes.size() && last) {
         utf8::Append(out, 0xFFFD);
+        i = bytes.size();
+    }
+    return i;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    DecodeUtf16(bytes, bigEndian, true, out);
     return out;
 }
 
@@ -75,14 +89,18 @@ std::string Windows1252ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            out += c;
-        else if (byte < 0xA0)
-            utf8::Append(out, kHighControlRange[byte - 0x80]);
-        else
-            utf8::Append(out, byte);
+    // ASCII, the bulk of any text, is copied a run at a time.
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t run = i;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
+            ++run;
+        out.append(bytes.data() + i, run - i);
+        if (run == bytes.size())
+            break;
+        const auto byte = static_cast<unsigned char>(bytes[run]);
+        utf8::Append(out, byte < 0xA0 ? kHighControlRange[byte - 0x80] : char32_t{byte});
+        i = run + 1;
     }
     return out;
 }
@@ -112,6 +130,61 @@ std::string DecodeText(std::string_view bytes)
     if (bytes.starts_with("\xFE\xFF"))
         return Utf16ToUtf8(bytes.substr(2), true);
     return Windows1252ToUtf8(bytes);
+}
+
+std::string TextStreamDecoder::Feed(std::string_view bytes)
+{
+    return Decode(bytes, false);
+}
+
+std::string TextStreamDecoder::Finish()
+{
+    return Decode({}, true);
+}
+
+std::string TextStreamDecoder::Decode(std::string_view bytes, bool last)
+{
+    std::string buffer;
+    if (!pending_.empty()) {
+        buffer = std::move(pending_);
+        buffer.append(bytes);
+        pending_.clear();
+        bytes = buffer;
+    }
+    if (form_ == Form::Undecided) {
+        // Bytes that may still become a byte-order mark wait until the next piece tells.
+        const bool utf8Mark = bytes.size() < kUtf8Bom.size() && kUtf8Bom.starts_with(bytes);
+        const bool utf16Mark = bytes.size() == 1 && (bytes[0] == '\xFF' || bytes[0] == '\xFE');
+        if (!last && (utf8Mark || utf16Mark)) {
+            pending_.assign(bytes);
+            return {};
+        }
+        if (bytes.starts_with(kUtf8Bom)) {
+            form_ = Form::Utf8;
+            bytes.remove_prefix(kUtf8Bom.size());
+        } else if (bytes.starts_with("\xFF\xFE")) {
+            form_ = Form::Utf16LE;
+            bytes.remove_prefix(2);
+        } else if (bytes.starts_with("\xFE\xFF")) {
+            form_ = Form::Utf16BE;
+            bytes.remove_prefix(2);
+        } else {
+            form_ = Form::Windows1252;
+        }
+    }
+    switch (form_) {
+    case Form::Utf8:
+        return std::string(bytes);
+    case Form::Utf16LE:
+    case Form::Utf16BE: {
+        std::string out;
+        const size_t used = DecodeUtf16(bytes, form_ == Form::Utf16BE, last, out);
+        pending_.assign(bytes.substr(used));
+        return out;
+    }
+    default:
+        return Windows1252ToUtf8(bytes);
+    }
 }
 
 std::string EncodeText(std::string_view text)

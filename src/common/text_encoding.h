@@ -14,6 +14,22 @@ namespace kelvane {
 
 // Bytes as stored -> UTF-8 text.
 std::string DecodeText(std::string_view bytes);
+// DecodeText for bytes that come in pieces (an entry streamed from an archive), holding back
+// only the few bytes a piece may end in the middle of: Feed every piece, then Finish. The texts
+// they return, joined, are DecodeText of all the bytes joined.
+class TextStreamDecoder {
+public:
+    std::string Feed(std::string_view bytes);
+    std::string Finish();
+
+private:
+    std::string Decode(std::string_view bytes, bool last);
+
+    enum class Form { Undecided, Utf8, Utf16LE, Utf16BE, Windows1252 };
+    Form form_ = Form::Undecided;
+    std::string pending_; // bytes not decoded yet: a possible byte-order mark, half a UTF-16 unit or pair
+};
+
 // UTF-8 text -> bytes as stored (Windows-1252, or UTF-8 with BOM when needed).
 std::string EncodeText(std::string_view text);
 

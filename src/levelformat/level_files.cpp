@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -42,13 +43,20 @@ std::string Numbered(std::string_view prefix, int32_t index)
     return std::string(prefix) + std::to_string(index);
 }
 
-// Where the texts of the tree come from: files below the game folder, or entries of one archive.
+// Where the texts of the tree come from: files below the game folder, or entries of one archive,
+// opened once for the whole tree.
 class TreeSource {
 public:
     TreeSource() = default;
     explicit TreeSource(const LevelArchive& archive)
-        : archive_(&archive), archivePath_(ResolveGamePath(archive.Path).string())
+        : archive_(&archive), reader_(std::make_unique<ArchiveReader>(ResolveGamePath(archive.Path).string()))
     {
+    }
+
+    // The text of one entry, or why it cannot be read.
+    bool Read(const std::string& name, StringList& lines, std::string& reason) const
+    {
+        return reader_->Read(name, lines, &reason);
     }
 
     // The text of one file or entry; a missing one ends the program with the game's message.
@@ -56,7 +64,7 @@ public:
     {
         StringList lines;
         if (archive_) {
-            if (!LoadFromArchive(archivePath_, name, lines))
+            if (!reader_->Read(name, lines))
                 ShowFatalError(ArchiveEntriesMissing);
             return lines;
         }
@@ -77,7 +85,7 @@ public:
 
 private:
     const LevelArchive* archive_ = nullptr;
-    std::string archivePath_;
+    std::unique_ptr<ArchiveReader> reader_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -140,6 +148,22 @@ bool Flag(const StringList& list, std::string_view section, std::string_view key
 {
     return getConfigValue(list, section, key) == "true";
 }
+
+// The count-driven readers look a key up for every element they count, each a scan of the list
+// without an index: quadratic in a long list (a level with thousands of variables, a script with
+// thousands of actions). Short lists, the common case, are cheaper to scan than to index.
+class IndexedWhenLong {
+public:
+    explicit IndexedWhenLong(const StringList& list)
+    {
+        constexpr size_t kLongList = 64;
+        if (list.size() > kLongList)
+            scope_.emplace(list);
+    }
+
+private:
+    std::optional<ConfigIndexScope> scope_;
+};
 
 // Images and animation sets named by the level are opened later by the runtime, which no longer
 // knows which file named them; a name that would leave the game folder is refused here, where
@@ -238,7 +262,7 @@ TCLevelRecord LoadLevelRecord(const LevelArchive& Archive)
     std::string reason;
     // Without its level file an archive is no level at all; say why rather than failing later
     // on the first key of an empty list.
-    if (!ReadArchiveEntry(path.string(), fileName, list, &reason))
+    if (!source.Read(fileName, list, reason))
         throw LoadError(source.Describe(fileName), "", "", reason);
     return ReadLevel(source, list, source.Describe(fileName), "");
 }
@@ -278,6 +302,7 @@ TCActions LoadActions(const LevelArchive& Archive, std::string_view ScriptEntry)
 
 LevelFileContent ReadLevelFile(const StringList& List, std::string_view SourceName)
 {
+    const IndexedWhenLong indexed(List);
     LevelFileContent content;
     TCLevelRecord& level = content.Level;
     content.AreaCount = RequiredCount(List, "main", "Areas", SourceName);
@@ -293,6 +318,7 @@ LevelFileContent ReadLevelFile(const StringList& List, std::string_view SourceNa
 
 AreaFileContent ReadAreaFile(const StringList& List, std::string_view SourceName)
 {
+    const IndexedWhenLong indexed(List);
     AreaFileContent content;
     TCAreaRecord& area = content.Area;
     area.ID = getConfigValue(List, "main", "ID");
@@ -348,6 +374,7 @@ TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceNam
 
 TCActions ReadActions(const StringList& List, std::string_view SourceName)
 {
+    const IndexedWhenLong indexed(List);
     TCActions script;
     const int32_t alts = RequiredCount(List, "main", "Alts", SourceName);
     const int32_t elses = RequiredCount(List, "main", "Elses", SourceName);

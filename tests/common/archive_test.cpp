@@ -67,10 +67,15 @@ TEST(Archive, ReadsAnArchiveMadeByInfoZipWithAnyEntryNameSpelling)
         {"MAIN", kMainEntry},
         {"a0\\O3\\oc.ACT", {"[main]", "Alts=0", "Elses=0"}},
     };
+    // Each entry alone, and all of them through one archive opened once.
+    ArchiveReader reader((dir / "lvl.arc").string());
     for (const Case& c : cases) {
         StringList list = {"old"};
         EXPECT_TRUE(LoadFromArchive((dir / "lvl.arc").string(), c.entry, list)) << c.entry;
         EXPECT_EQ(list, c.expected) << c.entry;
+        StringList read = {"old"};
+        EXPECT_TRUE(reader.Read(c.entry, read)) << c.entry;
+        EXPECT_EQ(read, c.expected) << c.entry;
     }
 }
 
@@ -87,10 +92,14 @@ TEST(Archive, CloserNameSpellingsWinOverLooserOnes)
         {"SUB\\MAIN", "SUB/MAIN"}, // other separator beats ignoring case
         {"Sub\\Main", "sub/main"}, // ignoring case: the first in the archive
     };
+    ArchiveReader reader((dir / "a.zip").string());
     for (const auto& [entry, content] : cases) {
         StringList list;
         ASSERT_TRUE(LoadFromArchive((dir / "a.zip").string(), entry, list)) << entry;
         EXPECT_EQ(list, StringList{content}) << entry;
+        StringList read;
+        ASSERT_TRUE(reader.Read(entry, read)) << entry;
+        EXPECT_EQ(read, StringList{content}) << entry;
     }
 }
 
@@ -255,6 +264,14 @@ TEST(Archive, UnreadableArchivesAndEntriesLeaveTheListUnchanged)
                     (!c.otherReason.empty() && reason.find(c.otherReason) != std::string::npos))
             << reason;
         EXPECT_EQ(reason.find(DefaultArchivePassword()), std::string::npos) << reason;
+        // The archive opened once for many reads fails the same way, every time it is asked.
+        ArchiveReader reader(archive);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string readerReason;
+            EXPECT_FALSE(reader.Read(c.entry, list, &readerReason));
+            EXPECT_EQ(readerReason, reason);
+            EXPECT_EQ(list, before);
+        }
 
         std::vector<std::string> messages;
         LoadFromArchive(archive, c.entry, list,
@@ -265,6 +282,45 @@ TEST(Archive, UnreadableArchivesAndEntriesLeaveTheListUnchanged)
                 ? "Die Datei " + archive + " ist nicht vorhanden oder beschädigt."
                 : "Die Datei " + c.entry + " konnte nicht aus dem Archiv " + archive + " geladen werden.";
         EXPECT_EQ(messages, std::vector<std::string>{expected});
+    }
+}
+
+TEST(Archive, AStreamedEntryIsItsBytesAsStoredAndFailsAsAReadDoes)
+{
+    TempDir dir;
+    // Larger than one piece of the stream, with every byte value in it.
+    std::string bytes;
+    for (size_t i = 0; i < 700000; ++i)
+        bytes += static_cast<char>((i * 7919) % 251);
+    const std::string archive = (dir / "big.arc").string();
+    ASSERT_EQ(WriteArchiveEntries(archive, {ArchiveEntry{"A0\\big.rec", bytes}}, OtherEntries::Drop),
+              std::nullopt);
+
+    std::string streamed;
+    size_t pieces = 0;
+    EXPECT_TRUE(StreamArchiveEntry(archive, "a0/BIG.rec", [&](std::string_view piece) {
+        streamed.append(piece);
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(streamed, bytes);
+    EXPECT_GT(pieces, 1u);
+
+    // A sink that cannot take the bytes stops the stream.
+    size_t calls = 0;
+    EXPECT_FALSE(StreamArchiveEntry(archive, "A0\\big.rec", [&](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2u);
+
+    for (const char* name : {"missing", "garbage", "valid", "other-password", "corrupted-data"}) {
+        const std::string broken = MakeBroken(dir, name);
+        const std::string entry = std::string(name) == "valid" ? "q" : "main";
+        StringList list;
+        std::string readReason;
+        std::string streamReason;
+        EXPECT_FALSE(ReadArchiveEntry(broken, entry, list, &readReason));
+        EXPECT_FALSE(StreamArchiveEntry(
+            broken, entry, [](std::string_view) { return true; }, &streamReason));
+        EXPECT_EQ(streamReason, readReason) << name;
     }
 }
 

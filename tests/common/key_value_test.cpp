@@ -270,6 +270,47 @@ TEST(KeyValue, AnIndexedListAnswersAsTheScansDo)
     }
 }
 
+TEST(KeyValue, AWriteIndexWritesTheLinesTheScansWrite)
+{
+    // Start lists, each written to by the same sequence of keys, with and without the index.
+    StringList many = {"[first]", "a=1", "", "[G-Vars]"};
+    for (int i = 0; i < 30; ++i)
+        many.push_back("Name" + std::to_string(i) + "=v");
+    many.insert(many.end(), {"", "[last]", "z=0"});
+    const std::vector<StringList> lists = {
+        {},
+        many,
+        {"[a]b]", "x=1", "[a]", "x=2", "[b]"},
+        {"[a]", "k=1", "[x]=5", "k=2"},
+        {"[a]", "a=b=c"},
+        {"[a]", "k=1", "[b]", "j=1", "[a]", "k=2", ""},
+    };
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Write writes[] = {
+        {"a", "k", "3"},     {"a", "new", "1"},   {"G-Vars", "Name3", "w"}, {"G-Vars", "Name30", "x"},
+        {"first", "b", "2"}, {"a", "a", "q=r"},   {"a", "a=b", "s"},        {"a", "a", "plain"},
+        {"a]b", "y", "1"},   {"fresh", "k", "1"}, {"fresh", "k", "2"},      {"b", "j", "2"},
+        {"a", "[odd", "x]"}, {"a", "after", "1"}, {"x", "k", "9"},          {"last", "z", "1"},
+        {"", "", ""},        {"a", "k", "[v]"},   {"first", "c", "3"},      {"a", "k", "4"},
+    };
+    for (size_t l = 0; l < lists.size(); ++l) {
+        StringList scanned = lists[l];
+        for (const Write& w : writes)
+            writeConfigValue(scanned, w.section, w.key, w.value);
+        StringList indexed = lists[l];
+        {
+            const ConfigWriteScope writing(indexed);
+            for (const Write& w : writes)
+                writeConfigValue(indexed, w.section, w.key, w.value);
+        }
+        EXPECT_EQ(Joined(indexed), Joined(scanned)) << "list " << l;
+    }
+}
+
 TEST(KeyValue, WrittenFloatsReadBackWithEitherSeparator)
 {
     for (const char separator : {'.', ','}) {

@@ -67,6 +67,36 @@ TEST(TextEncoding, Utf16FilesDecodeByTheirBom)
               "\uFFFDA\uFFFD");
 }
 
+TEST(TextEncoding, BytesDecodedPieceByPieceGiveTheTextOfTheWhole)
+{
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        ""s,
+        "plain text\r\nGr\xF6\xDF"s,
+        "\xEF\xBB\xBFUTF-8 \xE2\x86\x92 text"s,
+        "\xEF\xBB"s, // a mark begun, never finished: Windows-1252
+        "\xEF"s,
+        "\xFF"s,
+        "\xFE\xFF\x00\x41\xD8\x3D\xDE\x00\x00\x42"s, // UTF-16 BE with a pair
+        "\xFF\xFE\x41\x00\x3D\xD8\x00\xDE\x42\x00"s, // UTF-16 LE with a pair
+        "\xFF\xFE\x3D\xD8\x41\x00\x00\xDE\x42"s,     // lone surrogates, an odd last byte
+        "\xFF\xFE\x3D\xD8"s,                         // a high surrogate at the very end
+        "\xFF\xFE"s,
+    };
+    for (const std::string& bytes : cases) {
+        const std::string whole = DecodeText(bytes);
+        for (size_t size : {1u, 2u, 3u, 5u, 64u}) {
+            TextStreamDecoder decoder;
+            std::string text;
+            for (size_t at = 0; at < bytes.size(); at += size)
+                text += decoder.Feed(std::string_view(bytes).substr(at, size));
+            text += decoder.Finish();
+            EXPECT_EQ(text, whole) << "pieces of " << size << " bytes of case "
+                                   << ::testing::PrintToString(bytes);
+        }
+    }
+}
+
 TEST(TextEncoding, LinesSplitAtEveryKindOfBreak)
 {
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (StringList{"a", "b", "c", "d"}));

@@ -7,7 +7,9 @@
 //   kelvane-arc pack ARCHIVE FOLDER   packs a folder tree (a level: lvl.rec, A0\a.rec, ...)
 
 #include "common/archive.h"
+#include "common/text_encoding.h"
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -47,14 +49,68 @@ int List(const std::string& archive)
     return 0;
 }
 
+// Prints decoded text with every line ending (CR LF, LF or a lone CR) as one LF and a final line
+// ending after the last line, as the game reads the entry into lines. A CR at the end of one
+// piece waits to see whether an LF follows in the next.
+class LinePrinter {
+public:
+    bool Print(std::string_view text)
+    {
+        out_.clear();
+        size_t at = 0;
+        if (afterCR_ && !text.empty() && text.front() == '\n')
+            at = 1;
+        while (at < text.size()) {
+            const size_t cr = text.find('\r', at);
+            const size_t end = cr == std::string_view::npos ? text.size() : cr;
+            out_.append(text.data() + at, end - at);
+            if (cr == std::string_view::npos)
+                break;
+            out_ += '\n';
+            at = cr + 1;
+            if (at < text.size() && text[at] == '\n')
+                ++at;
+        }
+        if (!text.empty()) {
+            afterCR_ = text.back() == '\r';
+            openLine_ = text.back() != '\r' && text.back() != '\n';
+        }
+        return Write(out_);
+    }
+    bool Finish() { return !openLine_ || Write("\n"); }
+
+private:
+    static bool Write(std::string_view bytes)
+    {
+        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    }
+
+    std::string out_;
+    bool afterCR_ = false;
+    bool openLine_ = false;
+};
+
+// Streams: the entry is decoded and printed piece by piece as it is extracted, so a large entry
+// costs no more memory than a small one.
 int Cat(const std::string& archive, const std::string& entry)
 {
-    kelvane::StringList lines;
+    kelvane::TextStreamDecoder decoder;
+    LinePrinter printer;
+    bool written = true;
     std::string error;
-    if (!kelvane::ReadArchiveEntry(archive, entry, lines, &error))
-        return Fail(error);
-    for (const std::string& line : lines)
-        std::cout << line << "\n";
+    const bool read = kelvane::StreamArchiveEntry(
+        archive, entry,
+        [&](std::string_view piece) {
+            written = printer.Print(decoder.Feed(piece));
+            if (!written)
+                error = "the output cannot be written";
+            return written;
+        },
+        &error);
+    if (read)
+        written = printer.Print(decoder.Finish()) && printer.Finish() && std::fflush(stdout) == 0;
+    if (!read || !written)
+        return Fail(read ? "the output cannot be written" : error);
     return 0;
 }
 

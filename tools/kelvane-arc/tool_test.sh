@@ -55,6 +55,19 @@ expected=$(printf '[main]\r\nLevel=3\r\nPlayerName=Dave\r\n' | od -An -c | tr -s
 (cd "$work/sav/tmp" && zip -q -P other-password "$work/other.zip" main) || fail "zip -P failed"
 printf 'PK\003\004 this is not an archive' >"$work/damaged.csf"
 
+# A large entry is streamed: what cat prints is the entry, its CR LF line ends as LF, whichever
+# piece of the stream a line or a CR LF pair falls into.
+mkdir -p "$work/big"
+awk 'BEGIN { for (i = 0; i < 120000; i++) printf "line %d of the large entry, with some text to fill it\r\n", i }' \
+    >"$work/big/big.rec"
+printf 'no final line end\r' >>"$work/big/big.rec"
+"$tool" add "$work/big.arc" "$work/big/big.rec" || fail "add of the large entry exited with $?"
+"$tool" cat "$work/big.arc" big.rec >"$work/big.out" || fail "cat of the large entry exited with $?"
+tr -d '\r' <"$work/big/big.rec" >"$work/big.expected"
+printf '\n' >>"$work/big.expected"
+cmp -s "$work/big.out" "$work/big.expected" || fail "cat of the large entry differs from the entry: $(cmp "$work/big.out" "$work/big.expected")"
+[ "$(wc -c <"$work/big.out")" -gt 5000000 ] || fail "the large entry is only $(wc -c <"$work/big.out") bytes"
+
 expect_error "missing archive" "does not exist" "$tool" list "$work/nothing.csf"
 expect_error "missing archive (cat)" "does not exist" "$tool" cat "$work/nothing.csf" main
 expect_error "missing entry" "no entry" "$tool" cat "$archive" q

@@ -11,6 +11,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -295,8 +296,10 @@ void TCInventorySystem::Click(int Target)
 void TCInventorySystem::Save(StringList& SL)
 {
     writeConfigValue(SL, "INV", "Count", std::to_string(FItems.size()));
-    for (size_t i = 0; i < FItems.size(); ++i)
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        writeConfigValue(SL, "INV", "ID" + std::to_string(i), FItems[i].ID);
         writeConfigValue(SL, "INV", "Has" + std::to_string(i), FUnlocked[i] ? "1" : "0");
+    }
 }
 
 void TCInventorySystem::Load(const StringList& SL)
@@ -305,9 +308,17 @@ void TCInventorySystem::Load(const StringList& SL)
     const std::optional<int32_t> count = ParseInt32(countText);
     if (!count)
         throw LoadError("save data", "INV", "Count", "\"" + countText + "\" is not a decimal number");
-    const int read = std::min(*count, static_cast<int32_t>(FItems.size()));
-    for (int i = 0; i < read; ++i)
-        FUnlocked[static_cast<size_t>(i)] = getConfigValue(SL, "INV", "Has" + std::to_string(i)) == "1";
+    // Saved items name their ID, so an "Inv.rec" reordered or grown since (an author's edit
+    // reloaded, a patched game) still gives each item its own flag; older saves go by position.
+    // Every item takes a line of the save, which bounds a damaged count.
+    const auto read = static_cast<int32_t>(std::min<int64_t>(*count, static_cast<int64_t>(SL.size())));
+    for (int32_t i = 0; i < read; ++i) {
+        const std::string id = getConfigValue(SL, "INV", "ID" + std::to_string(i));
+        const int item = id.empty() ? (i < static_cast<int32_t>(FItems.size()) ? i : -1) : FindItem(id);
+        if (item >= 0)
+            FUnlocked[static_cast<size_t>(item)] =
+                getConfigValue(SL, "INV", "Has" + std::to_string(i)) == "1";
+    }
 }
 
 } // namespace kelvane

@@ -98,10 +98,11 @@ public:
     // -----------------------------------------------------------------------------------------
     // [Saving]
 
-    // Writes section "INV": "Count" and "Has0", "Has1", ... ("1" held, "0" not).
+    // Writes section "INV": "Count", and "ID<i>" and "Has<i>" ("1" held, "0" not) per item.
     void Save(StringList& SL) override;
-    // Reads the flags of section "INV"; items beyond the saved count keep their flags. A
-    // section without a decimal "Count" throws LoadError and changes nothing.
+    // Reads the flags of section "INV", each to the item of its saved ID (saves without IDs: by
+    // position); items the save does not name keep their flags. A section without a decimal
+    // "Count" throws LoadError and changes nothing.
     void Load(const StringList& SL) override;
 
 private:

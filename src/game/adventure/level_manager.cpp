@@ -19,10 +19,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace kelvane {
 
@@ -559,6 +563,8 @@ void TCLevelManager::MouseUpJack(MouseButton Button, ShiftState Shift, int X, in
 
 void TCLevelManager::Save(StringList& SL)
 {
+    // Thousands of entities and variables each write their keys into this one list.
+    const ConfigWriteScope writing(SL);
     writeConfigInt(SL, "G-main", "Area", CurrentArea);
     writeConfigInt(SL, "G-main", "PX", RoundedInt(Player->X));
     writeConfigInt(SL, "G-main", "PY", RoundedInt(Player->Y));
@@ -583,6 +589,7 @@ void TCLevelManager::Save(StringList& SL)
         writeConfigInt(SL, section, "Y", RoundedInt(sprite->Y));
         writeConfigBool(SL, section, "V", sprite->Visible);
         if (auto* entity = dynamic_cast<TCUberSprite*>(sprite)) {
+            writeConfigValue(SL, section, "ID", entity->ID());
             writeConfigInt(SL, section, "AStart", entity->AnimStart());
             writeConfigInt(SL, section, "AStop", entity->AnimStop());
             writeConfigFloat(SL, section, "AFPS", entity->AnimSpeed);
@@ -600,14 +607,79 @@ void TCLevelManager::Save(StringList& SL)
         Puzzle->Save(SL);
 }
 
-void TCLevelManager::Load(const StringList& SL)
+TCLevelManager::ReloadPlan TCLevelManager::PlanReload(const TCLevelRecord& Reloaded) const
+{
+    ReloadPlan plan;
+    if (CurrentArea < 0 || CurrentArea >= static_cast<int>(Level.Areas.size()))
+        return plan;
+    const TCAreaRecord& before = Level.Areas[static_cast<size_t>(CurrentArea)];
+    for (size_t i = 0; i < Reloaded.Areas.size(); ++i) {
+        if (Reloaded.Areas[i].ID == before.ID) {
+            plan.Area = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    if (plan.Area == -1)
+        return plan;
+    // The k-th object of an ID before is the k-th of that ID now.
+    std::map<std::string, std::vector<const TCObjectRecord*>> previous;
+    for (const TCObjectRecord& object : before.Objects)
+        previous[FoldCase(object.ID)].push_back(&object);
+    std::map<std::string, size_t> seen;
+    for (const TCObjectRecord& object : Reloaded.Areas[static_cast<size_t>(plan.Area)].Objects) {
+        const std::string id = FoldCase(object.ID);
+        const auto found = previous.find(id);
+        const size_t k = seen[id]++;
+        if (found == previous.end() || k >= found->second.size())
+            continue; // new: the save knows nothing of it
+        TCObjectRecord old = *found->second[k];
+        const bool sameScripts = old.OnInteract == object.OnInteract && old.OnActivate == object.OnActivate &&
+                                 old.OnCollision == object.OnCollision &&
+                                 old.IdleActions == object.IdleActions && old.IdleLoop == object.IdleLoop;
+        old.OnInteract = object.OnInteract;
+        old.OnActivate = object.OnActivate;
+        old.OnCollision = object.OnCollision;
+        old.IdleActions = object.IdleActions;
+        old.IdleLoop = object.IdleLoop;
+        if (!(old == object))
+            plan.FreshEntities.insert(id);
+        else if (!sameScripts)
+            plan.FreshQueues.insert(id);
+    }
+    // A queue driving another entity and that entity's queue wait on each other; if one of
+    // them starts again, the other's saved wait would never end.
+    std::vector<std::pair<std::string, std::string>> bonds;
+    for (int n = 0; n < SpriteList->Count(); ++n) {
+        const auto* entity = dynamic_cast<const TCUberSprite*>(SpriteList->Sprite(n));
+        if (!entity || !entity->QMgr)
+            continue;
+        for (const TCQueueManager* asker : entity->QMgr->FRequests)
+            bonds.emplace_back(FoldCase(entity->ID()), FoldCase(asker->Parent().ID()));
+    }
+    const auto restarts = [&](const std::string& id) {
+        return plan.FreshEntities.contains(id) || plan.FreshQueues.contains(id);
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [held, asker] : bonds) {
+            if (restarts(held) != restarts(asker)) {
+                plan.FreshQueues.insert(restarts(held) ? asker : held);
+                grew = true;
+            }
+        }
+    }
+    return plan;
+}
+
+void TCLevelManager::Load(const StringList& SL, const ReloadPlan* Reload)
 {
     // The level, its entities and their queues read thousands of keys from this one list.
     const ConfigIndexScope indexed(SL);
     // Everything required is read before anything changes, so a damaged save leaves the level
     // as it was.
     const int32_t vars = RequiredConfigInt(SL, "G-main", "Vars", kSaveSource);
-    const int32_t area = RequiredConfigInt(SL, "G-main", "Area", kSaveSource);
+    const int32_t savedArea = RequiredConfigInt(SL, "G-main", "Area", kSaveSource);
+    const int32_t area = Reload && Reload->Area != -1 ? Reload->Area : savedArea;
     const int32_t px = RequiredConfigInt(SL, "G-main", "PX", kSaveSource);
     const int32_t py = RequiredConfigInt(SL, "G-main", "PY", kSaveSource);
     const int32_t objects = RequiredConfigInt(SL, "G-main", "Objects", kSaveSource);
@@ -659,14 +731,53 @@ void TCLevelManager::Load(const StringList& SL)
         Player->SetCanMove(getConfigBool(SL, "G-main", "PCanMove"));
     FWaitingToFinish = FWaitingToFinish || getConfigBool(SL, "G-main", "Finish");
 
-    const int m = savedAreaEntered ? std::min(objects, SpriteList->Count()) : 0;
-    for (int n = 0; n < m; ++n) {
+    // Which saved section each entity takes: the k-th saved section of an ID goes to the k-th
+    // entity of that ID, so entities the author added, removed or reordered since still find
+    // their own. Sections without an ID (older saves, entities without one) go by position.
+    std::vector<int> savedSection(static_cast<size_t>(SpriteList->Count()), -1);
+    if (savedAreaEntered) {
+        std::map<std::string, std::vector<int>> byID;
+        for (int n = 0; n < SpriteList->Count(); ++n) {
+            if (const auto* entity = dynamic_cast<const TCUberSprite*>(SpriteList->Sprite(n)))
+                byID[FoldCase(entity->ID())].push_back(n);
+        }
+        std::map<std::string, size_t> taken;
+        // Each saved entity takes at least one line of the save, which bounds a damaged count.
+        const int32_t sections =
+            std::min(objects, static_cast<int32_t>(std::min<size_t>(SL.size(), INT32_MAX)));
+        for (int32_t n = 0; n < sections; ++n) {
+            const std::string section = "G-O" + std::to_string(n);
+            const std::string id = getConfigValue(SL, section, "ID");
+            int target = n;
+            if (!id.empty()) {
+                const std::string folded = FoldCase(id);
+                const auto found = byID.find(folded);
+                const size_t k = taken[folded]++;
+                target = found != byID.end() && k < found->second.size() ? found->second[k] : -1;
+            }
+            if (target >= 0 && target < SpriteList->Count() &&
+                savedSection[static_cast<size_t>(target)] == -1)
+                savedSection[static_cast<size_t>(target)] = n;
+        }
+    }
+    std::vector<bool> queueRestored(savedSection.size(), false);
+    bool restartedScripts = false;
+    for (int n = 0; n < SpriteList->Count(); ++n) {
+        const int saved = savedSection[static_cast<size_t>(n)];
+        if (saved == -1)
+            continue;
         kelvane::Sprite* sprite = SpriteList->Sprite(n);
-        const std::string section = "G-O" + std::to_string(n);
+        auto* entity = dynamic_cast<TCUberSprite*>(sprite);
+        const std::string id = entity ? FoldCase(entity->ID()) : std::string();
+        if (Reload && Reload->FreshEntities.contains(id)) {
+            restartedScripts = true;
+            continue;
+        }
+        const std::string section = "G-O" + std::to_string(saved);
         sprite->X = getConfigInt(SL, section, "X");
         sprite->Y = getConfigInt(SL, section, "Y");
         sprite->Visible = getConfigValue(SL, section, "V") == "1";
-        if (auto* entity = dynamic_cast<TCUberSprite*>(sprite)) {
+        if (entity) {
             entity->SetAnimStart(getConfigInt(SL, section, "AStart"));
             entity->SetAnimStop(getConfigInt(SL, section, "AStop"));
             entity->AnimSpeed = getConfigFloat(SL, section, "AFPS");
@@ -679,10 +790,20 @@ void TCLevelManager::Load(const StringList& SL)
             const std::string active = getConfigValue(SL, section, "AActive");
             entity->AnimActive = active.empty() ? entity->AnimStart() != entity->AnimStop() : active == "1";
             entity->canDo = getConfigBool(SL, section, "canDo");
-            if (entity->QMgr)
-                entity->QMgr->Load(SL, "G-OQ" + std::to_string(n), TCQueueManager::ResumeAfterLoad::Later);
+            if (Reload && Reload->FreshQueues.contains(id)) {
+                restartedScripts = true;
+                continue;
+            }
+            if (entity->QMgr) {
+                entity->QMgr->Load(SL, "G-OQ" + std::to_string(saved),
+                                   TCQueueManager::ResumeAfterLoad::Later);
+                queueRestored[static_cast<size_t>(n)] = true;
+            }
         }
     }
+    // The script that held the player may be one that starts again, and nothing would let go.
+    if (restartedScripts)
+        Player->SetCanMove(true);
     if (Inventory)
         Inventory->Load(SL);
     // Every queue is restored before any goes on: a queue that resumes may grant another one
@@ -693,7 +814,7 @@ void TCLevelManager::Load(const StringList& SL)
         auto* entity = dynamic_cast<TCUberSprite*>(SpriteList->Sprite(n));
         if (!entity || entity->IsDead() || !entity->QMgr)
             continue;
-        if (n < m)
+        if (static_cast<size_t>(n) < queueRestored.size() && queueRestored[static_cast<size_t>(n)])
             entity->QMgr->Resume();
         else
             entity->QMgr->StartIfWaiting();

@@ -126,12 +126,32 @@ public:
     // -----------------------------------------------------------------------------------------
     // [save and load]
 
-    // Sections "G-main", "G-Vars", "G-O<n>", the queues' "G-OQ<n>…", then the overlays'.
+    // Sections "G-main", "G-Vars", "G-O<n>" (with the entity's "ID"), the queues' "G-OQ<n>…",
+    // then the overlays'.
     void Save(StringList& SL);
+
+    // What a development-mode reload keeps of the level as it ran before: the level made again
+    // from the edited files takes over the state of the old one, except where the author changed
+    // what that state was made from. Entity IDs are folded (FoldCase).
+    struct ReloadPlan {
+        // The area to stay in, by its index in the reloaded level (-1: the saved index).
+        int32_t Area = -1;
+        // Entities whose placement or look the author changed: made as the new record says.
+        std::set<std::string> FreshEntities;
+        // Entities whose scripts changed, and every entity whose queue had a permission bond
+        // with one of them: they keep their place but start the new scripts from the top.
+        std::set<std::string> FreshQueues;
+    };
+    // Compares this level's current area with that area (by ID) in Reloaded, the same level read
+    // again from its files.
+    ReloadPlan PlanReload(const TCLevelRecord& Reloaded) const;
+
     // Restores what Save wrote. A missing or malformed "G-main" number throws LoadError. The
     // entities of a newly entered area get their saved state before any of their scripts runs;
-    // then the restored scripts go on from where they were saved.
-    void Load(const StringList& SL);
+    // then the restored scripts go on from where they were saved. A saved entity finds its state
+    // by ID (saves without IDs: by position). With Reload, state is kept as the plan says, and a
+    // player held by a script that starts again is let go.
+    void Load(const StringList& SL, const ReloadPlan* Reload = nullptr);
     // Enters the default area if no area has been entered yet (see AreaEntry::Later).
     void Start();
     // True while Load creates entities: their queues wait to be restored before they run.

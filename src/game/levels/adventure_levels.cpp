@@ -182,6 +182,19 @@ void TCAdventureLevel::Load(const StringList& Save)
         LevelMgr->Start();
 }
 
+void TCAdventureLevel::TakeOver(TLevel& Previous)
+{
+    auto* previous = dynamic_cast<TCAdventureLevel*>(&Previous);
+    if (!previous) {
+        TLevel::TakeOver(Previous);
+        return;
+    }
+    const TCLevelManager::ReloadPlan plan = previous->LevelMgr->PlanReload(LevelMgr->Level);
+    StringList state;
+    previous->LevelMgr->Save(state);
+    LevelMgr->Load(state, &plan);
+}
+
 TLV2::TLV2(LevelContext Context) : TCAdventureLevel(std::move(Context), "lvl\\2")
 {
 }

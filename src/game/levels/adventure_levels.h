@@ -24,6 +24,9 @@ class TCAdventureLevel : public TLevel {
 public:
     StringList Save() override;
     void Load(const StringList& Save) override;
+    // Keeps the player's place, the variables, the items and what the entities were doing,
+    // except what the edited files changed (TCLevelManager::PlanReload).
+    void TakeOver(TLevel& Previous) override;
 
     std::unique_ptr<TCLevelManager> LevelMgr;
 

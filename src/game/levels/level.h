@@ -71,6 +71,10 @@ public:
     // Restores what Save produced; an empty list means nothing was saved. A level made with
     // LevelContext::resuming starts here.
     virtual void Load(const StringList& Save) = 0;
+    // Development mode's reload: this level was just made again from the files on disk (as for
+    // a resumed game, LevelContext::resuming) and takes over from Previous, the same level as
+    // it ran until now. May throw like Load; Previous is then left as it was.
+    virtual void TakeOver(TLevel& Previous) { Load(Previous.Save()); }
 
     TKeyEvent KeyDown;
     TKeyEvent KeyUp;

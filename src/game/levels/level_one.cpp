@@ -111,6 +111,11 @@ void TLV1::Load(const StringList& Save)
     FStarted = true;
 }
 
+void TLV1::TakeOver(TLevel& /*Previous*/)
+{
+    Load(StringList{});
+}
+
 bool TLV1::AcceptsKeys() const
 {
     return !FContext.inputAllowed || FContext.inputAllowed();

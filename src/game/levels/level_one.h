@@ -34,6 +34,8 @@ public:
     // The interpreter's sections "TA-main", "TA-IL", "TA-A" + i and "TA-Vars".
     StringList Save() override;
     void Load(const StringList& Save) override;
+    // The adventure file read again starts from its welcome text.
+    void TakeOver(TLevel& Previous) override;
 
     LevelContext FContext;
     // The game's surface (borrowed).

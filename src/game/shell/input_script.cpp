@@ -5,8 +5,10 @@
 #include "common/utf8.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace kelvane {
 
@@ -27,6 +29,7 @@ constexpr CommandName kCommands[] = {
     {"stick", ScriptCommand::Kind::Stick},     {"shot", ScriptCommand::Kind::Shot},
     {"record", ScriptCommand::Kind::Record},   {"sound", ScriptCommand::Kind::Sound},
     {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
+    {"copy", ScriptCommand::Kind::Copy},
 };
 
 std::vector<std::string> Words(std::string_view text)
@@ -202,6 +205,11 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
     case Kind::Sound:
         parser.ExpectArguments(words, 1, 1);
         command.text = words[1];
+        break;
+    case Kind::Copy:
+        parser.ExpectArguments(words, 2, 2);
+        command.text = words[1];
+        command.target = words[2];
         break;
     case Kind::Close:
     case Kind::Record:
@@ -428,6 +436,15 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
             if (!target.WriteSound(command.text, error))
                 fail(command, error);
             break;
+        case Kind::Copy: {
+            std::error_code failure;
+            std::filesystem::copy_file(command.text, command.target,
+                                       std::filesystem::copy_options::overwrite_existing, failure);
+            if (failure)
+                fail(command, "\"" + command.text + "\" cannot be copied to \"" + command.target +
+                                  "\": " + failure.message());
+            break;
+        }
         case Kind::Close:
             target.Close();
             return;

@@ -20,6 +20,8 @@
 //   state FILE               the game's state as it would be saved now, as text
 //   record                   keep the sound mixed from now on (game time, one frame's worth a frame)
 //   sound FILE               what was mixed since "record", as a stereo 16-bit WAV file
+//   copy FROM TO             copies file FROM over file TO, as an author's edit between two
+//                            steps would (with F5 in development mode: the reload picks it up)
 //   close                    close the window as a player would (the save is written)
 //
 // A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
@@ -53,6 +55,7 @@ struct ScriptCommand {
         State,
         Record,
         Sound,
+        Copy,
         Close
     };
 
@@ -71,7 +74,8 @@ struct ScriptCommand {
     bool padUp = true;
     double stickX = 0; // stick
     double stickY = 0;
-    std::string text; // type: the characters; shot, state, sound: the file
+    std::string text;   // type: the characters; shot, state, sound: the file; copy: FROM
+    std::string target; // copy: TO
 };
 
 // A script that cannot be run: the message names the file and the line.

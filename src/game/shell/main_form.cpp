@@ -572,6 +572,9 @@ void TForm1::FormKeyDown(int key, ShiftState shift)
     const bool bound = classic == key::Escape || classic == key::Letter('Q');
     if (classic == key::Escape && !QuizVisible())
         isRunning = !isRunning;
+    // Development mode: F5 reads the current level again from disk (once this event is done).
+    if (key == key::Function(5) && SaveMgr)
+        SaveMgr->RequestReload();
     if (Quiz)
         Quiz->KeyDownJack(bound ? classic : key, shift);
 }

@@ -8,8 +8,10 @@
 #include "common/strings.h"
 #include "common/text_encoding.h"
 #include "game/overlays/achievement_system.h"
+#include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_overlay.h"
 #include "game/shell/main_form.h"
+#include "platform/font.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -210,8 +212,69 @@ void TSaveManager::EndLevel()
     endRequested_ = true;
 }
 
+void TSaveManager::RequestReload()
+{
+    if (DevMode)
+        reloadRequested_ = true;
+}
+
+bool TSaveManager::Reload()
+{
+    if (!level_)
+        return false;
+    // Whatever the data does wrong while it is read again is the author's to fix and see, not
+    // a reason to end the game they are playing: fatal faults become exceptions here.
+    FatalErrorHandler previousHandler =
+        SetFatalErrorHandler([](const std::string& text) { throw FatalError(text); });
+    struct RestoreHandler {
+        FatalErrorHandler& handler;
+        ~RestoreHandler() { SetFatalErrorHandler(std::move(handler)); }
+    } restoreHandler{previousHandler};
+
+    std::unique_ptr<TLevel> fresh;
+    std::string failure;
+    try {
+        resuming_ = true;
+        struct ResumingScope {
+            bool& flag;
+            ~ResumingScope() { flag = false; }
+        } resuming{resuming_};
+        fresh = CreateLevelObject ? CreateLevelObject(FCurrentLevel) : nullptr;
+        resuming_ = false;
+        if (fresh)
+            fresh->TakeOver(*level_);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (!fresh || !failure.empty()) {
+        // Destroyed while faults are still exceptions: a half-made level goes quietly.
+        fresh.reset();
+        const std::string message =
+            "The level could not be reloaded; it goes on as it was:\r\n" +
+            (failure.empty() ? std::string("level ") + std::to_string(FCurrentLevel) + " has no level object"
+                             : failure);
+        std::fprintf(stderr, "%s\n", message.c_str());
+        if (form_.MsgSys) {
+            if (!reloadFont_)
+                reloadFont_ = std::make_unique<Font>(
+                    FontSettings{.family = "Calibri", .size = 11, .color = Rgba{255, 255, 255, 255}});
+            form_.MsgSys->DisplayMessage(message, *reloadFont_, 480, 64, mpTopCenter);
+        }
+        return false;
+    }
+    DestroyLevel();
+    level_ = std::move(fresh);
+    form_.SetupLevel(level_.get());
+    return true;
+}
+
 void TSaveManager::ProcessPending()
 {
+    if (reloadRequested_ && !endRequested_) {
+        reloadRequested_ = false;
+        Reload();
+    }
+    reloadRequested_ = false;
     if (!endRequested_)
         return;
     endRequested_ = false;

@@ -17,6 +17,7 @@
 
 namespace kelvane {
 
+class Font;
 class TForm1;
 
 // Makes the level object for a level number (1: text adventure, 2: "lvl\2", n: "lvl\n").
@@ -46,8 +47,16 @@ public:
     // The current level is finished: the next one starts once the caller has returned
     // (ProcessPending). The caller must do nothing more with its level.
     void EndLevel();
-    // Carries out a recorded EndLevel; the main form calls it after level code has run. After
-    // the last level the game is finished instead (FinishGame).
+    // Development mode: the current level is read again from disk once the caller has returned
+    // (ProcessPending); see Reload. Ignored outside development mode.
+    void RequestReload();
+    // Makes the current level again from its files and lets it take over the running one's
+    // state (TLevel::TakeOver). A file that fails to load (or any fatal fault of the data) is
+    // shown as a popup and written to stderr, and the game goes on with the level as it was.
+    // True when the reloaded level took over.
+    bool Reload();
+    // Carries out a recorded EndLevel or reload; the main form calls it after level code has run.
+    // After the last level the game is finished instead (FinishGame).
     void ProcessPending();
     // Unbinds and destroys the current level (a new game that changes the game around the
     // level first, then calls New).
@@ -95,6 +104,8 @@ private:
     IniFile ini_;
     std::unique_ptr<TLevel> level_;
     bool endRequested_ = false;
+    bool reloadRequested_ = false;
+    std::unique_ptr<Font> reloadFont_; // the reload's error popups
     bool resuming_ = false;
     bool finished_ = false;
     // What the finished game saved; what BuildEntries reports from then on.

@@ -343,6 +343,58 @@ TEST(LevelManagerTest, SaveAndLoadRestoreAreaPlayerVariablesEntitiesAndQueues)
     EXPECT_EQ(getConfigSection(again, "G-O1"), getConfigSection(saved, "G-O1"));
 }
 
+TEST(LevelManagerTest, SavedEntitiesFindTheirStateByIDAndAReloadKeepsOnlyWhatTheEditsLeftAlone)
+{
+    World world;
+    FixtureArea hall{.id = "hall", .spawns = {{"start", 100, 100, 'S'}}};
+    hall.objects = {Floor("floor", 0, 0, 400, 300), Box("a", 180, 100), Box("b", 250, 100)};
+    auto before = world.Load({hall});
+    EntityOf(*before, "a").X = 10;
+    EntityOf(*before, "b").X = 20;
+    EntityOf(*before, "b").Visible = false;
+    TCActions waiting;
+    waiting.ElseActions.push_back(TCAction{.AType = caWait, .ValueD = 5});
+    EntityOf(*before, "b").QMgr->Queue(waiting);
+    StringList saved;
+    before->Save(saved);
+    EXPECT_EQ(getConfigValue(saved, "G-O1", "ID"), "a");
+
+    // The author reordered the objects, moved "a", gave "b" a new idle script and added "c".
+    FixtureArea edited = hall;
+    edited.objects = {Floor("floor", 0, 0, 400, 300), Box("b", 250, 100), Box("a", 300, 100),
+                      Box("c", 50, 50)};
+    edited.objects[1].idle = SetScript("ran", "b");
+
+    // Resuming the save: every saved entity gets its own state back, whatever its place now.
+    world.fixture.WriteLevel("lvl\\9", {edited});
+    {
+        TCLevelManager resumed(*world.surface, nullptr, nullptr, nullptr, "lvl\\9",
+                               TCLevelManager::AreaEntry::Later);
+        resumed.Load(saved);
+        EXPECT_EQ(EntityOf(resumed, "a").X, 10);
+        EXPECT_EQ(EntityOf(resumed, "b").X, 20);
+        EXPECT_FALSE(EntityOf(resumed, "b").Visible);
+        EXPECT_EQ(EntityOf(resumed, "c").X, 50);
+        ASSERT_EQ(EntityOf(resumed, "b").QMgr->QSets.size(), 1u);
+        EXPECT_EQ(EntityOf(resumed, "b").QMgr->QSets[0], waiting);
+    }
+
+    // Reloading: "a" is made as its edited record says, "b" keeps its place and visibility but
+    // runs its new script instead of the saved one.
+    TCLevelManager reloaded(*world.surface, nullptr, nullptr, nullptr, "lvl\\9",
+                            TCLevelManager::AreaEntry::Later);
+    const TCLevelManager::ReloadPlan plan = before->PlanReload(reloaded.Level);
+    EXPECT_EQ(plan.Area, 0);
+    EXPECT_THAT(plan.FreshEntities, ElementsAre("a"));
+    EXPECT_THAT(plan.FreshQueues, ElementsAre("b"));
+    reloaded.Load(saved, &plan);
+    EXPECT_EQ(EntityOf(reloaded, "a").X, 300);
+    EXPECT_EQ(EntityOf(reloaded, "b").X, 20);
+    EXPECT_FALSE(EntityOf(reloaded, "b").Visible);
+    EXPECT_EQ(reloaded.GetVarValue("ran"), "b");
+    EXPECT_TRUE(EntityOf(reloaded, "b").QMgr->QSets.empty());
+}
+
 TEST(LevelManagerTest, SaveWithoutRequiredMainKeysIsALoadErrorAndChangesNothing)
 {
     World world;

@@ -25,9 +25,10 @@ TEST(InputScript, ParsesEveryCommand)
                                      "wheel -120\n"
                                      "shot out.png\n"
                                      "state out.txt\n"
+                                     "copy edited.act lvl/2/A0/o0/IA.act\n"
                                      "close\n",
                                      "test.script");
-    ASSERT_EQ(commands.size(), 14u);
+    ASSERT_EQ(commands.size(), 15u);
     EXPECT_EQ(commands[0].kind, Kind::Frames);
     EXPECT_EQ(commands[0].count, 3);
     EXPECT_EQ(commands[0].line, 2);
@@ -39,7 +40,10 @@ TEST(InputScript, ParsesEveryCommand)
     EXPECT_EQ(commands[9].button, MouseButton::Left);
     EXPECT_EQ(commands[10].wheelDelta, -120);
     EXPECT_EQ(commands[11].text, "out.png");
-    EXPECT_EQ(commands[13].kind, Kind::Close);
+    EXPECT_EQ(commands[13].kind, Kind::Copy);
+    EXPECT_EQ(commands[13].text, "edited.act");
+    EXPECT_EQ(commands[13].target, "lvl/2/A0/o0/IA.act");
+    EXPECT_EQ(commands[14].kind, Kind::Close);
 }
 
 TEST(InputScript, ErrorsNameTheLineAndTheProblem)
@@ -63,6 +67,7 @@ TEST(InputScript, ErrorsNameTheLineAndTheProblem)
         {"stick 1.5 0\n", "Script \"s\", line 1: \"1.5\" is not a stick position from -1 to 1"},
         {"stick 0 left\n", "Script \"s\", line 1: \"left\" is not a stick position from -1 to 1"},
         {"stick 1\n", "Script \"s\", line 1: \"stick\" takes 2 arguments, not 1"},
+        {"copy a.act\n", "Script \"s\", line 1: \"copy\" takes 2 arguments, not 1"},
     };
     for (const Case& c : cases) {
         try {
