@@ -42,11 +42,15 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
     OnFrameDraw = [this] { LevelMgr->Draw(); };
 
     FParent.ShowCursor(true);
+    const bool startElsewhere = !FContext.resuming && !FContext.startArea.empty();
     LevelMgr = std::make_unique<TCLevelManager>(
         FParent, FContext.achievements, FContext.popups, FContext.quiz, Folder,
-        FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now);
+        FContext.resuming || startElsewhere ? TCLevelManager::AreaEntry::Later
+                                            : TCLevelManager::AreaEntry::Now);
     LevelMgr->OnFinish = FContext.endLevel;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
+    if (startElsewhere)
+        LevelMgr->ChangeArea(FContext.startArea, FContext.startSpawn);
 }
 
 StringList TCAdventureLevel::Save()
