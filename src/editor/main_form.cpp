@@ -1342,6 +1342,8 @@ bool TForm1::OpenLevel(const std::string& folder)
     const QString key =
         QStringLiteral("levels/gameFolder/") +
         QString::fromUtf8(QByteArray(levelFolder.string().c_str()).toBase64(QByteArray::Base64UrlEncoding));
+    if (gameFolder.empty() && gameFolders_.contains(levelFolder.string()))
+        gameFolder = gameFolders_[levelFolder.string()];
     if (gameFolder.empty() && settings_)
         gameFolder = settings_->value(key).toString().toStdString();
     if (gameFolder.empty()) {
@@ -1350,6 +1352,7 @@ bool TForm1::OpenLevel(const std::string& folder)
         if (!chosen)
             return false;
         gameFolder = *chosen;
+        gameFolders_[levelFolder.string()] = *chosen;
         if (settings_)
             settings_->setValue(key, ToQt(gameFolder.string()));
     }

@@ -20,6 +20,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +292,8 @@ private:
     std::unique_ptr<UserPrompts> prompts_;
     std::unique_ptr<RecentFiles> recentFiles_;
     QSettings* settings_ = nullptr;
+    // Game folders asked for, by level folder, for this run (settings_ keeps them for the next).
+    std::map<std::string, std::string> gameFolders_;
     TextAdventureDocument savedDocument_;
     // While the history puts back a document, nothing records changes.
     bool restoring_ = false;

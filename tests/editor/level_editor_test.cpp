@@ -400,3 +400,95 @@ TEST_F(LevelEditorTest, AreaViewDrawsTheGamesPicturesAndTheScriptFormItsRows)
 
 } // namespace
 } // namespace kelvane::editor::testing
+
+namespace kelvane::editor::testing {
+namespace {
+
+TEST_F(LevelEditorTest, LevelOutsideAGameAsksForTheGameFolderOnceAndKeepsIt)
+{
+    TempDir elsewhere;
+    const fs::path levelFolder = elsewhere.path() / "my-level";
+    fs::copy(DataPath("lvl/2"), levelFolder, fs::copy_options::recursive);
+    prompts->folderAnswers.push_back(game.path().string());
+    ASSERT_TRUE(form->OpenLevel(levelFolder.string()));
+    EXPECT_EQ(prompts->folderQuestions.size(), 1u);
+    EXPECT_EQ(form->LevelTab->Document().GameFolder(), game.path());
+    // Opened again: no second question.
+    ASSERT_TRUE(form->OpenLevel(levelFolder.string()));
+    EXPECT_EQ(prompts->folderQuestions.size(), 1u);
+    // A level inside a game's "lvl" folder asks nothing.
+    Open(2);
+    EXPECT_EQ(prompts->folderQuestions.size(), 1u);
+}
+
+TEST_F(LevelEditorTest, ObjectsAreDraggedNudgedDuplicatedAndDeletedInTheAreaViewAndUndone)
+{
+    form->resize(1400, 900);
+    LevelEditor& level = Open(2);
+    level.Select({0, {}});
+    level.View->SetZoom(1);
+    QCoreApplication::processEvents();
+    // The player's sign post "o26" is maren; take the notice board o27 wherever it lies.
+    const int index = 27;
+    const TCObjectRecord before = level.Document().Content.level.Areas[0].Objects[index];
+    QGraphicsItem* item = level.View->ItemFor({AreaItem::Kind::Object, index});
+    ASSERT_NE(item, nullptr);
+    level.View->centerOn(item);
+    QCoreApplication::processEvents();
+    const QPoint at = level.View->mapFromScene(item->sceneBoundingRect().center());
+    QWidget* viewport = level.View->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(level.Selection().item, (AreaItem{AreaItem::Kind::Object, index}));
+    QTest::mouseMove(viewport, at + QPoint(20, 0));
+    QTest::mouseMove(viewport, at + QPoint(40, 10));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(40, 10));
+    const TCObjectRecord& dragged = level.Document().Content.level.Areas[0].Objects[index];
+    EXPECT_EQ(dragged.Pos.X, before.Pos.X + 40);
+    EXPECT_EQ(dragged.Pos.Y, before.Pos.Y + 10);
+
+    level.View->setFocus();
+    QTest::keyClick(level.View, Qt::Key_Left);
+    QTest::keyClick(level.View, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[index].Pos.X, before.Pos.X + 39);
+    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[index].Pos.Y, before.Pos.Y + 20);
+
+    const size_t count = level.Document().Content.level.Areas[0].Objects.size();
+    QTest::mouseClick(level.DuplicateBtn, Qt::LeftButton);
+    ASSERT_EQ(level.Document().Content.level.Areas[0].Objects.size(), count + 1);
+    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects.back().ID, before.ID + "_copy");
+    EXPECT_EQ(level.Selection().item, (AreaItem{AreaItem::Kind::Object, static_cast<int>(count)}));
+    QTest::mouseClick(level.DeleteBtn, Qt::LeftButton);
+    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects.size(), count);
+
+    // Five changes, five undos, and the level is as it was opened.
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[index], before);
+    EXPECT_FALSE(level.Document().Modified());
+    EXPECT_FALSE(form->isWindowModified());
+}
+
+TEST_F(LevelEditorTest, ScriptRowsMoveWithCtrlArrowsAndTheElseBranchTakesItsOwnActions)
+{
+    LevelEditor& level = Open(2);
+    level.Select({0, {AreaItem::Kind::Object, 26}});
+    ScriptForm& scripts = *level.Scripts;
+    const TCActions before = level.Document().Content.level.Areas[0].Objects[26].OnInteract;
+    level.SideTabs->setCurrentWidget(&scripts);
+    scripts.SelectRow({ScriptRow::Part::Action, 0, 1});
+    scripts.Tree->setFocus();
+    QTest::keyClick(scripts.Tree, Qt::Key_Up, Qt::ControlModifier);
+    const TCActions& moved = level.Document().Content.level.Areas[0].Objects[26].OnInteract;
+    EXPECT_EQ(moved.Alts[0].Actions[0], before.Alts[0].Actions[1]);
+    EXPECT_EQ(moved.Alts[0].Actions[1], before.Alts[0].Actions[0]);
+    EXPECT_EQ(scripts.SelectedRow(), (ScriptRow{ScriptRow::Part::Action, 0, 0}));
+
+    scripts.SelectRow({ScriptRow::Part::Else, -1, -1});
+    QTest::mouseClick(scripts.AddActionBtn, Qt::LeftButton);
+    const TCActions& withElse = level.Document().Content.level.Areas[0].Objects[26].OnInteract;
+    EXPECT_EQ(withElse.ElseActions.size(), before.ElseActions.size() + 1);
+    EXPECT_EQ(withElse.Alts, moved.Alts);
+}
+
+} // namespace
+} // namespace kelvane::editor::testing
