@@ -675,13 +675,14 @@ void LevelEditor::Select(const LevelSelection& selection)
 void LevelEditor::RecordChange(const QString& what, const std::function<void(LevelContent&)>& edit)
 {
     LevelContent before = document_.Content;
+    const LevelSelection selectionBefore = selection_;
     edit(document_.Content);
     if (document_.Content == before) {
         Refresh();
         return;
     }
     UndoStack->push(
-        new LevelChange(*this, what, std::move(before), selection_, document_.Content, selection_));
+        new LevelChange(*this, what, std::move(before), selectionBefore, document_.Content, selection_));
     Refresh();
     emit Changed();
 }
@@ -778,7 +779,7 @@ void LevelEditor::Refresh()
     LevelForm->Show(content);
     PlayerForm->Show(content);
     InventoryForm->Show(content);
-    Scripts->setEnabled(document_.ReadOnly() == false && area);
+    Scripts->setEnabled(area != nullptr);
     const int object = selection_.item.kind == AreaItem::Kind::Object ? selection_.item.index : -1;
     Scripts->Show(content, {selection_.area, object, scriptChoice_}, References());
 
