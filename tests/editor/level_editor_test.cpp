@@ -14,6 +14,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -332,6 +333,12 @@ TEST_F(LevelEditorTest, DevelopmentRunStartsInTheChosenAreaAtTheChosenSpawnPoint
 TEST_F(LevelEditorTest, CheckListsThisLevelsFindingsAndAFindingLeadsToItsObject)
 {
     LevelEditor& level = Open(2);
+    // The demo's level as it is checks clean.
+    level.RunCheck();
+    EXPECT_TRUE(level.Findings().empty());
+    ASSERT_EQ(level.CheckList->count(), 1);
+    EXPECT_EQ(level.CheckList->item(0)->text(), QStringLiteral("No problems found in this level."));
+
     level.Select({1, {AreaItem::Kind::Object, 0}});
     Type(level.ObjectForm->Field("Tex"), "no-such-picture.png");
     level.RunCheck();
