@@ -8,6 +8,7 @@
 #include "editor/error_edit_form.h"
 #include "editor/init_text_form.h"
 #include "editor/input_checks.h"
+#include "editor/level_editor.h"
 #include "editor/param_edit_form.h"
 #include "editor/play_pane.h"
 #include "editor/qt_text.h"
@@ -26,11 +27,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <utility>
 
 namespace kelvane::editor {
 
@@ -136,7 +140,8 @@ std::string WithKtaExtension(const std::string& name)
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidget* parent)
-    : QMainWindow(parent), prompts_(std::move(prompts)), recentFiles_(std::make_unique<RecentFiles>(settings))
+    : QMainWindow(parent), prompts_(std::move(prompts)),
+      recentFiles_(std::make_unique<RecentFiles>(settings)), settings_(settings)
 {
     UndoStack = new QUndoStack(this);
     UndoStack->setUndoLimit(kUndoLimit);
@@ -164,6 +169,9 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidge
 
 TForm1::~TForm1()
 {
+    // The level goes first, while the window it edits in is whole.
+    DocumentTabs->disconnect(this);
+    delete std::exchange(LevelTab, nullptr);
     // Qt deletes the child objects after this part of the window is gone; the undo stack, the
     // docks and the lists signal while they go, and their handlers would reach into it.
     for (QObject* child : findChildren<QObject*>())
@@ -174,8 +182,10 @@ TForm1::~TForm1()
 
 void TForm1::BuildControls()
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    DocumentTabs = new QTabWidget(this);
+    setCentralWidget(DocumentTabs);
+    auto* central = new QWidget(DocumentTabs);
+    DocumentTabs->addTab(central, QStringLiteral("Text adventure"));
     const auto button = [central](const char* caption) {
         return new QPushButton(QString::fromUtf8(caption), central);
     };
@@ -308,10 +318,16 @@ void TForm1::BuildMenu()
     Open1 = file->addAction(QStringLiteral("Open..."));
     Open1->setShortcut(QKeySequence::Open);
     RecentMenu = file->addMenu(QStringLiteral("Open Recent"));
+    OpenLevel1 = file->addAction(QStringLiteral("Open Level Folder..."));
+    OpenLevel1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     Save1 = file->addAction(QStringLiteral("Save"));
     Save1->setShortcut(QKeySequence::Save);
     Save1->setEnabled(false);
     Saveas1 = file->addAction(QStringLiteral("Save as..."));
+    SaveLevelAs1 = file->addAction(QStringLiteral("Save Level as Folder..."));
+    SaveLevelAs1->setEnabled(false);
+    CloseLevel1 = file->addAction(QStringLiteral("Close Level"));
+    CloseLevel1->setEnabled(false);
     Close1 = file->addAction(QStringLiteral("Close"));
     Close1->setShortcut(QKeySequence::Close);
     file->addSeparator();
@@ -336,6 +352,15 @@ void TForm1::BuildMenu()
     QMenu* play = menuBar()->addMenu(QStringLiteral("&Play"));
     Play1 = play->addAction(QStringLiteral("Play from the Start"));
     Play1->setShortcut(Qt::Key_F5);
+    QMenu* level = menuBar()->addMenu(QStringLiteral("&Level"));
+    SaveLevel1 = level->addAction(QStringLiteral("Save Level"));
+    UndoLevel1 = level->addAction(QStringLiteral("Undo"));
+    RedoLevel1 = level->addAction(QStringLiteral("Redo"));
+    DeleteLevel1 = level->addAction(QStringLiteral("Delete Selection"));
+    CheckLevel1 = level->addAction(QStringLiteral("Check Level"));
+    PlayLevel1 = level->addAction(QStringLiteral("Play from Here"));
+    for (QAction* action : {SaveLevel1, UndoLevel1, RedoLevel1, DeleteLevel1, CheckLevel1, PlayLevel1})
+        action->setEnabled(false);
     // Two disabled entries on the bar itself, as hints that are always in sight.
     menuBar()->addAction(QStringLiteral("Hint: Use doubleclick to edit Values"))->setEnabled(false);
     menuBar()
@@ -393,6 +418,50 @@ void TForm1::ConnectHandlers()
     connect(Editinitialtext1, &QAction::triggered, this, &TForm1::Editinitialtext1Click);
     connect(CheckDock, &CheckPanel::PlaceChosen, this, &TForm1::GoToPlace);
     connect(Play1, &QAction::triggered, this, &TForm1::Play1Click);
+    connect(OpenLevel1, &QAction::triggered, this, [this] {
+        if (const std::optional<std::string> folder =
+                prompts_->ChooseFolder(this, "Open a level folder (lvl/N)"))
+            OpenLevel(*folder);
+    });
+    connect(SaveLevelAs1, &QAction::triggered, this, [this] {
+        if (LevelTab)
+            LevelTab->SaveAsFolder();
+    });
+    connect(CloseLevel1, &QAction::triggered, this, [this] {
+        if (!LevelTab || !MayDiscardLevel())
+            return;
+        LevelEditor* level = LevelTab;
+        LevelTab = nullptr;
+        DocumentTabs->removeTab(DocumentTabs->indexOf(level));
+        level->deleteLater();
+        UpdateCaption();
+    });
+    connect(DocumentTabs, &QTabWidget::currentChanged, this, [this] { UpdateCaption(); });
+    connect(SaveLevel1, &QAction::triggered, this, [this] {
+        if (LevelTab)
+            LevelTab->Save();
+    });
+    connect(UndoLevel1, &QAction::triggered, this, [this] {
+        if (LevelTab)
+            LevelTab->UndoStack->undo();
+    });
+    connect(RedoLevel1, &QAction::triggered, this, [this] {
+        if (LevelTab)
+            LevelTab->UndoStack->redo();
+    });
+    connect(DeleteLevel1, &QAction::triggered, this, [this] {
+        // Delete in a text field deletes text there; elsewhere it deletes the selection.
+        if (LevelTab && !qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            LevelTab->DeleteSelection();
+    });
+    connect(CheckLevel1, &QAction::triggered, this, [this] {
+        if (LevelTab)
+            LevelTab->RunCheck();
+    });
+    connect(PlayLevel1, &QAction::triggered, this, [this] {
+        if (LevelTab)
+            LevelTab->PlayFromHere();
+    });
     connect(PlayDock, &PlayPane::RestartRequested, this, &TForm1::Play1Click);
 
     const auto updateHistoryActions = [this] {
@@ -1085,7 +1154,7 @@ void TForm1::Close1Click()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (MayDiscardChanges())
+    if (MayDiscardChanges() && MayDiscardLevel())
         event->accept();
     else
         event->ignore();
@@ -1198,11 +1267,111 @@ void TForm1::UpdateCaption()
     setWindowTitle(name + QStringLiteral("[*] - ") + QString::fromUtf8(kProgramCaption));
     setWindowFilePath(ToQt(file));
     setWindowModified(Document() != savedDocument_);
+    ApplyDocumentKind();
+}
+
+void TForm1::ApplyDocumentKind()
+{
+    LevelEditor* level = ActiveLevel();
+    const bool ktaInFront = level == nullptr;
+    const auto keys = [ktaInFront](QAction* kta, QAction* levelAction, const QList<QKeySequence>& sequences) {
+        kta->setShortcuts(ktaInFront ? sequences : QList<QKeySequence>());
+        levelAction->setShortcuts(ktaInFront ? QList<QKeySequence>() : sequences);
+    };
+    keys(Save1, SaveLevel1, QKeySequence::keyBindings(QKeySequence::Save));
+    keys(Undo1, UndoLevel1, QKeySequence::keyBindings(QKeySequence::Undo));
+    keys(Redo1, RedoLevel1, QKeySequence::keyBindings(QKeySequence::Redo));
+    keys(Delete1, DeleteLevel1, QKeySequence::keyBindings(QKeySequence::Delete));
+    keys(Check1, CheckLevel1, {QKeySequence(Qt::Key_F7)});
+    keys(Play1, PlayLevel1, {QKeySequence(Qt::Key_F5)});
     // Ctrl+S saves an untitled document under a new name, as "Save" is disabled until then.
-    if (Save1->isEnabled())
+    if (!ktaInFront)
+        Saveas1->setShortcuts({});
+    else if (Save1->isEnabled())
         Saveas1->setShortcuts(QKeySequence::SaveAs);
     else
         Saveas1->setShortcuts({QKeySequence(QKeySequence::SaveAs), QKeySequence(QKeySequence::Save)});
+
+    for (QAction* action : {SaveLevel1, DeleteLevel1, CheckLevel1, PlayLevel1})
+        action->setEnabled(level != nullptr);
+    SaveLevel1->setEnabled(level && !level->Document().ReadOnly());
+    UndoLevel1->setEnabled(level && level->UndoStack->canUndo());
+    RedoLevel1->setEnabled(level && level->UndoStack->canRedo());
+    SaveLevelAs1->setEnabled(LevelTab != nullptr);
+    CloseLevel1->setEnabled(LevelTab != nullptr);
+    if (level) {
+        setWindowTitle(level->Title() + QStringLiteral(" - ") + QString::fromUtf8(kProgramCaption));
+        setWindowFilePath(ToQt(level->Document().Folder().string()));
+        setWindowModified(level->Document().Modified());
+    }
+    if (LevelTab)
+        DocumentTabs->setTabText(
+            DocumentTabs->indexOf(LevelTab),
+            LevelTab->Title().replace(QStringLiteral("[*]"),
+                                      LevelTab->Document().Modified() ? QStringLiteral("*") : QString()));
+}
+
+LevelEditor* TForm1::ActiveLevel() const
+{
+    return LevelTab && DocumentTabs->currentWidget() == LevelTab ? LevelTab : nullptr;
+}
+
+bool TForm1::MayDiscardLevel()
+{
+    if (!LevelTab || !LevelTab->Document().Modified())
+        return true;
+    switch (prompts_->AskUnsavedChanges(this, "The level " + LevelTab->Document().Folder().string() +
+                                                  " has changes that are not saved. Save them?")) {
+    case UnsavedChangesAnswer::Save:
+        return LevelTab->Document().ReadOnly() ? LevelTab->SaveAsFolder() : LevelTab->Save();
+    case UnsavedChangesAnswer::Discard:
+        return true;
+    case UnsavedChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TForm1::OpenLevel(const std::string& folder)
+{
+    if (!MayDiscardLevel())
+        return false;
+    const std::filesystem::path levelFolder = std::filesystem::absolute(folder).lexically_normal();
+    std::filesystem::path gameFolder = LevelDocument::GuessGameFolder(levelFolder);
+    // A level outside a game's "lvl" folder: its game folder is asked for once and kept.
+    const QString key =
+        QStringLiteral("levels/gameFolder/") +
+        QString::fromUtf8(QByteArray(levelFolder.string().c_str()).toBase64(QByteArray::Base64UrlEncoding));
+    if (gameFolder.empty() && gameFolders_.contains(levelFolder.string()))
+        gameFolder = gameFolders_[levelFolder.string()];
+    if (gameFolder.empty() && settings_)
+        gameFolder = settings_->value(key).toString().toStdString();
+    if (gameFolder.empty()) {
+        const std::optional<std::string> chosen =
+            prompts_->ChooseFolder(this, "Where is the game folder (with gfx and ani) of this level?");
+        if (!chosen)
+            return false;
+        gameFolder = *chosen;
+        gameFolders_[levelFolder.string()] = *chosen;
+        if (settings_)
+            settings_->setValue(key, ToQt(gameFolder.string()));
+    }
+    std::string error;
+    std::optional<LevelDocument> document = LevelDocument::Open(levelFolder, gameFolder, error);
+    if (!document) {
+        prompts_->ShowError(this, error);
+        return false;
+    }
+    if (LevelTab) {
+        DocumentTabs->removeTab(DocumentTabs->indexOf(LevelTab));
+        LevelTab->deleteLater();
+    }
+    LevelTab = new LevelEditor(std::move(*document), *prompts_, DocumentTabs);
+    connect(LevelTab, &LevelEditor::Changed, this, [this] { UpdateCaption(); });
+    connect(LevelTab->UndoStack, &QUndoStack::indexChanged, this, [this] { UpdateCaption(); });
+    DocumentTabs->setCurrentIndex(DocumentTabs->addTab(LevelTab, LevelTab->Title()));
+    UpdateCaption();
+    return true;
 }
 
 void TForm1::RebuildRecentMenu()

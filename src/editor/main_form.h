@@ -20,6 +20,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSettings;
+class QTabWidget;
 class QUndoStack;
 
 namespace kelvane::editor {
@@ -44,6 +46,7 @@ class TErrorEditForm;
 class CheckPanel;
 class PlayPane;
 class RecentFiles;
+class LevelEditor;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -151,6 +154,30 @@ public:
 
     UserPrompts& Prompts() { return *prompts_; }
 
+    // [levels] -----------------------------------------------------------------------------
+    // The window holds the text adventure in its first tab and an open adventure level in a
+    // second; the File, Edit and Play commands and their keys act on the tab in front.
+    QTabWidget* DocumentTabs = nullptr;
+    LevelEditor* LevelTab = nullptr; // null while no level is open
+    QAction* OpenLevel1 = nullptr;
+    QAction* SaveLevelAs1 = nullptr; // "Save Level as Folder..."
+    QAction* CloseLevel1 = nullptr;
+    // The level's own commands (menu "Level"); they take Ctrl+S, Ctrl+Z, Delete, F7, F5 ...
+    // while the level tab is in front.
+    QAction* SaveLevel1 = nullptr;
+    QAction* UndoLevel1 = nullptr;
+    QAction* RedoLevel1 = nullptr;
+    QAction* DeleteLevel1 = nullptr;
+    QAction* CheckLevel1 = nullptr;
+    QAction* PlayLevel1 = nullptr; // "Play from Here"
+    // Opens the level in folder (holding lvl.rec, or only lvl.arc, read only) in the level
+    // tab, after asking about unsaved changes of the one open there. The game folder is found
+    // two levels above "lvl/N", else asked for once and remembered. False when not opened
+    // (the prompts said why).
+    bool OpenLevel(const std::string& folder);
+    // The level tab when it is in front, else null.
+    LevelEditor* ActiveLevel() const;
+
     // [handlers] ---------------------------------------------------------------------------
     // Rebuilds the lists from the document along the current selection, keeping each list's
     // selected index while it is in range; then SetStates.
@@ -257,8 +284,16 @@ private:
     // Asks for a name and saves there; true when the document was saved.
     bool SaveAs();
 
+    // The commands' keys go to the text adventure's actions or to the level's, after the tab
+    // in front, so that one key never belongs to two enabled actions.
+    void ApplyDocumentKind();
+    bool MayDiscardLevel();
+
     std::unique_ptr<UserPrompts> prompts_;
     std::unique_ptr<RecentFiles> recentFiles_;
+    QSettings* settings_ = nullptr;
+    // Game folders asked for, by level folder, for this run (settings_ keeps them for the next).
+    std::map<std::string, std::string> gameFolders_;
     TextAdventureDocument savedDocument_;
     // While the history puts back a document, nothing records changes.
     bool restoring_ = false;

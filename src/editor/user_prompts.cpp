@@ -72,6 +72,14 @@ public:
             return std::nullopt;
         return FromQt(name);
     }
+
+    std::optional<std::string> ChooseFolder(QWidget* parent, const std::string& caption) override
+    {
+        const QString name = QFileDialog::getExistingDirectory(parent, ToQt(caption));
+        if (name.isEmpty())
+            return std::nullopt;
+        return FromQt(name);
+    }
 };
 
 } // namespace

@@ -34,6 +34,9 @@ public:
     virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent) = 0;
     // The name to save under (the dialog already asked before overwriting), or nullopt.
     virtual std::optional<std::string> ChooseFileToSave(QWidget* parent, const std::string& proposedName) = 0;
+    // A folder (a level folder to open, a game folder, a folder to save a level into), or
+    // nullopt when cancelled.
+    virtual std::optional<std::string> ChooseFolder(QWidget* parent, const std::string& caption) = 0;
 };
 
 // The standard Qt dialogs.

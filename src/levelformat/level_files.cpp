@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/text_encoding.h"
 #include "common/utf8.h"
+#include "levelformat/action_kinds.h"
 
 #include <charconv>
 #include <cmath>
@@ -399,55 +400,13 @@ TCActions ReadActions(const StringList& List, std::string_view SourceName)
 
 namespace {
 
-// The keys an action of each kind carries in its section. Reading and writing share this table
-// so the two can never disagree about a kind.
-enum ActionKeys : unsigned {
-    None = 0,
-    ID = 1 << 0,
-    S1 = 1 << 1,
-    S2 = 1 << 2,
-    D = 1 << 3,
-    P = 1 << 4, // PX and PY
-    I = 1 << 5,
-    All = ID | S1 | S2 | D | P | I,
-};
-
-ActionKeys KeysOf(TCActionType type, ActionKeys otherwise)
+// The keys an action of each kind carries in its section come from the one table of kinds, so
+// reading, writing and the editor's forms never disagree about a kind. Kinds without arguments
+// and ordinals outside the table fall back to otherwise.
+unsigned KeysOf(TCActionType type, unsigned otherwise)
 {
-    switch (type) {
-    case caUnlockAchievement:
-    case caGetItem:
-    case caLoseItem:
-        return S1;
-    case caQuiz:
-    case caGivePills:
-    case caPuzzle:
-        return I;
-    case caTeleport:
-    case caSetValue:
-        return ActionKeys(S1 | S2);
-    case caWait:
-        return D;
-    case caMoveTo:
-        return ActionKeys(ID | P | D);
-    case caSetAnimation:
-    case caPlayAnimation:
-        return ActionKeys(ID | S1 | D);
-    case caHide:
-    case caShow:
-        return ID;
-    case caPlaySound:
-        return ActionKeys(ID | S1);
-    case caPlayMusic:
-        return ActionKeys(S1 | D);
-    case caStopMusic:
-        return D;
-    case caSay:
-    case caChoice:
-        return ActionKeys(ID | S1 | S2);
-    default:
-        return otherwise;
-    }
+    const unsigned keys = ActionKeysOf(type, NoActionKeys);
+    return keys != NoActionKeys ? keys : otherwise;
 }
 
 } // namespace
@@ -457,20 +416,20 @@ TCAction ReadAction(const StringList& List, std::string_view Section, std::strin
     TCAction action;
     action.AType = static_cast<TCActionType>(RequiredByte(List, Section, "Action", SourceName));
     // Ordinals outside the enumeration (and the kinds without arguments) read every key.
-    const ActionKeys keys = KeysOf(action.AType, ActionKeys::All);
-    if (keys & ActionKeys::ID)
+    const unsigned keys = KeysOf(action.AType, AllActionKeys);
+    if (keys & ActionKeyID)
         action.ObjectID = getConfigValue(List, Section, "ID");
-    if (keys & ActionKeys::S1)
+    if (keys & ActionKeyS1)
         action.ValueS1 = getConfigValue(List, Section, "S1");
-    if (keys & ActionKeys::S2)
+    if (keys & ActionKeyS2)
         action.ValueS2 = getConfigValue(List, Section, "S2");
-    if (keys & ActionKeys::D)
+    if (keys & ActionKeyD)
         action.ValueD = getConfigFloat(List, Section, "D");
-    if (keys & ActionKeys::P) {
+    if (keys & ActionKeyP) {
         action.ValueP.X = getConfigInt(List, Section, "PX");
         action.ValueP.Y = getConfigInt(List, Section, "PY");
     }
-    if (keys & ActionKeys::I)
+    if (keys & ActionKeyI)
         action.ValueI = getConfigInt(List, Section, "I");
     return action;
 }
@@ -517,20 +476,20 @@ void WriteAction(const TCAction& A, std::string_view Section, StringList& List)
 {
     writeConfigInt(List, Section, "Action", A.AType);
     // caArrest, caRelease, caFinish and unknown ordinals carry no arguments.
-    const ActionKeys keys = KeysOf(A.AType, ActionKeys::None);
-    if (keys & ActionKeys::ID)
+    const unsigned keys = KeysOf(A.AType, NoActionKeys);
+    if (keys & ActionKeyID)
         writeConfigValue(List, Section, "ID", A.ObjectID);
-    if (keys & ActionKeys::S1)
+    if (keys & ActionKeyS1)
         writeConfigValue(List, Section, "S1", A.ValueS1);
-    if (keys & ActionKeys::S2)
+    if (keys & ActionKeyS2)
         writeConfigValue(List, Section, "S2", A.ValueS2);
-    if (keys & ActionKeys::P) {
+    if (keys & ActionKeyP) {
         writeConfigInt(List, Section, "PX", A.ValueP.X);
         writeConfigInt(List, Section, "PY", A.ValueP.Y);
     }
-    if (keys & ActionKeys::D)
+    if (keys & ActionKeyD)
         writeConfigValue(List, Section, "D", FormatGeneralFloat(A.ValueD));
-    if (keys & ActionKeys::I)
+    if (keys & ActionKeyI)
         writeConfigInt(List, Section, "I", A.ValueI);
 }
 

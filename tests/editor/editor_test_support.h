@@ -36,6 +36,7 @@ public:
     std::deque<UnsavedChangesAnswer> unsavedAnswers;
     std::deque<std::optional<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
+    std::deque<std::optional<std::string>> folderAnswers;
 
     std::vector<InputBoxCall> inputBoxes;
     std::vector<std::string> messages;
@@ -43,6 +44,7 @@ public:
     std::vector<std::string> yesNoQuestions;
     int unsavedQuestions = 0;
     std::vector<std::string> proposedSaveNames;
+    std::vector<std::string> folderQuestions;
 
     std::optional<std::string> InputBox(QWidget*, const std::string& caption, const std::string& prompt,
                                         const std::string& defaultText,
@@ -78,6 +80,12 @@ public:
     {
         proposedSaveNames.push_back(proposedName);
         return Take(saveAnswers, "save dialog").value_or(std::nullopt);
+    }
+
+    std::optional<std::string> ChooseFolder(QWidget*, const std::string& caption) override
+    {
+        folderQuestions.push_back(caption);
+        return Take(folderAnswers, "folder dialog").value_or(std::nullopt);
     }
 
 private:

@@ -47,14 +47,18 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
     OnFrameDraw = [this] { LevelMgr->Draw(); };
 
     FParent.ShowCursor(true);
+    const bool startElsewhere = !FContext.resuming && !FContext.startArea.empty();
     LevelMgr = std::make_unique<TCLevelManager>(
         FParent, FContext.achievements, FContext.popups, FContext.quiz, Folder,
-        FContext.resuming ? TCLevelManager::AreaEntry::Later : TCLevelManager::AreaEntry::Now,
+        FContext.resuming || startElsewhere ? TCLevelManager::AreaEntry::Later
+                                            : TCLevelManager::AreaEntry::Now,
         FContext.audio);
     LevelMgr->OnFinish = FContext.endLevel;
     LevelMgr->ShowInteractionHints = FContext.interactionHints;
     LevelMgr->TextSpeedOption = FContext.textSpeed;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
+    if (startElsewhere)
+        LevelMgr->ChangeArea(FContext.startArea, FContext.startSpawn);
 }
 
 bool TCAdventureLevel::ItemBarFocused() const

@@ -47,6 +47,10 @@ struct LevelContext {
     // The level is made to take a saved game: it starts nothing (no script, no welcome text)
     // until Load, which applies the saved state first, or starts afresh when nothing was saved.
     bool resuming = false;
+    // A development run may start in another area than the level's default: the IDs of the
+    // area and its spawn point. Empty: the level's defaults. Not used when resuming.
+    std::string startArea;
+    std::string startSpawn;
 };
 
 using TKeyEvent = std::function<void(int key, ShiftState shift)>;

@@ -63,11 +63,18 @@ std::unique_ptr<TLevel> CreateGameLevel(int number)
     TForm1& form = Form1();
     if (number == 1)
         return std::make_unique<TLV1>(MakeLevelContext(form));
+    LevelContext context = MakeLevelContext(form);
+    // A development run starts its level where the author asked (the editor's "play from here").
+    if (const TSaveManager* manager = form.SaveMgr.get();
+        manager && manager->DevMode && manager->DevModeLevel(-1) == number) {
+        context.startArea = manager->DevModeStartArea();
+        context.startSpawn = manager->DevModeStartSpawn();
+    }
     if (number == 2)
-        return std::make_unique<TLV2>(MakeLevelContext(form));
+        return std::make_unique<TLV2>(std::move(context));
     std::string folder = "lvl\\" + std::to_string(number);
     EndGameUnlessLevelExists(folder);
-    return std::make_unique<TCLV>(MakeLevelContext(form), folder);
+    return std::make_unique<TCLV>(std::move(context), folder);
 }
 
 } // namespace kelvane

@@ -173,6 +173,16 @@ int TSaveManager::DevModeLevel(int fallback) const
     return ini_.ReadInteger("devmode", "level", fallback);
 }
 
+std::string TSaveManager::DevModeStartArea() const
+{
+    return ini_.ReadString("devmode", "area", "");
+}
+
+std::string TSaveManager::DevModeStartSpawn() const
+{
+    return ini_.ReadString("devmode", "spawn", "");
+}
+
 std::filesystem::path TSaveManager::SaveFilePath() const
 {
     return form_.SaveFolder() / "savefile.csf";

@@ -80,6 +80,10 @@ public:
     int FCurrentLevel = 1;
     bool DevMode = false;
     int DevModeLevel(int fallback) const;
+    // [devmode] "area" and "spawn": the IDs of the area and spawn point the development level
+    // starts at; empty (absent) for the level's defaults.
+    std::string DevModeStartArea() const;
+    std::string DevModeStartSpawn() const;
 
     // The level classes by number; replaceable for tests.
     LevelFactory CreateLevelObject;

@@ -1,0 +1,135 @@
+#pragma once
+// The second kind of document in Quillery's window: an adventure level. Beside the area view
+// sit the properties of the selection, the scripts as forms, the level record and variables,
+// "player.rec", "Inv.rec" and the check's findings for this level. Every change is recorded
+// for undo and redo as whole copies of the level; F5 plays the level, unsaved edits included,
+// from the selected area and spawn point.
+//
+// Sections of LevelEditor:
+//   [document]   the level, its selection and its history
+//   [controls]   the widgets, public so tests reach them as the user does
+//   [commands]   what the buttons and menu items do
+
+#include "check/diagnostic.h"
+#include "editor/area_view.h"
+#include "editor/level_document.h"
+#include "editor/script_form.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class QStackedWidget;
+class QUndoStack;
+
+namespace kelvane::editor {
+
+class FieldForm;
+class UserPrompts;
+
+struct LevelSelection {
+    int area = 0;
+    AreaItem item;
+    bool operator==(const LevelSelection&) const = default;
+};
+
+// Writes the game folder of document into a new temporary folder with the level as it is now
+// (unsaved edits included) and config.ini set to start there in development mode, in area and
+// at spawn (IDs; empty for the level's defaults). Returns the folder, or nullopt with error.
+std::optional<std::filesystem::path> MakePlayCopy(const LevelDocument& document, const std::string& area,
+                                                  const std::string& spawn, std::string& error);
+
+class LevelEditor : public QWidget {
+    Q_OBJECT
+
+public:
+    LevelEditor(LevelDocument document, UserPrompts& prompts, QWidget* parent = nullptr);
+    ~LevelEditor() override;
+
+    // [document] ---------------------------------------------------------------------------
+    LevelDocument& Document() { return document_; }
+    const LevelSelection& Selection() const { return selection_; }
+    void Select(const LevelSelection& selection);
+    // Makes the change edit describes under the name what; a change that leaves the level as
+    // it was records nothing.
+    void RecordChange(const QString& what, const std::function<void(LevelContent&)>& edit);
+    // Puts back a recorded level and selection (undo, redo).
+    void Restore(const LevelContent& content, const LevelSelection& selection);
+    QUndoStack* UndoStack = nullptr;
+    // "Level 2 (…/lvl/2)" with "[*]" where the unsaved marker goes.
+    QString Title() const;
+
+    // [controls] ---------------------------------------------------------------------------
+    QComboBox* AreaBox = nullptr;
+    QComboBox* ResolutionBox = nullptr;
+    QCheckBox* CollisionBox = nullptr;
+    QPushButton* ZoomInBtn = nullptr;
+    QPushButton* ZoomOutBtn = nullptr;
+    QPushButton* AddObjectBtn = nullptr;
+    QPushButton* AddSpawnBtn = nullptr;
+    QPushButton* DuplicateBtn = nullptr;
+    QPushButton* DeleteBtn = nullptr;
+    QPushButton* AddAreaBtn = nullptr;
+    AreaView* View = nullptr;
+    QTabWidget* SideTabs = nullptr;
+    QStackedWidget* PropertyStack = nullptr;
+    FieldForm* AreaForm = nullptr;
+    FieldForm* ObjectForm = nullptr;
+    FieldForm* SpawnForm = nullptr;
+    ScriptForm* Scripts = nullptr;
+    FieldForm* LevelForm = nullptr;
+    QTableWidget* VariableTable = nullptr;
+    QPushButton* AddVariableBtn = nullptr;
+    QPushButton* RemoveVariableBtn = nullptr;
+    FieldForm* PlayerForm = nullptr;
+    FieldForm* InventoryForm = nullptr;
+    QTableWidget* ItemTable = nullptr;
+    QPushButton* AddItemBtn = nullptr;
+    QPushButton* RemoveItemBtn = nullptr;
+    QListWidget* CheckList = nullptr;
+
+    // [commands] ---------------------------------------------------------------------------
+    // False when saving failed or was refused (an archive level); the prompts said why.
+    bool Save();
+    bool SaveAsFolder();
+    void AddObject();
+    void AddSpawn();
+    void AddArea();
+    void DuplicateSelection();
+    void DeleteSelection();
+    void Nudge(int dx, int dy);
+    // Runs the whole-game check on the level as it is now and lists this level's findings.
+    void RunCheck();
+    const std::vector<Diagnostic>& Findings() const { return findings_; }
+    // Shows the place a finding is about.
+    void GoToFinding(int row);
+    // Starts the game at this level from the selected area and spawn point; the started
+    // program's folder is returned (empty when it could not start; the prompts said why).
+    std::filesystem::path PlayFromHere();
+
+signals:
+    // After every change, undo, redo and save: the caption's marker may differ.
+    void Changed();
+
+private:
+    void BuildControls();
+    // Everything shown, from the level and the selection.
+    void Refresh();
+    ScriptReferences References() const;
+    TCAreaRecord* CurrentArea(LevelContent& content) const;
+
+    LevelDocument document_;
+    UserPrompts& prompts_;
+    LevelSelection selection_;
+    std::vector<Diagnostic> findings_;
+    int scriptChoice_ = 0;
+    bool refreshing_ = false;
+};
+
+} // namespace kelvane::editor
