@@ -722,8 +722,9 @@ Canvas LampRoomArea()
 }
 
 // -- Beyond the areas' edges -------------------------------------------------------------------
-// Per-pixel paints in world coordinates (negative left of and above the area), so that the
-// wrapped parts of a backdrop tile line up with the area's own picture.
+// Per-pixel paints in world coordinates (negative above the area; x from 1024 to 2047 both
+// right of the area and, one tile over, left of it), so that the wrapped parts of a backdrop tile
+// line up with the area's own picture.
 
 float Wrap(float value, float period)
 {
@@ -777,11 +778,12 @@ Colour Sea(float x, float y, float top, int seed)
 Colour Sky(float x, float y, float bottom, int seed)
 {
     Colour air = Mix(kNight, kDeepSea, std::clamp(y / bottom, 0.0f, 1.0f));
-    // Above the area, banks of cloud drift through the dark.
+    // Above the area, banks of cloud drift through the dark, swelling and thinning.
     if (y < 0) {
         const auto bank = static_cast<int>(std::floor(y / 28));
-        const auto stretch = static_cast<int>(std::floor((x + static_cast<float>(bank) * 53) / 150));
-        air = Mix(kNight, Hex(0x24344C), 0.35f + 0.45f * Grain(stretch, bank, seed + 43));
+        const float swell =
+            std::sin(x / 110 + static_cast<float>(bank) * 1.7f + Grain(bank, 0, seed + 43) * 6);
+        air = Mix(kNight, Hex(0x24344C), 0.3f + 0.15f * (1 + swell) + 0.1f * Grain(bank, 1, seed + 43));
     }
     const auto column = static_cast<int>(std::floor(x / 48));
     const auto row = static_cast<int>(std::floor(y / 64));
@@ -804,9 +806,10 @@ Canvas Surrounded(const Canvas& area, const Beyond& beyond, int areaRows = kArea
     canvas.Fill(
         Box(0, 0, kBackdropWidth, kBackdropHeight),
         [&](float x, float y) {
-            const float worldX = x < kAreaWidth + kAreaWidth / 2 ? x : x - kBackdropWidth;
+            // Left of the area is the previous tile's right part: x runs on unbroken from the
+            // area's right edge to the wrap, so the paints have no seam inside the tile.
             const float worldY = y < kBackdropBelow ? y : y - kBackdropHeight;
-            return beyond(worldX, worldY);
+            return beyond(x, worldY);
         },
         demo_art::Edge::Hard);
     for (int y = 0; y < areaRows; ++y)
@@ -820,8 +823,8 @@ Canvas Surrounded(const Canvas& area, const Beyond& beyond, int areaRows = kArea
 Canvas HarbourBackdrop()
 {
     return Surrounded(HarbourArea(), [](float x, float y) {
-        // East of the harbour the far shore runs down into the sea.
-        if (x > 0 && y >= 120 + (x - kAreaWidth) * 0.25f && y < 200)
+        // East of the harbour the far shore runs down into the sea (gone long before the wrap).
+        if (x >= kAreaWidth && y >= 120 + (x - kAreaWidth) * 0.25f && y < 200)
             return Hex(0x0E1A2A);
         if (y < 200)
             return Sky(x, y, 200, 1);

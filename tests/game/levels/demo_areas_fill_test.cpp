@@ -5,17 +5,16 @@
 //
 // KELVANE_FILL_SHOTS=DIR writes each checked frame as a PNG into DIR for looking at.
 
-#include "game/levels/adventure_levels.h"
 #include "common/files.h"
 #include "game/adventure/player_sprite.h"
+#include "game/levels/adventure_levels.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,14 +130,15 @@ void CheckLevel(const std::string& folder, bool packed)
                     surface.BeginScene();
                     level->OnFrameDraw();
                     surface.EndScene();
-                    const std::string name = manager.Level.Areas[area].ID + "-" + std::to_string(screen.width) +
-                                             "x" + std::to_string(screen.height) + "-" + "lmr"[column] +
-                                             "tmb"[row];
+                    const std::string name = manager.Level.Areas[area].ID + "-" +
+                                             std::to_string(screen.width) + "x" +
+                                             std::to_string(screen.height) + "-" + "lmr"[column] + "tmb"[row];
                     SCOPED_TRACE(name + " (player at " + std::to_string(player.X) + ", " +
                                  std::to_string(player.Y) + ")");
                     if (shots)
                         surface.SaveScreenshot(std::filesystem::path(shots) / (name + ".png"));
-                    const std::vector<Rgba> pixels = surface.ReadPixels(Rect{0, 0, screen.width, screen.height});
+                    const std::vector<Rgba> pixels =
+                        surface.ReadPixels(Rect{0, 0, screen.width, screen.height});
                     ASSERT_EQ(pixels.size(), static_cast<size_t>(screen.width) * screen.height);
                     const Rgba clear = manager.BGColor;
                     const Band rows = WidestEmptyBand(pixels, screen.width, screen.height, clear, true);
