@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace demo_levels {
 
@@ -626,9 +627,11 @@ Canvas WaterEdgeTiles()
     return sheet;
 }
 
+namespace {
+
 // -- Backdrops -------------------------------------------------------------------------------
 
-Canvas HarbourBackdrop()
+Canvas HarbourArea()
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
     StormSky(canvas, 200, 1);
@@ -644,7 +647,7 @@ Canvas HarbourBackdrop()
     return canvas;
 }
 
-Canvas BaseBackdrop()
+Canvas BaseArea()
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
     StormSky(canvas, 320, 2);
@@ -667,7 +670,7 @@ Canvas BaseBackdrop()
     return canvas;
 }
 
-Canvas ShedBackdrop()
+Canvas ShedArea()
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
     Rect(canvas, 0, 0, 1024, 640, Hex(0x1B1410));
@@ -699,7 +702,7 @@ Canvas ShedBackdrop()
     return canvas;
 }
 
-Canvas LampRoomBackdrop()
+Canvas LampRoomArea()
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
     Rect(canvas, 0, 0, 1024, 640, kNight);
@@ -716,6 +719,177 @@ Canvas LampRoomBackdrop()
     Rect(canvas, 0, 208, 1024, 226, kStoneDark);
     Rect(canvas, 0, 0, 1024, 12, kBrass);
     return canvas;
+}
+
+// -- Beyond the areas' edges -------------------------------------------------------------------
+// Per-pixel paints in world coordinates (negative above the area; x from 1024 to 2047 both
+// right of the area and, one tile over, left of it), so that the wrapped parts of a backdrop tile
+// line up with the area's own picture.
+
+float Wrap(float value, float period)
+{
+    return value - std::floor(value / period) * period;
+}
+
+// Courses of rough stone blocks with mortar in the night colour.
+Colour Masonry(float x, float y, Colour dark, Colour light, int seed)
+{
+    const auto row = static_cast<int>(std::floor(y / 32));
+    const float shifted = x + (row % 2 != 0 ? 32.0f : 0.0f);
+    const auto column = static_cast<int>(std::floor(shifted / 64));
+    if (Wrap(shifted, 64) < 2 || Wrap(y, 32) < 2)
+        return kNight;
+    const Colour block = Mix(dark, light, Grain(column, row, seed) * 0.6f);
+    return Mix(block, kNight,
+               Grain(static_cast<int>(std::floor(x / 4)), static_cast<int>(std::floor(y / 4)), seed) * 0.15f);
+}
+
+// Boards 40 pixels wide with dark joints, running up and down or across.
+Colour Boards(float x, float y, bool upright, Colour dark, Colour light, int seed)
+{
+    const float across = upright ? x : y;
+    const float along = upright ? y : x;
+    const auto board = static_cast<int>(std::floor(across / 40));
+    // Laid boards (running across) butt end to end, the joints staggered from board to board.
+    if (Wrap(across, 40) < 1.5f || (!upright && Wrap(along + static_cast<float>(board) * 97, 200) < 1.5f))
+        return Mix(dark, kNight, 0.7f);
+    const Colour wood = Mix(dark, light, Grain(board, 1, seed) * 0.5f);
+    return Mix(wood, dark, Grain(board, static_cast<int>(std::floor(along / 6)), seed) * 0.25f);
+}
+
+// Open water below the line top, darkening with depth, with the crests of the Waves paint.
+Colour Sea(float x, float y, float top, int seed)
+{
+    const float depth = y - top;
+    const float fade = std::clamp(depth / 320.0f, 0.0f, 1.0f);
+    const Colour water = Mix(kSea, kNight, std::clamp(depth / 110.0f, 0.0f, 1.0f) * 0.8f + fade * 0.2f);
+    const auto row = static_cast<int>(std::floor(depth / 14));
+    const float shifted = x + (row % 2 != 0 ? 20.0f : 0.0f);
+    const auto cell = static_cast<int>(std::floor(shifted / 40));
+    const float start = Grain(cell, row, seed) * 26;
+    const float u = Wrap(shifted, 40) - start;
+    const float v = Wrap(depth, 14);
+    if (u >= 0 && u < 12 + Grain(row, cell, seed) * 8 && v >= 4.5f && v < 7)
+        return Mix(water, kSeaLight, 0.25f + 0.35f * (1.0f - fade));
+    return water;
+}
+
+// The storm sky of StormSky, night above the area's top, with its slanted rain.
+Colour Sky(float x, float y, float bottom, int seed)
+{
+    Colour air = Mix(kNight, kDeepSea, std::clamp(y / bottom, 0.0f, 1.0f));
+    // Above the area, banks of cloud drift through the dark, swelling and thinning.
+    if (y < 0) {
+        const auto bank = static_cast<int>(std::floor(y / 28));
+        const float swell =
+            std::sin(x / 110 + static_cast<float>(bank) * 1.7f + Grain(bank, 0, seed + 43) * 6);
+        air = Mix(kNight, Hex(0x24344C), 0.3f + 0.15f * (1 + swell) + 0.1f * Grain(bank, 1, seed + 43));
+    }
+    const auto column = static_cast<int>(std::floor(x / 48));
+    const auto row = static_cast<int>(std::floor(y / 64));
+    if (Grain(column, row, seed + 40) > 0.55f)
+        return air;
+    const float u = Wrap(x, 48) - 8 - Grain(column, row, seed + 41) * 30;
+    const float v = Wrap(y, 64) - 10 - Grain(row, column, seed + 42) * 40;
+    if (v >= 0 && v < 14 && std::abs(u + v * 4 / 14) < 0.7f)
+        return Mix(air, kSeaLight, 0.45f);
+    return air;
+}
+
+using Beyond = std::function<Colour(float worldX, float worldY)>;
+
+// A backdrop tile: the top rows of the area's own picture, beyond(x, y) everywhere else (see art.h
+// for the layout of the tile).
+Canvas Surrounded(const Canvas& area, const Beyond& beyond, int areaRows = kAreaHeight)
+{
+    Canvas canvas(kBackdropWidth, kBackdropHeight);
+    canvas.Fill(
+        Box(0, 0, kBackdropWidth, kBackdropHeight),
+        [&](float x, float y) {
+            // Left of the area is the previous tile's right part: x runs on unbroken from the
+            // area's right edge to the wrap, so the paints have no seam inside the tile.
+            const float worldY = y < kBackdropBelow ? y : y - kBackdropHeight;
+            return beyond(x, worldY);
+        },
+        demo_art::Edge::Hard);
+    for (int y = 0; y < areaRows; ++y)
+        for (int x = 0; x < area.width(); ++x)
+            canvas.Blend(x, y, area.At(x, y), 1.0f);
+    return canvas;
+}
+
+} // namespace
+
+Canvas HarbourBackdrop()
+{
+    return Surrounded(HarbourArea(), [](float x, float y) {
+        // East of the harbour the far shore runs down into the sea (gone long before the wrap).
+        if (x >= kAreaWidth && y >= 120 + (x - kAreaWidth) * 0.25f && y < 200)
+            return Hex(0x0E1A2A);
+        if (y < 200)
+            return Sky(x, y, 200, 1);
+        if (y < 232)
+            return Sea(x, y, 200, 1);
+        if (y < 258)
+            return kStoneDark;
+        // The quay ends in a breakwater of heavy blocks.
+        if (y < 530)
+            return Mix(Masonry(x, y, kStoneDark, kStone, 21), kNight, 0.3f);
+        return Sea(x, y, 530, 2);
+    });
+}
+
+Canvas BaseBackdrop()
+{
+    return Surrounded(BaseArea(), [](float x, float y) {
+        if (y < 296)
+            return Sky(x, y, 320, 2);
+        // Rocks along the shore on both sides of the tower.
+        if (y < 576)
+            return Mix(Masonry(x * 0.7f, y, kStoneDark, kStone, 22), kNight, 0.45f);
+        return Sea(x, y, 576, 3);
+    });
+}
+
+Canvas ShedBackdrop()
+{
+    return Surrounded(ShedArea(), [](float x, float y) {
+        // Rafters under the roof.
+        if (y < 0)
+            return Wrap(x, 160) < 24 ? Mix(kWoodDark, kNight, 0.5f)
+                                     : Mix(Boards(x, y, false, kWoodDark, kWood, 23), kNight, 0.55f);
+        // The end walls, in the shadow below the lanterns' light.
+        if (y < 640) {
+            const Colour wall = Boards(x, y, true, kWoodDark, kWood, 12);
+            return y < 256 ? wall : Mix(wall, kNight, 0.35f);
+        }
+        return Mix(Boards(x, y, false, kWoodDark, kWoodLight, 24), kNight, 0.45f);
+    });
+}
+
+Canvas LampRoomBackdrop()
+{
+    return Surrounded(
+        LampRoomArea(),
+        [](float x, float y) {
+            // The dome over the gallery, brass ribs on the dark.
+            if (y < 0)
+                return Wrap(x - 112, 128) < 16 ? Mix(kBrass, kNight, 0.5f) : Mix(kNight, Hex(0x050D18), 0.5f);
+            if (y < 12)
+                return kBrass;
+            if (y < 208) {
+                const float u = Wrap(x - 8, 128);
+                if (u >= 112)
+                    return kBrass;
+                if (y < 16)
+                    return kNight;
+                return Mix(Sky(x, y, 214, 14), kDeepSea, 0.4f);
+            }
+            if (y < 226)
+                return kStoneDark;
+            return Mix(Masonry(x, y, kStoneDark, kStone, 25), kNight, 0.4f);
+        },
+        226); // below the window band the room's floor has only the night colour
 }
 
 // The last picture of the game: the storm has passed, and the lighthouse on its headland

@@ -40,9 +40,18 @@ Canvas PlankTiles();
 Canvas SandTiles();
 Canvas WaterEdgeTiles();
 
-// Area backdrops, 1024 x 640, drawn at the world's origin.
+// Area backdrops. The walkable part of every area is 1024 x 640 from the world's origin, but the
+// camera follows the player past its edges, so the backdrop is a 2048 x 1664 tile the game repeats
+// endlessly: the area's own picture in its top-left corner, and around it what lies beyond the
+// area's edges. The wrapped parts of the tile stand for both sides: columns 1024 to 2047 show what
+// lies right of the area and, one tile over, what lies left of it; rows below 1152 continue
+// downwards and the rows from 1152 on are what lies above the area. That covers every screen up
+// to 1920 x 1080 wherever the player stands.
 inline constexpr int kAreaWidth = 1024;
 inline constexpr int kAreaHeight = 640;
+inline constexpr int kBackdropWidth = 2048;
+inline constexpr int kBackdropHeight = 1664;
+inline constexpr int kBackdropBelow = 1152; // first row that shows what lies above the area
 Canvas HarbourBackdrop();
 Canvas BaseBackdrop();
 Canvas ShedBackdrop();

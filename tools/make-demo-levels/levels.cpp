@@ -266,6 +266,9 @@ TCAreaRecord Area(std::string id, std::string backdrop, unsigned ground)
     area.Background.TransColor = 0xFF00FF;
     area.Background.BGColor = {static_cast<uint8_t>(ground >> 16), static_cast<uint8_t>(ground >> 8),
                                static_cast<uint8_t>(ground), 0};
+    // The backdrop tile is repeated endlessly: the camera follows the player past the area's
+    // edges, and the tile holds what lies beyond them (see art.h).
+    area.Background.BGTile = true;
     area.Background.BGTiles = {1, 1};
     return area;
 }
@@ -315,8 +318,10 @@ TCAreaRecord Harbour()
     maren.OnInteract.ElseActions = {Say("maren", "Thank you again! Now light that lamp.", "Maren")};
     area.Objects.push_back(std::move(maren));
 
+    // Solid over its whole picture: with only its legs solid the player could walk in behind the
+    // board and vanish there.
     TCObjectRecord board =
-        Thing("noticeboard", {640, 370, 1, 64, 80, {8, 64, 56, 80}}, "notice.png", "notice.can");
+        Thing("noticeboard", {640, 370, 1, 64, 80, {2, 4, 62, 80}}, "notice.png", "notice.can");
     board.OnInteract.Alts = {
         When({}, {PlayerSays("A notice: 'Know your flags, your lights and your knots.'"), Quiz(4)}),
         When({QuizAtLeast(0.5)},
