@@ -311,6 +311,9 @@ private:
     using Names = std::unordered_map<std::string, size_t, Hash, std::equal_to<>>;
 
     struct Current {
+        // Declared, not implied: clang cannot use the implied one of a nested class with member
+        // initialisers from inside the enclosing class.
+        Current() {}
         std::string name;
         size_t begin = 0; // the body, [begin, end)
         size_t end = 0;
