@@ -552,16 +552,23 @@ TEST_F(LevelFilesTest, BadRequiredValuesAndOverlongCountsAreLoadErrors)
     }
 }
 
+// The small level written to folder with one text of one file replaced.
+void WriteSmallLevelChanged(const std::filesystem::path& folder, const std::string& file,
+                            std::string_view from, std::string_view to)
+{
+    LevelTree tree = SmallLevel();
+    std::string& text = tree.at(file);
+    text.replace(text.find(from), from.size(), to);
+    WriteTree(folder, tree);
+}
+
 TEST_F(LevelFilesTest, OverlongAreaAndObjectCountsEndAtTheFirstMissingFolder)
 {
     for (const auto& [file, from, to] : {std::tuple{"lvl.rec", "Areas=1", "Areas=2147483647"},
                                          std::tuple{"A0/a.rec", "Objects=2", "Objects=2147483647"}}) {
         SCOPED_TRACE(to);
         TempDir root;
-        LevelTree tree = SmallLevel();
-        std::string& text = tree.at(file);
-        text.replace(text.find(from), std::string(from).size(), to);
-        WriteTree(root / "lvl", tree);
+        WriteSmallLevelChanged(root / "lvl", file, from, to);
         EXPECT_THROW(LoadLevelRecord((root / "lvl").string()), FatalError);
     }
 }
@@ -577,10 +584,7 @@ TEST_F(LevelFilesTest, FileNamesThatLeaveTheGameFolderAreRefused)
           std::tuple{"lvl.rec", "[main]", "[main]\nMusic=..\\..\\song.ogg"}}) {
         SCOPED_TRACE(to);
         TempDir root;
-        LevelTree tree = SmallLevel();
-        std::string& text = tree.at(file);
-        text.replace(text.find(from), std::string(from).size(), to);
-        WriteTree(root / "lvl", tree);
+        WriteSmallLevelChanged(root / "lvl", file, from, to);
         EXPECT_THROW(LoadLevelRecord((root / "lvl").string()), LoadError);
     }
 }
