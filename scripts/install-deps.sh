@@ -9,7 +9,7 @@ PACKAGES="
   libzip-dev libpugixml-dev qt6-base-dev
   fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth zip unzip clang clang-format
+  xvfb xauth zip unzip clang clang-format ccache
 "
 
 missing=""
