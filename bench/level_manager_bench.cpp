@@ -225,50 +225,96 @@ struct FrameStats {
 
 // Frames of the area with N entities. The player turns round every 90 frames, so it keeps
 // walking through the crowd without leaving it.
+class CrowdFrames {
+public:
+    CrowdFrames(kelvane::Surface& surface, const std::filesystem::path& root) : surface_(surface)
+    {
+        kelvane::SetGameFolder(root);
+        manager_ = std::make_unique<kelvane::TCLevelManager>(surface, nullptr, nullptr, nullptr, "lvl\\bench");
+        manager_->KeyDownJack(held_, {});
+        // Warm up: the first frames start every idle script and grow every buffer once.
+        for (int i = 0; i < 200; ++i)
+            Frame();
+    }
+
+    void Frame()
+    {
+        if (++frame_ % 90 == 0) {
+            manager_->KeyUpJack(held_, {});
+            held_ = held_ == kRight ? kLeft : kRight;
+            manager_->KeyDownJack(held_, {});
+        }
+        surface_.BeginScene();
+        manager_->Update(1.0 / 60);
+        manager_->Draw();
+        surface_.EndScene();
+        surface_.Flip();
+    }
+
+private:
+    static inline const int kRight = kelvane::key::Letter('D');
+    static inline const int kLeft = kelvane::key::Letter('A');
+    kelvane::Surface& surface_;
+    std::unique_ptr<kelvane::TCLevelManager> manager_;
+    int frame_ = 0;
+    int held_ = kRight;
+};
+
 void LevelManagerFrame(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const std::filesystem::path root = MakeGame(count);
-    kelvane::SetGameFolder(root);
     kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
     if (!surface.Initialize()) {
         state.SkipWithError(surface.LastError().c_str());
         return;
     }
-    auto manager =
-        std::make_unique<kelvane::TCLevelManager>(surface, nullptr, nullptr, nullptr, "lvl\\bench");
-    const int right = kelvane::key::Letter('D');
-    const int left = kelvane::key::Letter('A');
-    int frame = 0;
-    int held = right;
-    manager->KeyDownJack(held, {});
-    auto step = [&] {
-        if (++frame % 90 == 0) {
-            manager->KeyUpJack(held, {});
-            held = held == right ? left : right;
-            manager->KeyDownJack(held, {});
-        }
-        surface.BeginScene();
-        manager->Update(1.0 / 60);
-        manager->Draw();
-        surface.EndScene();
-        surface.Flip();
-    };
-    // Warm up: the first frames start every idle script and grow every buffer once.
-    for (int i = 0; i < 200; ++i)
-        step();
-    FrameStats stats;
-    for (auto _ : state)
-        stats.Measure(step);
-    stats.Report(state, count);
-    manager.reset();
+    {
+        CrowdFrames crowd(surface, root);
+        FrameStats stats;
+        for (auto _ : state)
+            stats.Measure([&] { crowd.Frame(); });
+        stats.Report(state, count);
+    }
     std::filesystem::remove_all(root);
 }
-BENCHMARK(LevelManagerFrame)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelManagerFrame)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same N quads (a gull frame each) drawn with SDL directly, with the
 // surface's own clear and present.
+class RawQuads {
+public:
+    RawQuads(kelvane::Surface& surface, int count) : surface_(surface), count_(count)
+    {
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 48 * 5, 24, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 200, 120, 40, 255));
+        texture_ = SDL_CreateTextureFromSurface(surface.Renderer(), pixels);
+        SDL_FreeSurface(pixels);
+    }
+    ~RawQuads() { SDL_DestroyTexture(texture_); }
+    RawQuads(const RawQuads&) = delete;
+    RawQuads& operator=(const RawQuads&) = delete;
+
+    void Frame()
+    {
+        surface_.Clear(kelvane::Rgba{10, 20, 30, 255});
+        for (int i = 0; i < count_; ++i) {
+            SDL_Rect source{((frame_ + i) % 4) * 48, 0, 48, 24};
+            SDL_FRect dest{static_cast<float>(EntityX(i)), static_cast<float>(EntityY(i)), 48, 24};
+            SDL_RenderCopyF(surface_.Renderer(), texture_, &source, &dest);
+        }
+        surface_.Flip();
+        ++frame_;
+    }
+
+private:
+    kelvane::Surface& surface_;
+    int count_;
+    SDL_Texture* texture_ = nullptr;
+    int frame_ = 0;
+};
+
 void RawSdlQuads(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -278,28 +324,50 @@ void RawSdlQuads(benchmark::State& state)
         state.SkipWithError(surface.LastError().c_str());
         return;
     }
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 48 * 5, 24, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 200, 120, 40, 255));
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(surface.Renderer(), pixels);
-    SDL_FreeSurface(pixels);
+    RawQuads quads(surface, count);
     FrameStats stats;
-    int frame = 0;
-    for (auto _ : state) {
-        stats.Measure([&] {
-            surface.Clear(kelvane::Rgba{10, 20, 30, 255});
-            for (int i = 0; i < count; ++i) {
-                SDL_Rect source{((frame + i) % 4) * 48, 0, 48, 24};
-                SDL_FRect dest{static_cast<float>(EntityX(i)), static_cast<float>(EntityY(i)), 48, 24};
-                SDL_RenderCopyF(surface.Renderer(), texture, &source, &dest);
-            }
-            surface.Flip();
-            ++frame;
-        });
-    }
+    for (auto _ : state)
+        stats.Measure([&] { quads.Frame(); });
     stats.Report(state, count);
-    SDL_DestroyTexture(texture);
 }
-BENCHMARK(RawSdlQuads)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSdlQuads)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The engine's frame against the yardstick's, alternating frame by frame on one surface, so that
+// whatever else the machine does weighs on both alike: "ratio" is the engine's processor time per
+// frame over SDL's for the same N quads.
+void CrowdAgainstRawQuads(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::filesystem::path root = MakeGame(count);
+    kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
+    if (!surface.Initialize()) {
+        state.SkipWithError(surface.LastError().c_str());
+        return;
+    }
+    {
+        CrowdFrames crowd(surface, root);
+        RawQuads quads(surface, count);
+        FrameStats engine;
+        FrameStats raw;
+        for (auto _ : state) {
+            engine.Measure([&] { crowd.Frame(); });
+            raw.Measure([&] { quads.Frame(); });
+        }
+        const auto meanCpu = [](const FrameStats& stats) {
+            double sum = 0;
+            for (const Sample& frame : stats.frames)
+                sum += frame.cpu;
+            return sum / static_cast<double>(std::max<std::size_t>(stats.frames.size(), 1));
+        };
+        state.counters["engine_cpu_ms"] = meanCpu(engine);
+        state.counters["raw_cpu_ms"] = meanCpu(raw);
+        state.counters["ratio"] = meanCpu(engine) / meanCpu(raw);
+        state.counters["cpu_us_per_entity"] = meanCpu(engine) * 1000 / count;
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(CrowdAgainstRawQuads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The level manager made on the area of N entities: the level's files read and the area entered
 // (every entity made with its picture, animation set and scripts). Arguments: N, and 1 for the

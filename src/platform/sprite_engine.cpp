@@ -77,22 +77,47 @@ std::vector<Sprite*>& SpriteEngine::OrderForPass()
         orderBuffers_.emplace_back();
         sortBuffers_.emplace_back();
     }
-    std::vector<OrderEntry>& entries = sortBuffers_[depth - 1];
-    entries.clear();
-    for (std::size_t i = 0; i < sprites_.size(); ++i) {
-        Sprite* sprite = sprites_[i].get();
-        if (!sprite->IsDead())
-            entries.push_back(OrderEntry{sprite->Z, i, sprite});
-    }
-    // The place of adding as a second key makes an unstable sort give the stable order, without
-    // the buffer std::stable_sort allocates.
-    std::sort(entries.begin(), entries.end(), [](const OrderEntry& a, const OrderEntry& b) {
+    SortBuffer& buffer = sortBuffers_[depth - 1];
+    std::vector<OrderEntry>& entries = buffer.entries;
+    // The place of adding as a second key makes an unstable sort give the stable order.
+    const auto before = [](const OrderEntry& a, const OrderEntry& b) {
         return a.z != b.z ? a.z < b.z : a.added < b.added;
-    });
+    };
+    if (buffer.layout == layout_) {
+        // The same sprites as last time, in last time's order: depths change a little from one
+        // pass to the next (sprites sorted by their feet), so an insertion sort moves few entries
+        // and a crowd costs the same per sprite as a handful. A reshuffle falls back to sorting.
+        for (OrderEntry& entry : entries)
+            entry.z = entry.sprite->Z;
+        std::size_t budget = entries.size() * 4 + 64;
+        bool reshuffled = false;
+        for (std::size_t i = 1; i < entries.size() && !reshuffled; ++i) {
+            const OrderEntry moving = entries[i];
+            std::size_t j = i;
+            for (; j > 0 && before(moving, entries[j - 1]); --j) {
+                entries[j] = entries[j - 1];
+                if (--budget == 0) {
+                    reshuffled = true;
+                    break;
+                }
+            }
+            entries[j] = moving;
+        }
+        if (reshuffled)
+            std::sort(entries.begin(), entries.end(), before);
+    } else {
+        entries.clear();
+        for (std::size_t i = 0; i < sprites_.size(); ++i)
+            entries.push_back(OrderEntry{sprites_[i]->Z, i, sprites_[i].get()});
+        std::sort(entries.begin(), entries.end(), before);
+        buffer.layout = layout_;
+    }
     std::vector<Sprite*>& order = orderBuffers_[depth - 1];
     order.clear();
-    for (const OrderEntry& entry : entries)
-        order.push_back(entry.sprite);
+    for (const OrderEntry& entry : entries) {
+        if (!entry.sprite->IsDead())
+            order.push_back(entry.sprite);
+    }
     return order;
 }
 
@@ -172,7 +197,10 @@ void SpriteEngine::RemoveDead()
         if (sprite->IsDead())
             dead.push_back(std::move(sprite));
     }
+    if (dead.empty())
+        return;
     std::erase_if(sprites_, [](const auto& sprite) { return sprite == nullptr; });
+    ++layout_;
     dead.clear();
 }
 

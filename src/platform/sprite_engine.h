@@ -24,6 +24,7 @@
 #include "common/rect.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -105,6 +106,7 @@ public:
         auto sprite = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& result = *sprite;
         sprites_.push_back(std::move(sprite));
+        ++layout_;
         return result;
     }
 
@@ -170,7 +172,15 @@ private:
         std::size_t added; // place in sprites_: equal Z keeps the order of adding
         Sprite* sprite;
     };
-    std::deque<std::vector<OrderEntry>> sortBuffers_;
+    // The entries of a depth's last pass, kept in their order so the next pass starts nearly
+    // sorted; valid while the list of sprites has the layout it was made for.
+    struct SortBuffer {
+        std::vector<OrderEntry> entries;
+        std::uint64_t layout = ~std::uint64_t{0};
+    };
+    std::deque<SortBuffer> sortBuffers_;
+    // Counts changes to the list of sprites (adding, removing), so a kept order knows it is stale.
+    std::uint64_t layout_ = 0;
     std::deque<std::vector<Sprite*>> orderBuffers_;
 };
 

@@ -3,6 +3,8 @@
 #include "render_test_support.h"
 #include "support/test_support.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -68,6 +70,52 @@ TEST(SpriteEngineTest, PassesRunInAscendingZAndKeepInsertionOrderOnTies)
     hidden.Z = 10;
     engine.Move(0.1);
     EXPECT_EQ(log, (std::vector<std::string>{"low move", "a1 move", "a2 move", "b move", "hidden move"}));
+}
+
+// Passes keep last pass's order and mend it, so every way depths can change between two passes
+// must still give the order of (Z, order of adding).
+TEST(SpriteEngineTest, PassOrderFollowsEveryKindOfDepthChangeBetweenPasses)
+{
+    auto surface = MakeHeadlessSurface();
+    std::vector<std::string> log;
+    SpriteEngine engine(*surface);
+    std::vector<LoggingSprite*> crowd;
+    for (int i = 0; i < 300; ++i)
+        crowd.push_back(&engine.Add<LoggingSprite>(log, std::to_string(i), i % 17));
+    const auto expectPassOrderIsStableSortByZ = [&](const char* change) {
+        std::vector<std::string> expected;
+        for (Sprite* sprite : engine.Ordered()) {
+            if (sprite->Visible)
+                expected.push_back(std::to_string(std::find(crowd.begin(), crowd.end(), sprite) - crowd.begin()) +
+                                   " draw");
+        }
+        log.clear();
+        engine.Draw();
+        EXPECT_EQ(log, expected) << change;
+    };
+    expectPassOrderIsStableSortByZ("first pass");
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"a few step by one", [&] { for (int i = 0; i < 300; i += 29) crowd[i]->Z += 1; }},
+        {"every one walks down", [&] { for (int i = 0; i < 300; ++i) crowd[i]->Z += i % 3; }},
+        {"all reversed", [&] { for (int i = 0; i < 300; ++i) crowd[i]->Z = 300 - i; }},
+        {"all tied", [&] { for (LoggingSprite* sprite : crowd) sprite->Z = 4; }},
+        {"one jumps to the front", [&] { crowd[250]->Z = -1000; }},
+        {"added and killed", [&] {
+             crowd.push_back(&engine.Add<LoggingSprite>(log, "300", 4));
+             crowd[10]->Kill();
+             engine.RemoveDead();
+             crowd[10] = nullptr;
+             crowd[299]->Z = 3;
+         }},
+    };
+    for (const auto& change : changes) {
+        change.apply();
+        expectPassOrderIsStableSortByZ(change.change);
+    }
 }
 
 TEST(SpriteEngineTest, ZoomKeepsTheScreenCentreAndOffsetShiftsTheWorld)
