@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelvane {
 
@@ -38,22 +39,18 @@ Mixer::Mixer(int SampleRate) : sampleRate_(SampleRate)
     KELVANE_ASSERT(SampleRate > 0);
 }
 
+// Voices are appended with rising ids and removed in place, so the list stays sorted by id and
+// an area full of positioned sounds, each moved every frame, is found by halving.
 Mixer::Voice* Mixer::Find(VoiceId Id)
 {
-    for (auto& voice : voices_) {
-        if (voice.id == Id)
-            return &voice;
-    }
-    return nullptr;
+    return const_cast<Voice*>(std::as_const(*this).Find(Id));
 }
 
 const Mixer::Voice* Mixer::Find(VoiceId Id) const
 {
-    for (const auto& voice : voices_) {
-        if (voice.id == Id)
-            return &voice;
-    }
-    return nullptr;
+    const auto found = std::lower_bound(voices_.begin(), voices_.end(), Id,
+                                        [](const Voice& voice, VoiceId id) { return voice.id < id; });
+    return found != voices_.end() && found->id == Id ? &*found : nullptr;
 }
 
 VoiceId Mixer::Play(std::shared_ptr<const SoundClip> Clip, const VoiceSettings& Settings)
@@ -120,11 +117,35 @@ void Mixer::Mix(int16_t* Out, size_t Frames)
         const std::vector<int16_t>& samples = voice.clip->samples;
         const size_t length = voice.clip->Frames();
         const double bus = voice.bus == SoundBus::Music ? musicVolume_ : effectsVolume_;
-        for (size_t frame = 0; frame < Frames; ++frame) {
+        for (size_t frame = 0; frame < Frames;) {
             if (voice.position >= length) {
                 if (!voice.loop)
                     break;
                 voice.position = 0;
+            }
+            // Balance: the far side is turned down, the near side keeps its level, so a centred
+            // sound plays exactly as recorded.
+            const auto balance = [&](double& left, double& right) {
+                const double level = voice.gain * voice.fade * bus;
+                left = level * std::min(1.0, 1.0 - voice.pan);
+                right = level * std::min(1.0, 1.0 + voice.pan);
+            };
+            double left;
+            double right;
+            if (voice.gain == voice.targetGain && voice.pan == voice.targetPan && voice.fadeStep == 0) {
+                // Nothing moves: the rest of the block (or of the clip) at one level, in a loop the
+                // compiler can vectorise. Most voices spend most frames here.
+                balance(left, right);
+                const size_t run = std::min(Frames - frame, length - voice.position);
+                const int16_t* in = samples.data() + voice.position * 2;
+                float* out = accumulator_.data() + frame * 2;
+                for (size_t i = 0; i < run; ++i) {
+                    out[i * 2] += static_cast<float>(in[i * 2] * left);
+                    out[i * 2 + 1] += static_cast<float>(in[i * 2 + 1] * right);
+                }
+                frame += run;
+                voice.position += run;
+                continue;
             }
             voice.gain = Approach(voice.gain, voice.targetGain, rampStep);
             voice.pan = Approach(voice.pan, voice.targetPan, rampStep);
@@ -133,14 +154,11 @@ void Mixer::Mix(int16_t* Out, size_t Frames)
                 if (voice.fade == 1.0 && voice.fadeStep > 0)
                     voice.fadeStep = 0;
             }
-            // Balance: the far side is turned down, the near side keeps its level, so a centred
-            // sound plays exactly as recorded.
-            const double level = voice.gain * voice.fade * bus;
-            const double left = level * std::min(1.0, 1.0 - voice.pan);
-            const double right = level * std::min(1.0, 1.0 + voice.pan);
+            balance(left, right);
             accumulator_[frame * 2] += static_cast<float>(samples[voice.position * 2] * left);
             accumulator_[frame * 2 + 1] += static_cast<float>(samples[voice.position * 2 + 1] * right);
             ++voice.position;
+            ++frame;
             if (voice.stopping && voice.fade <= 0)
                 break;
         }

@@ -53,6 +53,26 @@ TEST(Mixer, PanAndGainTurnDownTheFarSideOnly)
     }
 }
 
+// Voices are looked up by id among others that ended before them; a moved gain glides over the
+// ramp and then holds, mid-block, for exactly the voice it was asked for.
+TEST(Mixer, AGainChangeReachesOnlyItsVoiceAfterTheRampAmongVoicesThatEnded)
+{
+    Mixer mixer(1000);
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < 5; ++i)
+        voices.push_back(mixer.Play(Constant(static_cast<int16_t>(100 << i), 0, i % 2 ? 5 : 500), {}));
+    EXPECT_EQ(MixFrames(mixer, 10)[0], 100 + 200 + 400 + 800 + 1600);
+    EXPECT_FALSE(mixer.Playing(voices[1]));
+    EXPECT_FALSE(mixer.Playing(voices[3]));
+
+    mixer.SetGainAndPan(voices[2], 0, 0);
+    mixer.SetGainAndPan(voices[3], 0, 0); // ended: changes nothing
+    const std::vector<int16_t> out = MixFrames(mixer, 40);
+    EXPECT_GT(out[0], 100 + 1600);     // still gliding down
+    EXPECT_EQ(out[2 * 25], 100 + 1600); // 20 ms at 1000 frames a second: down and holding
+    EXPECT_EQ(out[2 * 39], 100 + 1600);
+}
+
 TEST(Mixer, BusVolumesScaleTheirVoicesAndMuteSilencesWhileTimeGoesOn)
 {
     Mixer mixer(1000);
