@@ -1,14 +1,17 @@
 #include "platform/audio.h"
 
+#include "platform/sound_decoder.h"
+
 #include "common/fatal_error.h"
 #include "common/files.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kelvane {
 
@@ -30,32 +33,40 @@ constexpr int kDeviceChunk = 1024;
 
 Audio::Audio(AudioSettings Settings) : settings_(Settings), mixer_(Settings.sampleRate)
 {
-    if (settings_.output == AudioOutput::GameTime)
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    // Game time needs no device: the mixer is driven by frames and decoding needs none either,
+    // so a headless run neither starts nor waits for a sound thread.
+    if (settings_.output == AudioOutput::GameTime) {
+        open_ = true;
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         silenceReason_ = std::string("the sound system did not start (") + SDL_GetError() + ")";
         return;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudioDevice(settings_.sampleRate, AUDIO_S16SYS, 2, kDeviceChunk, nullptr, 0) != 0) {
-        silenceReason_ = std::string("no sound device could be opened (") + Mix_GetError() + ")";
-        Mix_Quit();
+    SDL_AudioSpec wanted{};
+    wanted.freq = settings_.sampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = kDeviceChunk;
+    wanted.callback = &Audio::DeviceCallback;
+    wanted.userdata = this;
+    // No changes allowed: SDL converts to whatever the card takes, so the queue is in our format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+        silenceReason_ = std::string("no sound device could be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     open_ = true;
-    if (settings_.output == AudioOutput::Device)
-        Mix_HookMusic(&Audio::DeviceCallback, this);
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 Audio::~Audio()
 {
-    if (!open_)
+    if (device_ == 0)
         return;
     // After this the card's thread no longer calls back into this object.
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
-    Mix_Quit();
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -76,23 +87,15 @@ std::shared_ptr<const SoundClip> Audio::Decode(const std::string& File, std::str
         Problem = "the sound file " + File + " does not exist";
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
-    if (!chunk) {
-        Problem = "the sound file " + File + " cannot be played (" + Mix_GetError() + ")";
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        Problem = "the sound file " + File + " cannot be read";
         return nullptr;
     }
-    // The chunk is already in the device's format, which was asked for exactly: 16-bit stereo
-    // at the mixer's rate.
-    auto clip = std::make_shared<SoundClip>();
-    clip->samples.resize(chunk->alen / sizeof(int16_t));
-    std::memcpy(clip->samples.data(), chunk->abuf, clip->samples.size() * sizeof(int16_t));
-    clip->samples.resize(clip->Frames() * 2);
-    Mix_FreeChunk(chunk);
-    if (clip->Frames() == 0) {
-        Problem = "the sound file " + File + " holds no sound";
-        return nullptr;
-    }
-    return clip;
+    DecodedSound decoded = DecodeSound(bytes, File, mixer_.SampleRate());
+    Problem = std::move(decoded.problem);
+    return std::move(decoded.clip);
 }
 
 std::shared_ptr<const SoundClip> Audio::Clip(std::string_view File)

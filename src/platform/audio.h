@@ -1,12 +1,12 @@
 #pragma once
-// Audio: the game's sound. It opens the sound card through SDL_mixer, decodes sound files (Ogg
+// Audio: the game's sound. It opens the sound card through SDL, decodes sound files (Ogg
 // Vorbis and WAV) by game path, plays effects and one music track at a time through a Mixer,
 // and advances that mixer in game time: Advance(seconds) mixes exactly that much, once per
 // frame.
 //
 // Two outputs: Device hands what was mixed to the sound card (a short queue that the card's
-// thread drains); GameTime opens SDL's silent "dummy" driver (decoding works as always) and
-// keeps nothing but what a capture asks for, for headless runs and tests. A device that does not
+// thread drains); GameTime opens no device at all (decoding works as always) and keeps nothing
+// but what a capture asks for, for headless runs and tests. A device that does not
 // open leaves the game silent: every call then does nothing, and SilenceReason says why.
 //
 // Sections: [lifecycle] [playing] [volumes] [frame and capture]
@@ -108,6 +108,7 @@ private:
 
     AudioSettings settings_;
     bool open_ = false;
+    uint32_t device_ = 0; // SDL's id of the open card (Device output), 0: none
     std::string silenceReason_;
     Mixer mixer_;
     SoundVolumes volumes_;

@@ -6,8 +6,11 @@
 #include "common/sound_file.h"
 #include "platform/audio.h"
 #include "platform/mixer.h"
+#include "platform/sound_decoder.h"
 #include "support/test_support.h"
 
+#include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -244,7 +247,7 @@ TEST_F(GameTimeAudio, VolumesAndMuteApplyToTheirBus)
         ASSERT_EQ(capture[i], 0) << "sample " << i << " while muted";
 }
 
-// Ogg Vorbis through SDL_mixer's decoder: the demo's own loops.
+// Ogg Vorbis: the demo's own loops.
 TEST_F(GameTimeAudio, OggVorbisFilesDecodeAndPlay)
 {
     for (const char* name : {"rain.ogg", "night.ogg"}) {
@@ -283,6 +286,78 @@ TEST_F(GameTimeAudio, FilesThatCannotPlayAreToldOnceByNameAndStaySilent)
         EXPECT_FALSE(audio_->Problem(name).empty());
         audio_->PlayMusic("", 0);
     }
+}
+
+} // namespace
+} // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Decoding, without a device.
+
+TEST(SoundDecoder, GameTimeAudioOpensNoDeviceAndStillDecodes)
+{
+    Audio audio(AudioSettings{.output = AudioOutput::GameTime, .sampleRate = kRate});
+    EXPECT_FALSE(audio.Silent());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    const DecodedSound decoded = DecodeSound(EncodeWav({1000, -1000, 1000, -1000}, 2, kRate), "x.wav", kRate);
+    ASSERT_NE(decoded.clip, nullptr) << decoded.problem;
+    EXPECT_EQ(decoded.clip->Frames(), 2u);
+}
+
+// What a small file declares bounds nothing by itself: each case would decode to hundreds of
+// megabytes, or to nothing.
+TEST(SoundDecoder, SoundsLongerThanTheGamePlaysOrWithoutSamplesAreRefusedByName)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"a thousand frames at one hertz", EncodeWav(std::vector<int16_t>(1000, 100), 1, 1), "longer than the 10 minutes"},
+        {"eleven minutes at 1000 Hz", EncodeWav(std::vector<int16_t>(660'000, 0), 1, 1000), "longer than the 10 minutes"},
+        {"no samples", EncodeWav({}, 2, kRate), "holds no sound"},
+        {"an Ogg page of nothing", std::string("OggS") + std::string(200, '\0'), "not a whole Ogg Vorbis file"},
+    };
+    for (const auto& c : cases) {
+        const DecodedSound decoded = DecodeSound(c.bytes, "snd\\bad.wav", kRate);
+        EXPECT_EQ(decoded.clip, nullptr) << c.what;
+        EXPECT_NE(decoded.problem.find("snd\\bad.wav"), std::string::npos) << c.what << ": " << decoded.problem;
+        EXPECT_NE(decoded.problem.find(c.problem), std::string::npos) << c.what << ": " << decoded.problem;
+    }
+}
+
+// The strength of Frequency in the left channel (Goertzel), relative to a full-scale sine.
+double Strength(const std::vector<int16_t>& stereo, double Frequency, int Rate)
+{
+    const size_t frames = stereo.size() / 2;
+    const double w = 2 * std::acos(-1.0) * Frequency / Rate;
+    double s1 = 0;
+    double s2 = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        const double s0 = stereo[i * 2] / 32768.0 + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2)) / (static_cast<double>(frames) / 2);
+}
+
+// Upsampling 22.05 kHz mono to the mixer's rate must not leave the mirror image of a tone above
+// the source's band, which a player hears as hiss.
+TEST(SoundDecoder, UpsampledToneLeavesNoImageAboveTheSourceBand)
+{
+    constexpr int kSource = 22050;
+    std::vector<int16_t> tone(kSource / 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(16000 * std::sin(2 * std::acos(-1.0) * 5000 * static_cast<double>(i) / kSource));
+    const DecodedSound decoded = DecodeSound(EncodeWav(tone, 1, kSource), "tone.wav", kRate);
+    ASSERT_NE(decoded.clip, nullptr) << decoded.problem;
+    const double wanted = Strength(decoded.clip->samples, 5000, kRate);
+    const double image = Strength(decoded.clip->samples, kSource - 5000, kRate);
+    EXPECT_GT(wanted, 0.4);
+    EXPECT_LT(image, wanted / 100) << "the image at 17.05 kHz is only " << 20 * std::log10(wanted / image) << " dB down";
 }
 
 } // namespace

@@ -1,0 +1,168 @@
+#include "platform/sound_decoder.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <vorbis/vorbisfile.h>
+
+namespace kelvane {
+
+namespace {
+
+// PCM as a file holds it, before conversion to the mixer's format.
+struct SourcePcm {
+    SDL_AudioFormat format = AUDIO_S16SYS;
+    int channels = 0;
+    int rate = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Reads an Ogg Vorbis stream held in memory through vorbisfile's callbacks.
+struct MemoryReader {
+    std::string_view bytes;
+    size_t position = 0;
+
+    static size_t Read(void* into, size_t size, size_t count, void* self)
+    {
+        auto& reader = *static_cast<MemoryReader*>(self);
+        const size_t wanted = size * count;
+        const size_t taken = std::min(wanted, reader.bytes.size() - reader.position);
+        std::memcpy(into, reader.bytes.data() + reader.position, taken);
+        reader.position += taken;
+        return size == 0 ? 0 : taken / size;
+    }
+    static int Seek(void* self, ogg_int64_t offset, int whence)
+    {
+        auto& reader = *static_cast<MemoryReader*>(self);
+        const auto size = static_cast<ogg_int64_t>(reader.bytes.size());
+        ogg_int64_t target = offset;
+        if (whence == SEEK_CUR)
+            target += static_cast<ogg_int64_t>(reader.position);
+        else if (whence == SEEK_END)
+            target += size;
+        if (target < 0 || target > size)
+            return -1;
+        reader.position = static_cast<size_t>(target);
+        return 0;
+    }
+    static long Tell(void* self) { return static_cast<long>(static_cast<MemoryReader*>(self)->position); }
+};
+
+// The frames a source would become at SampleRate, against the longest sound kept.
+bool TooLong(double sourceFrames, int sourceRate, int sampleRate)
+{
+    return sourceRate <= 0 || sourceFrames / sourceRate > kLongestSoundSeconds ||
+           sourceFrames * sampleRate / sourceRate > kLongestSoundSeconds * sampleRate;
+}
+
+std::string DecodeVorbis(std::string_view Bytes, int SampleRate, SourcePcm& pcm)
+{
+    MemoryReader reader{Bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks{&MemoryReader::Read, &MemoryReader::Seek, nullptr, &MemoryReader::Tell};
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+        return "it is not a whole Ogg Vorbis file";
+    const vorbis_info* info = ov_info(&file, -1);
+    std::string problem;
+    if (!info || info->channels < 1 || info->channels > 8 || info->rate <= 0) {
+        problem = "its Ogg Vorbis header declares no usable channels or rate";
+    } else {
+        pcm.channels = info->channels;
+        pcm.rate = static_cast<int>(info->rate);
+        const ogg_int64_t declared = ov_pcm_total(&file, -1);
+        if (declared > 0 && TooLong(static_cast<double>(declared), pcm.rate, SampleRate))
+            problem = "it lasts longer than the " + std::to_string(static_cast<int>(kLongestSoundSeconds / 60)) +
+                      " minutes the game plays";
+    }
+    // Whatever the header declares, the decoded length is bounded as it grows.
+    const size_t limit =
+        problem.empty() ? static_cast<size_t>(kLongestSoundSeconds * pcm.rate) * pcm.channels * 2 : 0;
+    char block[16384];
+    int section = 0;
+    while (problem.empty()) {
+        const long read = ov_read(&file, block, sizeof block, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        if (read == 0)
+            break;
+        if (read < 0) {
+            problem = "its Ogg Vorbis data is damaged";
+            break;
+        }
+        const vorbis_info* now = ov_info(&file, section);
+        if (!now || now->channels != pcm.channels || now->rate != pcm.rate) {
+            problem = "its Ogg Vorbis sections change channels or rate";
+            break;
+        }
+        pcm.bytes.insert(pcm.bytes.end(), block, block + read);
+        if (pcm.bytes.size() > limit)
+            problem = "it lasts longer than the " + std::to_string(static_cast<int>(kLongestSoundSeconds / 60)) +
+                      " minutes the game plays";
+    }
+    ov_clear(&file);
+    pcm.format = AUDIO_S16SYS;
+    return problem;
+}
+
+std::string DecodeWav(std::string_view Bytes, int SampleRate, SourcePcm& pcm)
+{
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(Bytes.data(), static_cast<int>(Bytes.size()));
+    if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
+        return std::string("it is not a WAV file the game reads (") + SDL_GetError() + ")";
+    pcm.format = spec.format;
+    pcm.channels = spec.channels;
+    pcm.rate = spec.freq;
+    const double frames =
+        static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8 * std::max<int>(spec.channels, 1));
+    std::string problem;
+    if (TooLong(frames, spec.freq, SampleRate))
+        problem = "it lasts longer than the " + std::to_string(static_cast<int>(kLongestSoundSeconds / 60)) +
+                  " minutes the game plays";
+    else
+        pcm.bytes.assign(buffer, buffer + length);
+    SDL_FreeWAV(buffer);
+    return problem;
+}
+
+// Converts to 16-bit stereo at SampleRate with SDL's band-limited resampler.
+std::string Convert(const SourcePcm& pcm, int SampleRate, std::vector<int16_t>& out)
+{
+    if (pcm.bytes.empty())
+        return {};
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(pcm.format, static_cast<Uint8>(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, SampleRate);
+    if (!stream)
+        return std::string("its sound format cannot be converted (") + SDL_GetError() + ")";
+    std::string problem;
+    if (SDL_AudioStreamPut(stream, pcm.bytes.data(), static_cast<int>(pcm.bytes.size())) != 0 ||
+        SDL_AudioStreamFlush(stream) != 0) {
+        problem = std::string("its sound cannot be converted (") + SDL_GetError() + ")";
+    } else {
+        out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * 2));
+        out.resize(static_cast<size_t>(std::max(got, 0)) / sizeof(int16_t) / 2 * 2);
+    }
+    SDL_FreeAudioStream(stream);
+    return problem;
+}
+
+} // namespace
+
+DecodedSound DecodeSound(std::string_view Bytes, const std::string& Name, int SampleRate)
+{
+    SourcePcm pcm;
+    std::string problem = Bytes.substr(0, 4) == "OggS" ? DecodeVorbis(Bytes, SampleRate, pcm)
+                                                       : DecodeWav(Bytes, SampleRate, pcm);
+    auto clip = std::make_shared<SoundClip>();
+    if (problem.empty())
+        problem = Convert(pcm, SampleRate, clip->samples);
+    if (problem.empty() && clip->Frames() == 0)
+        return {nullptr, "the sound file " + Name + " holds no sound"};
+    if (!problem.empty())
+        return {nullptr, "the sound file " + Name + " cannot be played: " + problem};
+    return {std::move(clip), {}};
+}
+
+} // namespace kelvane

@@ -1,0 +1,27 @@
+#pragma once
+// Decoding a sound file (Ogg Vorbis or WAV) into a clip the mixer plays: 16-bit stereo at the
+// mixer's rate. Nothing here needs a sound device, so a headless run decodes exactly what a
+// player hears without opening one.
+
+#include "platform/mixer.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+// The longest sound the game keeps decoded. Music loops and ambience are minutes long at most; a
+// file that declares more (a one-hertz WAV, hours of silence in a small Ogg) would take gigabytes.
+inline constexpr double kLongestSoundSeconds = 600;
+
+struct DecodedSound {
+    std::shared_ptr<const SoundClip> clip; // null when the file cannot play
+    std::string problem;                   // why not, in words naming Name; empty when it plays
+};
+
+// Decodes Bytes, the contents of the sound file Name (used in the problem's words), for a mixer
+// running at SampleRate.
+DecodedSound DecodeSound(std::string_view Bytes, const std::string& Name, int SampleRate);
+
+} // namespace kelvane
