@@ -77,6 +77,10 @@ public:
     // True while the level of a saved game is being made: it must start nothing before its
     // Load (LevelContext::resuming).
     bool Resuming() const { return resuming_; }
+    // True while the finished game's last level is made again only to read its starting state:
+    // it gets none of the running game's services (LevelContext without popups, achievements,
+    // quiz, sound or level end).
+    bool Detached() const { return detached_; }
     int FCurrentLevel = 1;
     bool DevMode = false;
     int DevModeLevel(int fallback) const;
@@ -111,6 +115,7 @@ private:
     bool reloadRequested_ = false;
     std::unique_ptr<Font> reloadFont_; // the reload's error popups
     bool resuming_ = false;
+    bool detached_ = false;
     bool finished_ = false;
     // What the finished game saved; what BuildEntries reports from then on.
     SaveEntries finishedEntries_;
