@@ -91,7 +91,8 @@ TEST_F(HeadlessRun, AConfigurationThatCannotBeReadIsExplainedAndKept)
     std::filesystem::create_directories(game / "config.ini" / "keep");
     RunResult result = Run("frames 1\n");
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find("config.ini\" cannot be used"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("The configuration file cannot be used"), std::string::npos)
+        << result.output;
     EXPECT_NE(result.output.find("Is a directory"), std::string::npos) << result.output;
     // Starting again would meet the same file: the message says what helps instead.
     EXPECT_NE(result.output.find("move it away to start with new settings"), std::string::npos)

@@ -32,9 +32,6 @@ constexpr int kFrameBorder = 6;
 // Typed attempts that cost nothing; every further one costs a Help Token.
 constexpr int kFreeTypedAttempts = 10;
 constexpr double kMinZoom = 0.1;
-// Pixels above the middle of the screen that the quiz's own notices (a result, a few stacked)
-// take.
-constexpr int kCentreNoticeClearance = 90;
 constexpr double kMaxZoom = 10;
 
 constexpr Rgba kBlack{0, 0, 0, 255};
@@ -764,12 +761,12 @@ Rect TCQuizMaster::EmptyPanelRect() const
 {
     const int width = FEmptyFont->TextWidth(kNoQuestions) + 48;
     const int height = FEmptyFont->TextHeight(kNoQuestions) + 36;
-    // The result of an answer is a notice in the middle of the screen; the last answer leaves
-    // no question, and its result must not hide (or be hidden by) this text. So the panel sits
-    // above the middle, clear of the notices there.
+    // The result of an answer is a notice in the middle of the screen (several stack there);
+    // the last answer leaves no question, and its result must not hide, or be hidden by, this
+    // text. So the panel sits a third of the way down, clear of them.
     const int left = RoundedInt(FParent.Width() / 2.0 - width / 2.0);
-    const int bottom = RoundedInt(FParent.Height() / 2.0) - kCentreNoticeClearance;
-    return {left, bottom - height, left + width, bottom};
+    const int top = RoundedInt(FParent.Height() / 3.0 - height / 2.0);
+    return {left, top, left + width, top + height};
 }
 
 Rect TCQuizMaster::BoxRect() const

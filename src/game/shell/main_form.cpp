@@ -182,10 +182,10 @@ void TForm1::LoadIni()
     // player's settings and [devmode], and nothing here knows it to be damaged.
     // Starting again changes nothing while the file stays as it is, so the message says what
     // the player can do about it.
-    const auto inaccessible = [&path](std::string reason) {
+    const auto inaccessible = [](std::string reason) {
         if (!reason.ends_with('.'))
             reason += '.';
-        ShowFatalError("The configuration file \"" + path.string() + "\" cannot be used: " + reason +
+        ShowFatalError("The configuration file cannot be used: " + reason +
                        "\r\n\r\nIt was left as it is, as it may hold your settings. Make it a file you "
                        "may read and write, or move it away to start with new settings; then start the "
                        "game again.");
