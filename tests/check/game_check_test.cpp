@@ -186,6 +186,12 @@ TEST(GameCheckTest, FilesThatDoNotParseAreReportedAtTheKeyOrItsSection)
                                       "[Fly]", "Start=0", "End=3"});
          },
          {Error("ani/gull.can", 5, "Count in [AnimMain]: \"x\" is not a whole number")}},
+        // The game plays on without the question; the author is told at the count.
+        {"quiz counting a question it has no section for",
+         [](const PlantedGame& g) {
+             g.Write("q/q.q", {"[main]", "Count=2", "[0]", "Q=Who?", "A1=Elias"});
+         },
+         {Error("q/q.q", 2, "the section [1] of question 1 is missing (Count is 2)")}},
     });
 }
 
