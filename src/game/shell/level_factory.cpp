@@ -39,6 +39,7 @@ LevelContext MakeLevelContext(TForm1& form)
     if (form.SaveMgr && form.SaveMgr->Detached())
         return LevelContext{
             .surface = *form.Engine,
+            .popups = form.SaveMgr->DetachedPopups(),
             .keys = &form.Keys,
             .interactionHints = &form.ShowInteractionHints,
             .textSpeed = &form.TextSpeedOption,

@@ -449,10 +449,17 @@ void TSaveManager::FinishGame()
         // scripts must not hand out tokens, unlock achievements, pop up notices or play sound
         // over the ending.
         {
+            // Notices of its own, never drawn: a level keeps its items only with notices to
+            // announce them.
+            std::unique_ptr<TMessageHandler> unseen =
+                form_.Engine ? std::make_unique<TMessageHandler>(*form_.Engine) : nullptr;
+            detachedPopups_ = unseen.get();
             detached_ = true;
             const TemporaryFlag detached{detached_};
             std::unique_ptr<TLevel> fresh = CreateLevelObject ? CreateLevelObject(FCurrentLevel) : nullptr;
             entries.lvl = WithLevelMark(NonEmpty(fresh ? fresh->Save() : StringList{}), FCurrentLevel);
+            fresh.reset();
+            detachedPopups_ = nullptr;
         }
         RestoreRandomState(random);
         writeConfigValue(entries.main, "main", "Level", std::to_string(FCurrentLevel));
