@@ -475,8 +475,11 @@ private:
         case caStopMusic:
             break;
         default:
-            report_.Error(text.path, line("Action"),
-                          "Action " + std::to_string(action.AType) + " is not a kind of action (0 to 21)");
+            // The game reads a kind it does not know and does nothing for it, so the level
+            // plays; the author most likely meant another kind all the same.
+            report_.Warning(text.path, line("Action"),
+                            "Action " + std::to_string(action.AType) +
+                                " is not a kind of action (0 to 21); the game does nothing for it");
             break;
         }
     }

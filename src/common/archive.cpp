@@ -216,7 +216,8 @@ struct OpenedEntry {
 };
 
 ReadResult OpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
-                     std::string_view entryName, zip_uint64_t maxSize, OpenedEntry& opened)
+                     std::string_view entryName, zip_uint64_t maxSize, const std::string& password,
+                     OpenedEntry& opened)
 {
     const std::string where = "the entry " + Quoted(entryName) + " of the archive " + Quoted(archiveName);
     const std::optional<zip_uint64_t> index = LocateEntry(archive, entryName, names);
@@ -232,7 +233,7 @@ ReadResult OpenEntry(zip_t* archive, const EntryNames* names, std::string_view a
         return Fail(ReadStage::Entry, where + " declares " + std::to_string(stat.size) +
                                           " bytes, more than an entry may hold; the archive is damaged");
 
-    EntryHandle entry(zip_fopen_index_encrypted(archive, *index, 0, ArchivePassword().c_str()));
+    EntryHandle entry(zip_fopen_index_encrypted(archive, *index, 0, password.c_str()));
     if (!entry) {
         const int code = zip_error_code_zip(zip_get_error(archive));
         if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD)
@@ -256,10 +257,11 @@ ReadResult DamagedOnRead(const OpenedEntry& entry)
 // Extracts the entry of an open archive and decodes it. Nothing touches List unless the whole
 // entry was read and checked.
 ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_view archiveName,
-                         std::string_view entryName, StringList& list)
+                         std::string_view entryName, const std::string& password, StringList& list)
 {
     OpenedEntry opened;
-    if (ReadResult result = OpenEntry(archive, names, archiveName, entryName, kMaxEntrySize, opened);
+    if (ReadResult result =
+            OpenEntry(archive, names, archiveName, entryName, kMaxEntrySize, password, opened);
         result.failedAt != ReadStage::Done)
         return result;
     const std::string& where = opened.where;
@@ -295,12 +297,13 @@ ReadResult ReadOpenEntry(zip_t* archive, const EntryNames* names, std::string_vi
 }
 
 // Opens the archive, extracts the entry and decodes it.
-ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, StringList& list)
+ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, const std::string& password,
+                     StringList& list)
 {
     ArchiveHandle archive;
     if (ReadResult opened = OpenForReading(archiveName, archive); opened.failedAt != ReadStage::Done)
         return opened;
-    return ReadOpenEntry(archive.get(), nullptr, archiveName, entryName, list);
+    return ReadOpenEntry(archive.get(), nullptr, archiveName, entryName, password, list);
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& bytes)
@@ -353,7 +356,8 @@ bool DeleteSameNamed(zip_t* archive, std::string_view name)
 }
 
 bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEntries,
-                  const std::vector<ArchiveEntry>& files, std::string_view archiveName, std::string* error)
+                  const std::vector<ArchiveEntry>& files, std::string_view archiveName,
+                  const std::string& password, std::string* error)
 {
     int openError = 0;
     ArchiveHandle archive(zip_open(temporary.c_str(), keepEntries ? 0 : ZIP_CREATE | ZIP_EXCL, &openError));
@@ -387,7 +391,7 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
             return fail(ZipErrorText(archive.get()));
         }
         if (zip_file_set_encryption(archive.get(), static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
-                                    ArchivePassword().c_str()) != 0)
+                                    password.c_str()) != 0)
             return fail(ZipErrorText(archive.get()));
     }
 
@@ -443,7 +447,7 @@ bool WriteArchive(const fs::path& target, const fs::path& temporary, bool keepEn
 // Writes the archive anew beside the old one (keeping its other entries when asked) and renames
 // it over the old one, so a failure at any point leaves the old archive as it was.
 bool ReplaceArchive(std::string_view ArchiveName, const std::vector<ArchiveEntry>& files, OtherEntries others,
-                    std::string* error)
+                    const std::string& password, std::string* error)
 {
     const fs::path target = FilePath(ArchiveName);
     std::error_code status;
@@ -471,7 +475,7 @@ bool ReplaceArchive(std::string_view ArchiveName, const std::vector<ArchiveEntry
             return false;
         }
     }
-    const bool written = WriteArchive(target, temporary, keepEntries, files, ArchiveName, error);
+    const bool written = WriteArchive(target, temporary, keepEntries, files, ArchiveName, password, error);
     if (!written) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -498,7 +502,7 @@ std::vector<ArchiveEntry> LastOfEachName(std::vector<ArchiveEntry> entries)
 
 // What every write shares once the entries are in memory; the caller holds the busy guard.
 bool WriteEntries(std::string_view ArchiveName, std::vector<ArchiveEntry> entries, OtherEntries others,
-                  std::string* error)
+                  const std::string& password, std::string* error)
 {
     for (const ArchiveEntry& entry : entries) {
         if (entry.name.empty()) {
@@ -518,7 +522,7 @@ bool WriteEntries(std::string_view ArchiveName, std::vector<ArchiveEntry> entrie
         SetError(error, "the archive " + Quoted(ArchiveName) + " would hold no entries");
         return false;
     }
-    return ReplaceArchive(ArchiveName, LastOfEachName(std::move(entries)), others, error);
+    return ReplaceArchive(ArchiveName, LastOfEachName(std::move(entries)), others, password, error);
 }
 
 constexpr const char* kBusy = "the archive component is busy with another operation";
@@ -541,15 +545,24 @@ void SetArchivePassword(std::string password)
     PasswordSetting() = password.empty() ? DefaultArchivePassword() : std::move(password);
 }
 
+namespace {
+
+const std::string& PasswordOf(ArchiveKey key)
+{
+    return key == ArchiveKey::BuiltIn ? DefaultArchivePassword() : ArchivePassword();
+}
+
+} // namespace
+
 bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
-                      std::string* error)
+                      std::string* error, ArchiveKey key)
 {
     BusyGuard guard;
     if (!guard.acquired()) {
         SetError(error, kBusy);
         return false;
     }
-    ReadResult result = ReadEntry(ArchiveName, EntryName, List);
+    ReadResult result = ReadEntry(ArchiveName, EntryName, PasswordOf(key), List);
     if (result.failedAt != ReadStage::Done) {
         SetError(error, std::move(result.reason));
         return false;
@@ -588,7 +601,7 @@ bool ArchiveReader::Read(std::string_view EntryName, StringList& List, std::stri
     if (exact < 0 && !open_->names)
         open_->names.emplace(open_->archive.get());
     ReadResult result = ReadOpenEntry(open_->archive.get(), open_->names ? &*open_->names : nullptr,
-                                      open_->name, EntryName, List);
+                                      open_->name, EntryName, ArchivePassword(), List);
     if (result.failedAt != ReadStage::Done) {
         SetError(error, std::move(result.reason));
         return false;
@@ -610,7 +623,7 @@ bool StreamArchiveEntry(std::string_view ArchiveName, std::string_view EntryName
     if (result.failedAt == ReadStage::Done)
         // Nothing is held in memory, so no size is too large to stream.
         result = OpenEntry(archive.get(), nullptr, ArchiveName, EntryName,
-                           std::numeric_limits<zip_uint64_t>::max(), opened);
+                           std::numeric_limits<zip_uint64_t>::max(), ArchivePassword(), opened);
     if (result.failedAt != ReadStage::Done) {
         SetError(error, std::move(result.reason));
         return false;
@@ -648,7 +661,7 @@ bool LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
 void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
                      const ArchiveReport& report)
 {
-    const ReadResult result = ReadEntry(ArchiveName, EntryName, List);
+    const ReadResult result = ReadEntry(ArchiveName, EntryName, ArchivePassword(), List);
     if (!report)
         return;
     if (result.failedAt == ReadStage::Archive)
@@ -670,12 +683,12 @@ std::optional<std::string> WriteArchiveEntries(std::string_view ArchiveName,
     if (!guard.acquired())
         return kBusy;
     std::string error;
-    if (!WriteEntries(ArchiveName, std::move(entries), others, &error))
+    if (!WriteEntries(ArchiveName, std::move(entries), others, ArchivePassword(), &error))
         return error;
     return std::nullopt;
 }
 
-bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error)
+bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error, ArchiveKey key)
 {
     BusyGuard guard;
     if (!guard.acquired()) {
@@ -704,7 +717,7 @@ bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::st
         }
         files.push_back(std::move(file));
     }
-    return WriteEntries(ArchiveName, std::move(files), OtherEntries::Keep, error);
+    return WriteEntries(ArchiveName, std::move(files), OtherEntries::Keep, PasswordOf(key), error);
 }
 
 bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folder, std::string* error)
@@ -746,7 +759,7 @@ bool PackFolder(std::string_view ArchiveName, const std::filesystem::path& Folde
     }
     std::sort(files.begin(), files.end(),
               [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.name < b.name; });
-    return WriteEntries(ArchiveName, std::move(files), OtherEntries::Drop, error);
+    return WriteEntries(ArchiveName, std::move(files), OtherEntries::Drop, ArchivePassword(), error);
 }
 
 bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* error)

@@ -15,12 +15,17 @@
 namespace kelvane {
 
 // The archive password: a setting whose default is the fixed value every archive was made
-// with. Set once at start from config.ini [archive] "password" (game) or the editor's settings.
-// An empty password restores the default, so no archive is ever written without one. The
-// password is a secret: nothing here puts it into a message.
+// with. Set once at start from the game folder's game.ini [archive] "password" (game) or the
+// editor's settings. An empty password restores the default, so no archive is ever written
+// without one. The password is a secret: nothing here puts it into a message.
 const std::string& ArchivePassword();
 void SetArchivePassword(std::string password);
 const std::string& DefaultArchivePassword();
+
+// Whose password an archive is opened with. A game's own archives (level archives, text
+// adventures) are made by its author with the game's password; the player's save game is the
+// program's own and always uses the built-in one, whatever game it belongs to.
+enum class ArchiveKey { Game, BuiltIn };
 
 // Reads one entry into List, replacing its contents. Returns false, leaving List unchanged,
 // when the archive is missing, empty or damaged, the entry is missing, the password is wrong
@@ -31,7 +36,7 @@ bool LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
 // LoadFromArchive with the reason for a false result in error, in plain words naming the
 // archive and the entry (missing archive, damaged archive, missing entry, wrong password, ...).
 bool ReadArchiveEntry(std::string_view ArchiveName, std::string_view EntryName, StringList& List,
-                      std::string* error);
+                      std::string* error, ArchiveKey key = ArchiveKey::Game);
 
 // Hands the bytes of one entry, as stored, to Sink piece by piece while they are extracted, so
 // that memory does not grow with the entry (author tools that print a large entry). The entry is
@@ -93,7 +98,8 @@ WriteArchiveEntries(std::string_view ArchiveName, std::vector<ArchiveEntry> entr
 // WriteArchiveEntries with OtherEntries::Keep on the files' contents, under their bare names.
 // Paths may use "\\" as separator. Every file is read before the archive is touched. Returns
 // false with a reason in error on failure (a file that cannot be read, a damaged archive, ...).
-bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error = nullptr);
+bool AddToArchive(std::string_view ArchiveName, const StringList& Files, std::string* error = nullptr,
+                  ArchiveKey key = ArchiveKey::Game);
 
 // Packs every file below Folder into a new archive (a level's "lvl.arc"), named by its path
 // relative to Folder with backslashes ("A0\o0\o.rec"), encrypted. An archive already at

@@ -284,6 +284,12 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
     }
 }
 
+int Gui::CaptionHeight(const GuiComponent& label) const
+{
+    const Font& font = *skin_->textFont;
+    return static_cast<int>(WrapText(font, label.Caption(), label.Width()).size()) * font.LineHeight();
+}
+
 void Gui::PaintHint(Painter& painter)
 {
     if (hovered_ == nullptr || hovered_->Hint().empty() || hoverSeconds_ < skin_->hintDelay || !mouseKnown_)

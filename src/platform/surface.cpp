@@ -4,11 +4,48 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <algorithm>
+#include <optional>
 
 namespace kelvane {
 
 namespace {
+
+// On X11 a window fills the screen only through the window manager, which SDL asks with a
+// message that nobody answers when none runs. A window manager that follows the common
+// conventions names its own window on the root window; other window systems are trusted.
+bool WindowSystemCanFillScreen(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    const auto supportingWindow = [&](Window on) -> std::optional<Window> {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        std::optional<Window> found;
+        if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
+                               &data) == Success &&
+            type == XA_WINDOW && format == 32 && count == 1 && data)
+            found = *reinterpret_cast<Window*>(data);
+        if (data)
+            XFree(data);
+        return found;
+    };
+    // The manager's window names itself too; a stale property left by one that has gone does not.
+    const std::optional<Window> manager = supportingWindow(DefaultRootWindow(display));
+    return manager && supportingWindow(*manager) == manager;
+}
 
 std::string SdlError(const std::string& what)
 {
@@ -472,6 +509,16 @@ bool Surface::SetFullScreen(bool fullScreen)
 {
     if (!window_ || settings_.headless)
         return false;
+    // SDL takes a request that the window system ignores for done: it would then draw for a
+    // screen-sized window into one that kept its size, and show nothing. So the window system
+    // is asked first.
+    const bool canFill =
+        settings_.canFillScreen ? settings_.canFillScreen() : WindowSystemCanFillScreen(window_);
+    if (fullScreen && !canFill) {
+        lastError_ = "The window cannot fill the screen here: the window system does not let it (on X, full "
+                     "screen needs a window manager). It stays a window.";
+        return false;
+    }
     // At the desktop's resolution: the picture keeps its size and is scaled to the screen.
     if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         lastError_ =

@@ -24,6 +24,7 @@
 #include "common/rgba.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,10 @@ struct SurfaceSettings {
     // No window on screen: the dummy video driver and the software renderer. Must be chosen
     // before the first surface is initialised in the process (the video driver is global).
     bool headless = false;
+    // Whether the window system can make a window fill the screen now; null asks it (on X11
+    // that takes a window manager, without one the request is silently ignored). Tests put a
+    // stand-in here.
+    std::function<bool()> canFillScreen;
 };
 
 struct DisplayResolution {
@@ -113,7 +118,7 @@ public:
 
     // The window fills the screen (at the desktop's resolution) or is a window again; the
     // surface keeps its size. False with LastError when the window cannot change, and always
-    // for a headless surface.
+    // for a headless surface; the window then stays as it was, and is drawn as before.
     bool SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
     int Bits() const;

@@ -102,12 +102,21 @@ std::string TInputTerminal::Enter()
         OutputString_ = ">" + Input_;
     } else {
         // After a typed burst the last line is the empty line the burst left, so the echo
-        // takes its place.
+        // takes its place, and a terminal that shows nothing but answers shows the latest one.
+        // Text that appeared whole (no delays) leaves no such line: the echo then goes below
+        // it, never over it.
         DoNotFormat = true;
-        if (FText.IsEmpty())
-            FText.Add(">" + Input_);
-        else
-            FText.Put(FText.Count() - 1, ">" + Input_);
+        const int last = FText.Count() - 1;
+        const bool replaceable =
+            last >= 0 && (FText[last].empty() || (last == LastEchoLine_ && FText[last] == LastEcho_));
+        LastEcho_ = ">" + Input_;
+        if (replaceable) {
+            FText.Put(last, LastEcho_);
+            LastEchoLine_ = last;
+        } else {
+            FText.Add(LastEcho_);
+            LastEchoLine_ = last + 1;
+        }
         Reformat();
         DoNotFormat = false;
     }

@@ -29,9 +29,10 @@ public:
     // Removes the last character; nothing on an empty input.
     void InputDel();
     void InputClear();
-    // Returns the entered line and echoes it as ">" + line: at once, replacing the last line of
-    // the text, or when a burst is in progress, after that burst. An empty input returns "" and
-    // changes nothing.
+    // Returns the entered line and echoes it as ">" + line: at once, or when a burst is in
+    // progress, after that burst. At once, the echo takes the place of the last line when that
+    // is empty (a typed burst leaves one) or is the previous echo with nothing after it;
+    // otherwise it is a new line below the text. An empty input returns "" and changes nothing.
     std::string Enter();
 
     // The text typed so far.
@@ -56,6 +57,10 @@ private:
     double CursorTime = kCursorBlinkTime;
     bool WaitingToOutput_ = false;
     std::string OutputString_;
+    // Where the last echo made at once went, and what it said; an answer replaces it only while
+    // it is still the last line.
+    int LastEchoLine_ = -1;
+    std::string LastEcho_;
 };
 
 } // namespace kelvane

@@ -186,6 +186,12 @@ TEST(GameCheckTest, FilesThatDoNotParseAreReportedAtTheKeyOrItsSection)
                                       "[Fly]", "Start=0", "End=3"});
          },
          {Error("ani/gull.can", 5, "Count in [AnimMain]: \"x\" is not a whole number")}},
+        // The game plays on without the question; the author is told at the count.
+        {"quiz counting a question it has no section for",
+         [](const PlantedGame& g) {
+             g.Write("q/q.q", {"[main]", "Count=2", "[0]", "Q=Who?", "A1=Elias"});
+         },
+         {Error("q/q.q", 2, "the section [1] of question 1 is missing (Count is 2)")}},
     });
 }
 
@@ -336,9 +342,6 @@ TEST(GameCheckTest, SoundFilesMustBeThereAndWholeAndKeysKnown)
          {Error("snd/ui/click.wav", 1,
                 "the interface sound \"snd/ui/click.wav\" is damaged: it is neither a WAV nor an Ogg "
                 "Vorbis file")}},
-        {"action kind beyond the sound kinds",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=22"})); },
-         {Error(kGullScript, 5, "Action 22 is not a kind of action (0 to 21)")}},
     });
 }
 
@@ -364,6 +367,11 @@ TEST(GameCheckTest, VariablesAndDeadBranchesAreWarnings)
          },
          {Warning(kGullScript, 3,
                   "the else branch can never run: alternative a0 has no conditions, so it always runs")}},
+        // Read and ignored by the game, so the level still plays.
+        {"action kind beyond the sound kinds",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=25"})); },
+         {Warning(kGullScript, 5,
+                  "Action 25 is not a kind of action (0 to 21); the game does nothing for it")}},
     });
 }
 

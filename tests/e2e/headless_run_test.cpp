@@ -91,8 +91,13 @@ TEST_F(HeadlessRun, AConfigurationThatCannotBeReadIsExplainedAndKept)
     std::filesystem::create_directories(game / "config.ini" / "keep");
     RunResult result = Run("frames 1\n");
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find("damaged or inaccessible"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("The configuration file cannot be used"), std::string::npos)
+        << result.output;
     EXPECT_NE(result.output.find("Is a directory"), std::string::npos) << result.output;
+    // Starting again would meet the same file: the message says what helps instead.
+    EXPECT_NE(result.output.find("move it away to start with new settings"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("restart"), std::string::npos) << result.output;
     EXPECT_TRUE(std::filesystem::exists(game / "config.ini" / "keep"));
     EXPECT_FALSE(std::filesystem::exists(game / "sav" / "savefile.csf"));
 }
@@ -148,8 +153,10 @@ TEST_F(HeadlessRun, AScriptedControllerPlaysAsTheKeysDo)
     EXPECT_EQ(IniFile(game / "config.ini").ReadString("options", "FPS"), "1");
 }
 
-// An author who packed the game with a password of their own names it in config.ini.
-TEST_F(HeadlessRun, TheArchivePasswordComesFromTheConfiguration)
+// An author who packed the game with a password of their own declares it in the game's own
+// game.ini, which ships with the data; the player's config.ini has no say in it, and the save
+// game, the program's own file, keeps the built-in password whatever the game declares.
+TEST_F(HeadlessRun, TheGamesArchivePasswordComesFromItsGameIniAndTheSaveKeepsTheBuiltInOne)
 {
     const std::filesystem::path intro = game / "lvl" / "1" / "Intro.kta";
     TextAdventureLoadResult loaded = LoadTextAdventure(intro);
@@ -161,16 +168,28 @@ TEST_F(HeadlessRun, TheArchivePasswordComesFromTheConfiguration)
     SetArchivePassword("");
     ASSERT_TRUE(saved) << error;
 
-    RunResult withoutSetting = Run("frames 5\n");
-    EXPECT_EQ(withoutSetting.status, 2);
-    EXPECT_NE(withoutSetting.output.find("seems to be damaged"), std::string::npos) << withoutSetting.output;
-
     IniFile config(game / "config.ini");
     config.WriteString("archive", "password", "an author's own");
     ASSERT_TRUE(config.Save());
-    RunResult withSetting = Run("frames 5\nstate state.txt\n");
-    EXPECT_EQ(withSetting.status, 0) << withSetting.output;
-    EXPECT_NE(testing::ReadFile(game / "state.txt").find("[TA-main]"), std::string::npos);
+    RunResult fromConfig = Run("frames 5\n");
+    EXPECT_EQ(fromConfig.status, 2) << "config.ini's key is not read";
+    EXPECT_NE(fromConfig.output.find("seems to be damaged"), std::string::npos) << fromConfig.output;
+
+    IniFile declaration(game / "game.ini");
+    declaration.WriteString("archive", "password", "an author's own");
+    ASSERT_TRUE(declaration.Save());
+    config.WriteString("archive", "password", "something else");
+    ASSERT_TRUE(config.Save());
+    for (const char* start : {"a new game", "the saved game resumed"}) {
+        SCOPED_TRACE(start);
+        RunResult played = Run("frames 5\nstate state.txt\n");
+        EXPECT_EQ(played.status, 0) << played.output;
+        EXPECT_NE(testing::ReadFile(game / "state.txt").find("[TA-main]"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(game / "sav" / "savefile.csf.bad")) << played.output;
+        StringList main;
+        EXPECT_TRUE(LoadFromArchive((game / "sav" / "savefile.csf").string(), "main", main))
+            << "the save opens with the built-in password";
+    }
 }
 
 } // namespace

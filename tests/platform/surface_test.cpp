@@ -3,6 +3,7 @@
 #include "render_test_support.h"
 #include "support/test_support.h"
 
+#include <SDL.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -54,6 +55,37 @@ TEST(SurfaceTest, ThePictureKeepsItsProportionsInAnyWindow)
         EXPECT_EQ(surface.PictureArea(c.outputWidth, c.outputHeight), c.picture);
     }
     EXPECT_FALSE(surface.SetFullScreen(true)) << "a headless surface has no screen to fill";
+}
+
+// Where the window system will not let the window fill the screen (X without a window manager
+// ignores the request), asking for it changes nothing: the window keeps its size and the
+// renderer keeps drawing for that size, so the picture stays. Where it can, the window fills it.
+TEST(SurfaceTest, FullScreenThatCannotBeHadLeavesTheWindowAsItWas)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const bool canFill : {false, true}) {
+        SCOPED_TRACE(canFill ? "the window system lets it" : "the window system does not");
+        Surface surface({.width = 64, .height = 48, .canFillScreen = [canFill] { return canFill; }});
+        ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+        EXPECT_EQ(surface.SetFullScreen(true), canFill);
+        EXPECT_EQ(surface.IsFullScreen(), canFill);
+        if (canFill)
+            continue;
+        EXPECT_NE(surface.LastError().find("cannot fill the screen"), std::string::npos)
+            << surface.LastError();
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(surface.Window(), &windowWidth, &windowHeight);
+        EXPECT_EQ(windowWidth, 64);
+        EXPECT_EQ(windowHeight, 48);
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(surface.Renderer(), &outputWidth, &outputHeight);
+        EXPECT_EQ(outputWidth, 64);
+        EXPECT_EQ(outputHeight, 48);
+        EXPECT_TRUE(surface.CanDraw());
+        EXPECT_EQ(surface.PictureArea(outputWidth, outputHeight), (Rect{0, 0, 64, 48}));
+    }
 }
 
 TEST(SurfaceTest, InvalidSizeFailsWithReason)

@@ -112,6 +112,37 @@ TEST_F(InputTerminalTest, EnterEchoesTheLineInPlaceOfTheLastLine)
     EXPECT_EQ(terminal.Text().Lines(), (StringList{"B", ">A"}));
 }
 
+// At every text speed an answer goes below what was shown: text that appeared whole (instant
+// text) leaves no empty line for the echo, and must not be written over.
+TEST_F(InputTerminalTest, AnEchoNeverTakesThePlaceOfShownText)
+{
+    struct Case {
+        const char* speed;
+        double charDelay;
+        double lineDelay;
+    };
+    const Case cases[] = {{"whole at once", 0, 0}, {"typed", 0.25, 0.25}, {"line by line", 0, 0.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        terminal.ClearText();
+        terminal.CharDelay = c.charDelay;
+        terminal.LineDelay = c.lineDelay;
+        // The test font types A, B, H, i and spaces.
+        for (const char* command : {"AB", "BA"}) {
+            terminal.AddLine(command == std::string("AB") ? "Take what?" : "You cannot take that.");
+            for (int i = 0; i < 200 && terminal.Busy(); ++i)
+                terminal.Update(0.25);
+            terminal.InputAdd(command);
+            terminal.Enter();
+        }
+        StringList shown;
+        for (const std::string& line : terminal.Text().Lines())
+            if (!line.empty())
+                shown.push_back(line);
+        EXPECT_EQ(shown, (StringList{"Take what?", ">AB", "You cannot take that.", ">BA"}));
+    }
+}
+
 TEST_F(InputTerminalTest, EnterDuringABurstEchoesWhenItEnds)
 {
     terminal.CharDelay = 0.25;

@@ -3,6 +3,8 @@
 #include "game/levels/key_bindings.h"
 #include "platform/surface.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace kelvane {
@@ -58,7 +60,46 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
     LevelMgr->TextSpeedOption = FContext.textSpeed;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
     if (startElsewhere)
-        LevelMgr->ChangeArea(FContext.startArea, FContext.startSpawn);
+        EnterStartArea();
+}
+
+void TCAdventureLevel::EnterStartArea()
+{
+    // An area named without a spawn point is entered at its first one. A name that leads
+    // nowhere is the author's slip: it is named, and the level starts where it always does
+    // rather than somewhere off the floor.
+    const std::vector<TCAreaRecord>& areas = LevelMgr->Level.Areas;
+    const auto area = std::find_if(areas.begin(), areas.end(), [&](const TCAreaRecord& record) {
+        return record.ID == FContext.startArea;
+    });
+    std::string problem;
+    int spawn = -1;
+    if (area == areas.end()) {
+        problem = "has no area \"" + FContext.startArea + "\"";
+    } else if (FContext.startSpawn.empty()) {
+        spawn = area->SpawnPoints.empty() ? -1 : 0;
+        if (spawn < 0)
+            problem = "has no spawn point in the area \"" + FContext.startArea + "\"";
+    } else {
+        const auto found =
+            std::find_if(area->SpawnPoints.begin(), area->SpawnPoints.end(),
+                         [&](const TCSpawnPoint& point) { return point.ID == FContext.startSpawn; });
+        if (found == area->SpawnPoints.end())
+            problem = "has no spawn point \"" + FContext.startSpawn + "\" in the area \"" +
+                      FContext.startArea + "\"";
+        else
+            spawn = static_cast<int>(found - area->SpawnPoints.begin());
+    }
+    if (!problem.empty()) {
+        std::fprintf(
+            stderr,
+            "tessary: [devmode] in config.ini: the level %s; it starts at its default area and spawn "
+            "point.\n",
+            problem.c_str());
+        LevelMgr->Start();
+        return;
+    }
+    LevelMgr->ChangeArea(static_cast<int>(area - areas.begin()), spawn);
 }
 
 bool TCAdventureLevel::ItemBarFocused() const

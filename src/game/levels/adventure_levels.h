@@ -38,6 +38,10 @@ protected:
     Surface& FParent;
 
 private:
+    // Development mode: enters the context's start area at its start spawn point (or the
+    // area's first one); one that does not exist is named on stderr and the level's defaults
+    // are used.
+    void EnterStartArea();
     bool InputAllowed() const;
     void PadInput(const InputEvent& event);
     bool ItemBarFocused() const;

@@ -3,6 +3,9 @@
 #include "common/ini_file.h"
 #include "platform/input.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace kelvane {
 
 namespace {
@@ -55,6 +58,9 @@ KeyBindings KeyBindings::FromConfig(const IniFile& config, std::vector<std::stri
         if (problems)
             problems->push_back(text);
     };
+    // The keys the player named come first; an action without one (or with a name that is no
+    // key) keeps its usual key only while nothing named takes it.
+    std::array<bool, kGameActionCount> named{};
     for (size_t i = 0; i < bindings.keys_.size(); ++i) {
         const std::string name = config.ReadString("keys", kActions[i].configName);
         if (name.empty())
@@ -62,26 +68,56 @@ KeyBindings KeyBindings::FromConfig(const IniFile& config, std::vector<std::stri
         const std::optional<int> key = KeyCodeFromName(name);
         if (!key) {
             complain("config.ini, [keys] " + std::string(kActions[i].configName) + "=" + name +
-                     ": there is no key of that name; " + kActions[i].title + " keeps its usual key.");
+                     ": there is no key of that name; " + kActions[i].title +
+                     " keeps its usual key if it is free.");
             continue;
         }
         bindings.keys_[i] = *key;
+        named[i] = true;
     }
-    // One key, one action: a key bound twice would do both at once.
+    const auto holder = [&](int key, size_t except) -> std::optional<size_t> {
+        for (size_t j = 0; j < bindings.keys_.size(); ++j)
+            if (j != except && bindings.keys_[j] == key)
+                return j;
+        return std::nullopt;
+    };
+    // One key, one action: a key bound twice would do both at once. Of two named bindings the
+    // first in the list keeps the key; a usual key gives way to a named one. The action that
+    // lost its key falls back to its usual key when that is free, else it has none (a key to
+    // no action is better than one key doing two things).
     for (size_t i = 0; i < bindings.keys_.size(); ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            if (bindings.keys_[i] != bindings.keys_[j])
-                continue;
-            complain("config.ini, [keys] " + std::string(kActions[i].configName) + ": its key is bound to " +
-                     kActions[j].configName + " already; " + kActions[i].title + " keeps its usual key.");
-            bindings.keys_[i] = kActions[i].classicKey;
-        }
+        const int key = bindings.keys_[i];
+        if (key == 0)
+            continue;
+        const std::optional<size_t> other = holder(key, i);
+        if (!other)
+            continue;
+        // Of the two, the one that gives way: the usual key before a named one, else the later.
+        const size_t loser = named[i] == named[*other] ? std::max(i, *other) : (named[i] ? *other : i);
+        const size_t winner = loser == i ? *other : i;
+        const int fallback = kActions[loser].classicKey;
+        bindings.keys_[loser] = 0;
+        const bool fallbackFree = fallback != key && !holder(fallback, loser);
+        if (fallbackFree)
+            bindings.keys_[loser] = fallback;
+        std::string text = "config.ini, [keys] " + std::string(kActions[winner].configName) + "=" +
+                           KeyName(key) + ": " + KeyName(key) + " is also " +
+                           (named[loser] ? "bound to " : "the usual key of ") + kActions[loser].title + "; ";
+        text += fallbackFree
+                    ? kActions[loser].title + std::string(" gets its usual key ") + KeyName(fallback) + "."
+                    : kActions[loser].title + std::string(" has no key now (set one with [keys] ") +
+                          kActions[loser].configName + "=).";
+        complain(text);
+        named[loser] = false;
     }
     return bindings;
 }
 
 int KeyBindings::Translate(int key) const
 {
+    // An action without a key is not reached by "no key".
+    if (key == 0)
+        return 0;
     for (size_t i = 0; i < keys_.size(); ++i) {
         if (keys_[i] == key)
             return kActions[i].classicKey;
@@ -97,7 +133,8 @@ std::vector<std::string> KeyBindings::Describe() const
 {
     std::vector<std::string> lines;
     for (size_t i = 0; i < keys_.size(); ++i)
-        lines.push_back(std::string(kActions[i].title) + ": " + KeyName(keys_[i]));
+        lines.push_back(std::string(kActions[i].title) + ": " +
+                        (keys_[i] == 0 ? "no key" : KeyName(keys_[i])));
     return lines;
 }
 

@@ -28,11 +28,14 @@ public:
     // The classic keys.
     KeyBindings();
 
-    // Reads [keys]; a name that is no key, or a key bound to two actions, is listed in problems
-    // (naming config.ini, the key and the value) and that action keeps its classic key.
+    // Reads [keys]. A name that is no key is listed in problems and that action keeps its
+    // classic key. A key that two actions would share goes to the one the player named (of two
+    // named, the first in the list); the other action takes its classic key when no action
+    // has it, else none. Each such case is listed in problems, naming config.ini, the key and
+    // what became of the other action.
     static KeyBindings FromConfig(const IniFile& config, std::vector<std::string>* problems = nullptr);
 
-    // The classic key of an action, and the key bound to it.
+    // The classic key of an action, and the key bound to it (0: none).
     static int ClassicKey(GameAction action);
     static const char* ConfigName(GameAction action);
     int Key(GameAction action) const { return keys_[static_cast<size_t>(action)]; }
@@ -42,7 +45,7 @@ public:
     // stays as it is.
     int Translate(int key) const;
 
-    // One line per action for the options page: "Walk up: Up".
+    // One line per action for the options page: "Walk up: Up", "Walk down: no key".
     std::vector<std::string> Describe() const;
 
 private:

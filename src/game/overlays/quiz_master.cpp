@@ -162,16 +162,24 @@ void TCQuizMaster::LoadQuestions(std::string_view QFile)
     const int count = ini.ReadInteger("main", "Count", 0);
     if (count < 0)
         throw LoadError(file, "main", "Count", "the number of questions must not be negative");
-    // The count is checked against the sections present before anything is kept, so a wrong
-    // count can neither allocate at will nor make up questions without answers (an empty
-    // answer would accept every text).
-    for (int i = 0; i < count; ++i) {
+    // Questions are numbered by their sections. One whose section is missing is left out: it
+    // keeps its number free, so the questions after it keep theirs, and unlocking it does
+    // nothing (an empty answer would accept every text). The sections present decide how many
+    // places are kept, so a count far beyond them allocates nothing.
+    int places = 0;
+    for (const std::string& name : ini.SectionNames()) {
+        const std::optional<int32_t> number = ParseInt32(name);
+        if (number && *number >= 0 && *number < count && std::to_string(*number) == name)
+            places = std::max(places, *number + 1);
+    }
+    for (int i = 0; i < places; ++i) {
         const std::string section = std::to_string(i);
-        if (!ini.HasSection(section))
-            throw LoadError(file, section, "",
-                            "the section of question " + section + " is missing (\"main\" names " +
-                                std::to_string(count) + " questions)");
         TCQuestion question;
+        if (!ini.HasSection(section)) {
+            question.Missing = true;
+            FQs.push_back(std::move(question));
+            continue;
+        }
         question.Q = ini.ReadString(section, "Q");
         question.A = ini.ReadString(section, "A1");
         question.D1 = ini.ReadString(section, "A2");
@@ -186,7 +194,7 @@ void TCQuizMaster::LoadQuestions(std::string_view QFile)
 
 void TCQuizMaster::Activate(int AIndex)
 {
-    if (AIndex < 0 || AIndex >= static_cast<int>(FQs.size()))
+    if (AIndex < 0 || AIndex >= static_cast<int>(FQs.size()) || FQs[static_cast<size_t>(AIndex)].Missing)
         return;
     TCQuestionState& state = FQs[static_cast<size_t>(AIndex)].State;
     if (state.Active || state.Answered || state.Failed)
@@ -210,12 +218,15 @@ void TCQuizMaster::GivePills(int Amount)
 double TCQuizMaster::Completion() const
 {
     // A quiz without questions has nothing left to answer; 0 keeps every completion
-    // condition above 0 unmet rather than dividing by zero.
-    if (FQs.empty())
+    // condition above 0 unmet rather than dividing by zero. Questions left out of the file
+    // cannot be answered, so they do not count.
+    const auto present =
+        std::count_if(FQs.begin(), FQs.end(), [](const TCQuestion& q) { return !q.Missing; });
+    if (present == 0)
         return 0;
     const auto answered =
         std::count_if(FQs.begin(), FQs.end(), [](const TCQuestion& q) { return q.State.Answered; });
-    return static_cast<double>(answered) / static_cast<double>(FQs.size());
+    return static_cast<double>(answered) / static_cast<double>(present);
 }
 
 int TCQuizMaster::OpenQuestionCount() const
@@ -251,6 +262,10 @@ void TCQuizMaster::Open(AnswerOrder order)
 {
     FVisible = true;
     SelectQuestion(FActiveQuestion, true);
+    // What was typed and answered belongs to the question shown before; the next question
+    // starts with an empty answer line.
+    FInput->ClearText();
+    FInput->InputClear();
     if (FActiveQuestion < 0)
         return;
 
@@ -473,8 +488,8 @@ void TCQuizMaster::Draw()
             panel.SetTransparentColor(kMagenta);
             panel.UploadTo(*FEmptyImage);
         }
-        FEmptyImage->Draw(RoundedInt(W / 2.0 - FEmptyImage->Width() / 2.0),
-                          RoundedInt(H / 2.0 - FEmptyImage->Height() / 2.0));
+        const Rect panel = EmptyPanelRect();
+        FEmptyImage->Draw(panel.Left, panel.Top);
     } else {
         FQImage->DrawStretch(ImageRect());
 
@@ -667,8 +682,11 @@ void TCQuizMaster::Load(const StringList& list)
     }
 
     FPills = pills;
-    for (size_t i = 0; i < restored; ++i)
-        FQs[i].State = states[i];
+    for (size_t i = 0; i < restored; ++i) {
+        // A question left out of the file since the save was made stays out.
+        if (!FQs[i].Missing)
+            FQs[i].State = states[i];
+    }
 
     // Saves without these keys left the quiz closed.
     const std::string order = getConfigValue(list, "main", "Order");
@@ -737,6 +755,18 @@ Rect TCQuizMaster::RightArrowRect() const
 {
     const int top = RoundedInt(FParent.Height() / 2.0 - RAImage->Height() / 2.0);
     return {FParent.Width() - 5 - RAImage->Width(), top, FParent.Width() - 5, top + RAImage->Height()};
+}
+
+Rect TCQuizMaster::EmptyPanelRect() const
+{
+    const int width = FEmptyFont->TextWidth(kNoQuestions) + 48;
+    const int height = FEmptyFont->TextHeight(kNoQuestions) + 36;
+    // The result of an answer is a notice in the middle of the screen (several stack there);
+    // the last answer leaves no question, and its result must not hide, or be hidden by, this
+    // text. So the panel sits a third of the way down, clear of them.
+    const int left = RoundedInt(FParent.Width() / 2.0 - width / 2.0);
+    const int top = RoundedInt(FParent.Height() / 3.0 - height / 2.0);
+    return {left, top, left + width, top + height};
 }
 
 Rect TCQuizMaster::BoxRect() const

@@ -63,6 +63,9 @@ struct TCQuestion {
     std::string A; // the correct answer
     std::string D1, D2, D3;
     TCQuestionState State;
+    // The file counts this question but has no section for it: it is left out, never opens
+    // and does not count towards completion.
+    bool Missing = false;
 };
 
 class TCQuizMaster : public QuizOverlay {
@@ -80,7 +83,8 @@ public:
 
     // AParent (initialised) and MsgHook are borrowed and must outlive the quiz. QFile is a game
     // path ("q\q.q"); a missing file gives a quiz without questions, a malformed one throws
-    // LoadError naming it. A missing answer-line font ("fnt\Lucida Dialog") is fatal.
+    // LoadError naming it. A question the count names but no section holds is left out
+    // (TCQuestion::Missing). A missing answer-line font ("fnt\Lucida Dialog") is fatal.
     TCQuizMaster(Surface& AParent, TMessageHandler& MsgHook, std::string_view QFile);
     ~TCQuizMaster() override;
     TCQuizMaster(const TCQuizMaster&) = delete;
@@ -142,6 +146,8 @@ public:
     Rect RightArrowRect() const;
     // The question box at the bottom of the screen.
     Rect BoxRect() const;
+    // Where "no questions" is drawn when no question is open.
+    Rect EmptyPanelRect() const;
     Rect HelpRect() const { return HPos; }
     // Text position and hit area of display position q (choice mode).
     const std::array<Rect, 4>& ChoiceRects() const { return CPos; }

@@ -99,6 +99,8 @@ GameFolders LocateGame(const std::optional<std::filesystem::path>& gameDir,
     else
         folders.game = program;
     folders.installed = SameFolder(folders.game, shared) || UnderSystemPrefix(folders.game);
+    // Declared beside the data it opens, so an installed game ships it with its archives.
+    folders.archivePassword = IniFile(folders.game / "game.ini").ReadString("archive", "password");
 
     if (userDir) {
         folders.config = folders.save = *userDir;

@@ -21,6 +21,9 @@ struct GameFolders {
     std::filesystem::path config; // holds config.ini
     std::filesystem::path save;   // holds sav\ .
     bool installed = false;
+    // The password the game's own archives (level archives, text adventures) were made with:
+    // game.ini's [archive] "password"; empty for the built-in one. A secret: never shown.
+    std::string archivePassword;
 };
 
 // Reads an environment variable; empty when unset.

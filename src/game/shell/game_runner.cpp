@@ -1,6 +1,7 @@
 #include "game/shell/game_runner.h"
 
 #include "check/game_check.h"
+#include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
@@ -122,7 +123,9 @@ int RunCheck(const CommandLine& commandLine, const std::filesystem::path& progra
 {
     std::filesystem::path game;
     try {
-        game = LocateGame(commandLine.gameDir, commandLine.userDir, programFolder).game;
+        const GameFolders folders = LocateGame(commandLine.gameDir, commandLine.userDir, programFolder);
+        game = folders.game;
+        SetArchivePassword(folders.archivePassword);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 2;
@@ -245,6 +248,8 @@ int RunGame(int argc, char** argv)
         commandLine.game.gameFolder = folders.game;
         commandLine.game.configFolder = folders.config;
         commandLine.game.saveFolder = folders.save;
+        // Before any archive is opened; the save game keeps the built-in password regardless.
+        SetArchivePassword(folders.archivePassword);
         // The player's own folders of an installed game are made on its first start.
         for (const std::filesystem::path& folder : {folders.config, folders.save}) {
             std::error_code failure;

@@ -36,6 +36,15 @@ void EndGameUnlessLevelExists(const std::string& folder)
 
 LevelContext MakeLevelContext(TForm1& form)
 {
+    if (form.SaveMgr && form.SaveMgr->Detached())
+        return LevelContext{
+            .surface = *form.Engine,
+            .popups = form.SaveMgr->DetachedPopups(),
+            .keys = &form.Keys,
+            .interactionHints = &form.ShowInteractionHints,
+            .textSpeed = &form.TextSpeedOption,
+            .playerName = form.PlayerName,
+        };
     return LevelContext{
         .surface = *form.Engine,
         .popups = form.MsgSys.get(),

@@ -1,6 +1,5 @@
 #include "game/shell/main_form.h"
 
-#include "common/archive.h"
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/numbers.h"
@@ -142,6 +141,7 @@ void TForm1::SetupEngine()
         .textSpeed = &TextSpeedOption,
         .startNewGame = [this] { RequestNewGame(); },
         .keyBindings = Keys.Describe(),
+        .keyProblems = KeyProblems,
         .audio = Sound.get(),
         .soundNote = Sound->Silent() ? "No sound: " + Sound->SilenceReason() + "." : std::string(),
     });
@@ -180,8 +180,15 @@ void TForm1::LoadIni()
     const std::filesystem::path path = ConfigPath();
     // A file that could not be read or written is left exactly as it is: it may hold the
     // player's settings and [devmode], and nothing here knows it to be damaged.
-    const auto inaccessible = [](const std::string& reason) {
-        ShowFatalError(std::string(kDamagedConfig) + "\r\n\r\n" + reason);
+    // Starting again changes nothing while the file stays as it is, so the message says what
+    // the player can do about it.
+    const auto inaccessible = [](std::string reason) {
+        if (!reason.ends_with('.'))
+            reason += '.';
+        ShowFatalError("The configuration file cannot be used: " + reason +
+                       "\r\n\r\nIt was left as it is, as it may hold your settings. Make it a file you "
+                       "may read and write, or move it away to start with new settings; then start the "
+                       "game again.");
     };
     try {
         IniFile config(path);
@@ -203,13 +210,12 @@ void TForm1::LoadIni()
                 inaccessible(config.readError());
         }
         ApplyStoredSettings(config);
-        std::vector<std::string> keyProblems;
-        Keys = KeyBindings::FromConfig(config, &keyProblems);
-        for (const std::string& problem : keyProblems)
-            ReportProblem(problem);
-        // The password every archive of this game was made with; empty or missing means the
-        // built-in one. Read here, before any archive is opened, and never shown.
-        SetArchivePassword(config.ReadString("archive", "password", ""));
+        // Said once on stderr and kept for the options page, where the keys in force are
+        // listed: the game plays on with them, so no message box stops the start.
+        KeyProblems.clear();
+        Keys = KeyBindings::FromConfig(config, &KeyProblems);
+        for (const std::string& problem : KeyProblems)
+            std::fprintf(stderr, "tessary: %s\n", problem.c_str());
     } catch (const MalformedConfig&) {
         DiscardDamagedConfig(path);
     } catch (const std::filesystem::filesystem_error& error) {
@@ -581,8 +587,15 @@ void TForm1::FormKeyDown(int key, ShiftState shift)
 
 void TForm1::ToggleFullScreen()
 {
-    if (!Engine || !Engine->SetFullScreen(!Engine->IsFullScreen()))
+    if (!Engine)
         return;
+    // Where the window cannot change, the game plays on in it as it was and the next start
+    // opens the same way; the reason goes to stderr rather than a box over the game.
+    if (!Engine->SetFullScreen(!Engine->IsFullScreen())) {
+        if (!Engine->LastError().empty())
+            std::fprintf(stderr, "tessary: %s\n", Engine->LastError().c_str());
+        return;
+    }
     // The next start opens the way the player left it.
     IniFile config(ConfigPath());
     if (!config.readError().empty()) {

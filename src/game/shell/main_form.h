@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvane {
 
@@ -126,8 +127,9 @@ public:
     bool ShowInteractionHints = true;
     // [options] "TextSpeed": 0 as designed, 1 fast, 2 instant.
     TextSpeed TextSpeedOption = TextSpeed::AsDesigned;
-    // Read from config.ini's [keys] at start.
+    // Read from config.ini's [keys] at start, with what was wrong there in plain words.
     KeyBindings Keys;
+    std::vector<std::string> KeyProblems;
     bool isRunning = true;
     std::string PlayerName;
     const GameOptions& Options() const { return options_; }

@@ -82,6 +82,17 @@ void PauseMenu::SetupGui()
     if (!host_.textSpeed)
         if (GuiComponent* speed = gui_->Find("TextSpeedBtn"))
             speed->Hide();
+    if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
+        std::string text = "Keys: ";
+        for (size_t i = 0; i < host_.keyBindings.size(); ++i)
+            text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
+        text += ".";
+        for (const std::string& problem : host_.keyProblems)
+            text += "\r\n" + problem;
+        keys->SetCaption(text);
+        // What went wrong with the keys must be read whole, not run over what follows.
+        keys->SetSize(keys->Width(), std::max(keys->Height(), gui_->CaptionHeight(*keys)));
+    }
     LayOutOptionsPage();
     for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
         GuiForm& form = gui_->FindForm(name);
@@ -96,12 +107,6 @@ void PauseMenu::SetupGui()
     gui_->FindButton("OptionBtn").OnClick = Clicking(&PauseMenu::GuiOptionBtnClick);
     gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
     gui_->FindLabel("ResLabel").Hide();
-    if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
-        std::string text = "Keys: ";
-        for (size_t i = 0; i < host_.keyBindings.size(); ++i)
-            text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
-        keys->SetCaption(text + ".");
-    }
     gui_->FindButton("ResBtn").OnClick = Clicking(&PauseMenu::GuiResBtnClick);
     SetupSoundControls();
     if (OffersNewGame()) {

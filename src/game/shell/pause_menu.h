@@ -52,6 +52,9 @@ struct PauseMenuHost {
     // The keys of the game's actions, one line each, for the options page ("KeysLabel"; a menu
     // file without that label simply does not show them).
     std::vector<std::string> keyBindings;
+    // What went wrong with config.ini's [keys] (a key bound twice, a name that is no key),
+    // shown under the keys.
+    std::vector<std::string> keyProblems;
     // Where the sliders and the mute box take effect and the buttons click; null: no sound.
     Audio* audio = nullptr;
     // Shown on the options page ("SoundNote") when the game has no sound, saying why.

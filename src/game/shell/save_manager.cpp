@@ -34,6 +34,12 @@ constexpr const char* kBeatenText = "Congratulations!\r\nYou seem to have beaten
 constexpr const char* kBeatenByCheatingText =
     "You have beaten the game by cheating. Feel good about yourself now, you miserable little fuck?";
 
+// Clears a flag when the scope ends, however it ends.
+struct TemporaryFlag {
+    bool& flag;
+    ~TemporaryFlag() { flag = false; }
+};
+
 // No entry may be empty, so an empty list is written as one line that is neither header nor key.
 StringList NonEmpty(StringList list)
 {
@@ -318,7 +324,7 @@ void TSaveManager::Load()
     StringList main;
     std::optional<int32_t> level;
     std::string reason;
-    if (ReadArchiveEntry(saveFile.string(), "main", main, &reason)) {
+    if (ReadArchiveEntry(saveFile.string(), "main", main, &reason, ArchiveKey::BuiltIn)) {
         const std::string text = getConfigValue(main, "main", "Level");
         level = ParseInt32(text);
         if (!level)
@@ -342,7 +348,7 @@ void TSaveManager::Load()
     auto entry = [&](const char* name) {
         StringList list;
         std::string why;
-        if (!ReadArchiveEntry(saveFile.string(), name, list, &why)) {
+        if (!ReadArchiveEntry(saveFile.string(), name, list, &why, ArchiveKey::BuiltIn)) {
             StringList names;
             if (!ListArchive(saveFile.string(), names) ||
                 std::any_of(names.begin(), names.end(),
@@ -438,11 +444,22 @@ void TSaveManager::FinishGame()
         entries.q = form_.Quiz ? form_.Quiz->Save() : StringList{};
         const std::string random = RandomState();
         DestroyLevel();
-        // The level exactly as its start made it, never bound to the window; its state is what
-        // the save held when the level began.
+        // The level as its start makes it, never bound to the window; its state is what the
+        // save held when the level began. Nothing of the running game is lent to it: its start
+        // scripts must not hand out tokens, unlock achievements, pop up notices or play sound
+        // over the ending.
         {
+            // Notices of its own, never drawn: a level keeps its items only with notices to
+            // announce them.
+            std::unique_ptr<TMessageHandler> unseen =
+                form_.Engine ? std::make_unique<TMessageHandler>(*form_.Engine) : nullptr;
+            detachedPopups_ = unseen.get();
+            detached_ = true;
+            const TemporaryFlag detached{detached_};
             std::unique_ptr<TLevel> fresh = CreateLevelObject ? CreateLevelObject(FCurrentLevel) : nullptr;
             entries.lvl = WithLevelMark(NonEmpty(fresh ? fresh->Save() : StringList{}), FCurrentLevel);
+            fresh.reset();
+            detachedPopups_ = nullptr;
         }
         RestoreRandomState(random);
         writeConfigValue(entries.main, "main", "Level", std::to_string(FCurrentLevel));
@@ -514,7 +531,7 @@ bool TSaveManager::WriteEntries(const SaveEntries& entries, std::string* error)
         files.push_back(file.string());
     }
     if (written)
-        written = AddToArchive(SaveFilePath().string(), files, &problem);
+        written = AddToArchive(SaveFilePath().string(), files, &problem, ArchiveKey::BuiltIn);
 
     for (const std::string& file : files)
         std::filesystem::remove(file, failure);

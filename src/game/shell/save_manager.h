@@ -19,6 +19,7 @@ namespace kelvane {
 
 class Font;
 class TForm1;
+class TMessageHandler;
 
 // Makes the level object for a level number (1: text adventure, 2: "lvl\2", n: "lvl\n").
 using LevelFactory = std::function<std::unique_ptr<TLevel>(int number)>;
@@ -77,6 +78,11 @@ public:
     // True while the level of a saved game is being made: it must start nothing before its
     // Load (LevelContext::resuming).
     bool Resuming() const { return resuming_; }
+    // True while the finished game's last level is made again only to read its starting state:
+    // it gets none of the running game's services (no achievements, quiz, sound or level end),
+    // and notices of its own that are never shown (DetachedPopups).
+    bool Detached() const { return detached_; }
+    TMessageHandler* DetachedPopups() const { return detachedPopups_; }
     int FCurrentLevel = 1;
     bool DevMode = false;
     int DevModeLevel(int fallback) const;
@@ -111,6 +117,8 @@ private:
     bool reloadRequested_ = false;
     std::unique_ptr<Font> reloadFont_; // the reload's error popups
     bool resuming_ = false;
+    bool detached_ = false;
+    TMessageHandler* detachedPopups_ = nullptr; // while detached_: owned by FinishGame
     bool finished_ = false;
     // What the finished game saved; what BuildEntries reports from then on.
     SaveEntries finishedEntries_;

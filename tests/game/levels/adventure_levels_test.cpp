@@ -85,5 +85,50 @@ TEST(AdventureLevelTest, ThePlayersKeysWalk)
     EXPECT_FALSE(manager.Player->isMoving());
 }
 
+// Development mode starts where the author asked: an area alone means its first spawn point;
+// a name that leads nowhere is said on stderr and the level starts at its defaults.
+TEST(AdventureLevelTest, ADevelopmentStartAreaWithoutSpawnUsesItsFirstSpawnPoint)
+{
+    testing::TempDir folder;
+    SetGameFolder(folder.path());
+    Surface surface(SurfaceSettings{.width = 320, .height = 240, .headless = true});
+    ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+    testing::AdventureFixture fixture(folder.path());
+    FixtureArea hall{.id = "hall", .spawns = {{"start", 100, 100, 'S'}}};
+    hall.objects = {Floor("floor", 0, 0, 400, 300)};
+    FixtureArea harbour{.id = "harbour", .spawns = {{"quay", 60, 80, 'E'}, {"pier", 200, 40, 'W'}}};
+    harbour.objects = {Floor("water", 0, 0, 400, 300)};
+    fixture.WriteLevel("lvl\\2", {hall, harbour});
+
+    struct Case {
+        const char* area;
+        const char* spawn;
+        int x;
+        int y;
+        char32_t facing;
+        const char* said; // on stderr; "" for nothing
+    };
+    const Case cases[] = {
+        {"harbour", "", 60, 80, U'E', ""},
+        {"harbour", "pier", 200, 40, U'W', ""},
+        {"attic", "", 100, 100, U'S', "has no area \"attic\""},
+        {"harbour", "jetty", 100, 100, U'S', "has no spawn point \"jetty\" in the area \"harbour\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.area) + " " + c.spawn);
+        ::testing::internal::CaptureStderr();
+        TLV2 level(LevelContext{.surface = surface, .startArea = c.area, .startSpawn = c.spawn});
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const TCLevelManager& manager = *level.LevelMgr;
+        EXPECT_EQ(manager.Player->X, c.x);
+        EXPECT_EQ(manager.Player->Y, c.y);
+        EXPECT_EQ(manager.Player->Direction(), c.facing);
+        if (c.said[0] == '\0')
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
+
 } // namespace
 } // namespace kelvane

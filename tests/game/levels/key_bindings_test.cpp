@@ -2,6 +2,7 @@
 #include "game/levels/key_bindings.h"
 #include "platform/input.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kelvane {
@@ -43,18 +44,66 @@ TEST(KeyBindingsTest, WithoutASectionEveryKeyIsItself)
         EXPECT_EQ(keys.Translate(key), key);
 }
 
-// A mistyped binding is explained and changes nothing else; a key cannot do two things at once.
-TEST(KeyBindingsTest, UnknownNamesAndDoubleBindingsAreExplainedAndKeepTheClassicKey)
+// A mistyped binding is explained and changes nothing else. A key cannot do two things at once:
+// the action that loses it takes its usual key when that is free, else it has none, and both
+// are said plainly.
+TEST(KeyBindingsTest, AKeyBoundTwiceGoesToOneActionAndTheOtherIsExplained)
 {
-    const IniFile config = IniFile::FromLines({"[keys]", "run=Hyper", "interact=Space"});
-    std::vector<std::string> problems;
-    const KeyBindings keys = KeyBindings::FromConfig(config, &problems);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("[keys] run=Hyper"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[1].find("advance"), std::string::npos) << problems[1];
-    EXPECT_EQ(keys.Key(GameAction::Run), key::Shift);
-    EXPECT_EQ(keys.Translate(key::Space), key::Letter('F')) << "interact took Space";
-    EXPECT_EQ(keys.Key(GameAction::Advance), key::Space);
+    struct Case {
+        const char* name;
+        StringList lines;
+        std::vector<std::pair<GameAction, int>> keys;
+        std::vector<std::string> problems; // a piece of each problem, in order
+    };
+    const Case cases[] = {
+        {"a named key that is another action's usual one",
+         {"walk_up=S"},
+         {{GameAction::WalkUp, key::Letter('S')}, {GameAction::WalkDown, 0}},
+         {"[keys] walk_up=S: S is also the usual key of Walk down; Walk down has no key now"}},
+        {"two named keys alike: the first keeps it, the other its free usual key",
+         {"run=E", "interact=E"},
+         {{GameAction::Run, key::Letter('E')}, {GameAction::Interact, key::Letter('F')}},
+         {"[keys] run=E: E is also bound to Talk or use; Talk or use gets its usual key F."}},
+        {"two named keys alike whose usual key is the same one",
+         {"walk_up=S", "walk_down=S"},
+         {{GameAction::WalkUp, key::Letter('S')}, {GameAction::WalkDown, 0}},
+         {"Walk down has no key now (set one with [keys] walk_down=)"}},
+        {"the dialog key taken for using",
+         {"interact=Space"},
+         {{GameAction::Interact, key::Space}, {GameAction::Advance, 0}},
+         {"Next dialog line has no key now"}},
+        {"keys swapped",
+         {"walk_up=S", "walk_down=W"},
+         {{GameAction::WalkUp, key::Letter('S')}, {GameAction::WalkDown, key::Letter('W')}},
+         {}},
+        {"a name that is no key", {"run=Hyper"}, {{GameAction::Run, key::Shift}}, {"[keys] run=Hyper"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringList lines{"[keys]"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        std::vector<std::string> problems;
+        const KeyBindings keys = KeyBindings::FromConfig(IniFile::FromLines(lines), &problems);
+        ASSERT_EQ(problems.size(), c.problems.size()) << (problems.empty() ? "" : problems.front());
+        for (size_t i = 0; i < problems.size(); ++i)
+            EXPECT_NE(problems[i].find(c.problems[i]), std::string::npos) << problems[i];
+        for (const auto& [action, key] : c.keys)
+            EXPECT_EQ(keys.Key(action), key) << KeyBindings::ConfigName(action);
+        // Whatever was asked, no key does two things, and every key reaches its own action.
+        std::vector<int> seen;
+        const std::vector<std::string> described = keys.Describe();
+        for (int a = 0; a < kGameActionCount; ++a) {
+            const auto action = static_cast<GameAction>(a);
+            const int key = keys.Key(action);
+            if (key == 0) {
+                EXPECT_NE(described[static_cast<size_t>(a)].find(": no key"), std::string::npos);
+                continue;
+            }
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), key), 0) << KeyName(key);
+            seen.push_back(key);
+            EXPECT_EQ(keys.Translate(key), KeyBindings::ClassicKey(action)) << KeyName(key);
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -208,17 +209,48 @@ TEST_F(QuizTest, ReadsQuestionsInFileOrderWithMissingKeysEmpty)
     EXPECT_FALSE(quiz->Visible());
 }
 
-TEST_F(QuizTest, CountBeyondTheQuestionSectionsIsALoadErrorNamingTheFile)
+// A count beyond the sections leaves the missing questions out; the others keep their numbers
+// and play. Only a count that is no count at all refuses the file.
+TEST_F(QuizTest, QuestionsTheCountNamesWithoutASectionAreLeftOut)
 {
-    for (const std::string& text : {std::string("[main]\r\nCount=2000000000\r\n[0]\r\nQ=a\r\nA1=b\r\n"),
-                                    std::string("[main]\r\nCount=-1\r\n")}) {
-        WriteQuestions(text);
-        try {
-            TCQuizMaster broken(*surface, *messages, "q\\q.q");
-            ADD_FAILURE() << "no error for " << text;
-        } catch (const LoadError& error) {
-            EXPECT_NE(std::string(error.what()).find("q\\q.q"), std::string::npos) << error.what();
-        }
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t places;
+        int missing;  // a question left out, -1 for none beyond the places
+        int answered; // the present question answered
+        double completion;
+    };
+    const Case cases[] = {
+        {"count far beyond the one section", "[main]\r\nCount=2000000000\r\n[0]\r\nQ=a\r\nA1=b\r\n", 1, 5, 0,
+         1.0},
+        {"a gap in the middle", "[main]\r\nCount=3\r\n[0]\r\nQ=a\r\nA1=b\r\n[2]\r\nQ=c\r\nA1=d\r\n", 3, 1, 2,
+         0.5},
+        {"sections beyond the count are not questions",
+         "[main]\r\nCount=1\r\n[0]\r\nQ=a\r\nA1=b\r\n[1]\r\nQ=c\r\nA1=d\r\n", 1, 1, 0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeQuiz(c.text);
+        EXPECT_EQ(quiz->Questions().size(), c.places);
+        const size_t notices = NoticeCount(mpLeftCenter);
+        quiz->Activate(c.missing);
+        EXPECT_EQ(NoticeCount(mpLeftCenter), notices) << "unlocking a question left out does nothing";
+        quiz->Activate(c.answered);
+        CtrlQ();
+        ASSERT_EQ(quiz->ActiveQuestion(), c.answered);
+        Answer(quiz->Questions()[static_cast<size_t>(c.answered)].A);
+        EXPECT_TRUE(State(c.answered).Answered);
+        EXPECT_DOUBLE_EQ(quiz->Completion(), c.completion);
+        Escape();
+    }
+
+    WriteQuestions("[main]\r\nCount=-1\r\n");
+    try {
+        TCQuizMaster broken(*surface, *messages, "q\\q.q");
+        ADD_FAILURE() << "a negative count was accepted";
+    } catch (const LoadError& error) {
+        EXPECT_NE(std::string(error.what()).find("q\\q.q"), std::string::npos) << error.what();
     }
 }
 
@@ -235,8 +267,10 @@ TEST_F(QuizTest, WithoutQuestionFileCtrlQShowsThatNoQuestionIsAvailable)
     EXPECT_EQ(quiz->ActiveQuestion(), -1);
     EXPECT_EQ(quiz->HelpCaption(), "");
     DrawFrame();
-    // The empty-quiz text is white on the darkened screen, somewhere about the centre.
-    const auto pixels = surface->ReadPixels({250, 280, 550, 320});
+    // The empty-quiz text is white on the darkened screen, in the middle of its width.
+    const Rect panel = quiz->EmptyPanelRect();
+    EXPECT_EQ(panel.Left + panel.Right, kWidth);
+    const auto pixels = surface->ReadPixels(panel);
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](Rgba p) { return p.r > 200 && p.g > 200; }));
 
     // On its own dark panel: over a white level, whatever its text, the words still read. The
@@ -245,13 +279,15 @@ TEST_F(QuizTest, WithoutQuestionFileCtrlQShowsThatNoQuestionIsAvailable)
     surface->BeginScene();
     quiz->Draw();
     surface->EndScene();
+    const int middle = (panel.Top + panel.Bottom) / 2;
     int panelLeft = kWidth;
     for (int x = 0; x < kWidth && panelLeft == kWidth; ++x)
-        for (int y = 290; y < 310; ++y)
+        for (int y = middle - 10; y < middle + 10; ++y)
             if (Rgba p = surface->PixelAt(x, y); p.r < 100)
                 panelLeft = x;
     ASSERT_LT(panelLeft, kWidth / 2) << "no panel drawn";
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{panelLeft + 8, 300}, {kWidth / 2, 300 + 20}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{panelLeft + 8, middle}, {kWidth / 2, panel.Bottom - 8}})
         EXPECT_LT(surface->PixelAt(x, y).r, 100) << x << ", " << y;
 }
 
@@ -537,6 +573,54 @@ TEST_F(QuizTest, AnsweringTheLastOpenQuestionLeavesNoneAndFillsTheProgressBar)
     EXPECT_LT(bar.b, 60);
     EXPECT_LT(surface->PixelAt(kWidth / 3 + 5, 2).r, 20) << "a third of the width";
     EXPECT_LT(surface->PixelAt(10, 6).r, 20) << "5 pixels high";
+
+    // The result of the last answer and the words that no question is left both read: the
+    // notice in the middle of the screen does not cover the panel.
+    ASSERT_EQ(NoticeCount(mpCenter), 1u);
+    const TMessageRecord& notice = messages->MsgList(mpCenter).front();
+    const Rect noticeRect = Rect::FromSize(kWidth / 2 - notice.Width / 2, kHeight / 2 - notice.Height / 2,
+                                           notice.Width, notice.Height);
+    const Rect panel = quiz->EmptyPanelRect();
+    EXPECT_TRUE(panel.Bottom <= noticeRect.Top || panel.Top >= noticeRect.Bottom)
+        << "panel " << panel.Top << ".." << panel.Bottom << ", notice " << noticeRect.Top << ".."
+        << noticeRect.Bottom;
+}
+
+// The answer line belongs to the question it was typed for: the next question shown starts
+// without the last answer or what was being typed.
+TEST_F(QuizTest, TheNextQuestionStartsWithAnEmptyAnswerLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> moveOn;
+    };
+    const Case cases[] = {
+        {"after a right answer", [this] { Answer("Paris"); }},
+        {"after a wrong answer and the arrow",
+         [this] {
+             Answer("Rome");
+             Type("Ly");
+             ClickCentre(quiz->RightArrowRect());
+         }},
+        {"after closing and opening again",
+         [this] {
+             Answer("Rome");
+             Escape();
+             CtrlQ();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeQuiz();
+        quiz->Activate(0);
+        quiz->Activate(1);
+        CtrlQ();
+        ASSERT_EQ(quiz->ActiveQuestion(), 0);
+        c.moveOn();
+        DrawFrame();
+        EXPECT_TRUE(quiz->Input().Text().IsEmpty()) << quiz->Input().Text().Lines().front();
+        EXPECT_EQ(quiz->Input().Input(), "");
+    }
 }
 
 TEST_F(QuizTest, OpenQuizDrawsPictureBoxAndAlternatives)

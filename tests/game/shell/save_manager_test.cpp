@@ -298,6 +298,14 @@ TEST_F(SaveManagerTest, BeatingTheGameSavesTheLastLevelAsItStartedWithEverything
         SCOPED_TRACE(c.config);
         std::filesystem::remove(SaveFile());
         StartManager(c.config);
+        // Each level's start hands out Help Tokens, as a start script may: with the game's
+        // quiz, as every level does while it plays.
+        manager().CreateLevelObject = [this, plain = manager().CreateLevelObject](int number) {
+            const LevelContext context = MakeLevelContext(*fixture.form);
+            if (context.quiz)
+                context.quiz->GivePills(5);
+            return plain(number);
+        };
         std::vector<std::string> endings;
         manager().OnGameFinished = [&](const std::string& text) { endings.push_back(text); };
         manager().Load();
@@ -316,7 +324,8 @@ TEST_F(SaveManagerTest, BeatingTheGameSavesTheLastLevelAsItStartedWithEverything
         EXPECT_EQ(endings, std::vector<std::string>{c.text});
         EXPECT_TRUE(manager().Finished());
         EXPECT_EQ(manager().Level(), nullptr);
-        // The played level went; one made afresh only lent its starting state, bound to nothing.
+        // The played level went; one made afresh only lent its starting state, bound to nothing
+        // and handed nothing of the running game: no tokens pop up over the ending.
         EXPECT_EQ(log, (c.saves ? Log{"level2 destroyed", "level2 destroyed"} : Log{"level2 destroyed"}));
         EXPECT_EQ(RandomState(), random);
         EXPECT_TRUE(reports.empty()) << reports.front();
