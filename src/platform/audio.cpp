@@ -2,6 +2,7 @@
 
 #include "common/fatal_error.h"
 #include "common/files.h"
+#include "common/sound_file.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -72,11 +73,23 @@ std::shared_ptr<const SoundClip> Audio::Decode(const std::string& File, std::str
         return nullptr;
     }
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
+    if (!std::filesystem::exists(path, ignored)) {
         Problem = "the sound file " + File + " does not exist";
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
+    std::string bytes;
+    std::string reason;
+    if (!ReadDataFile(path, bytes, reason)) {
+        Problem = "the sound file " + File + " cannot be read: " + reason;
+        return nullptr;
+    }
+    // The decoder takes whatever length the file declares into memory, so what the headers
+    // declare is bounded first.
+    if (reason = SoundFileProblem(bytes); !reason.empty()) {
+        Problem = "the sound file " + File + " cannot be played: " + reason;
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
         Problem = "the sound file " + File + " cannot be played (" + Mix_GetError() + ")";
         return nullptr;
@@ -85,7 +98,8 @@ std::shared_ptr<const SoundClip> Audio::Decode(const std::string& File, std::str
     // at the mixer's rate.
     auto clip = std::make_shared<SoundClip>();
     clip->samples.resize(chunk->alen / sizeof(int16_t));
-    std::memcpy(clip->samples.data(), chunk->abuf, clip->samples.size() * sizeof(int16_t));
+    if (!clip->samples.empty())
+        std::memcpy(clip->samples.data(), chunk->abuf, clip->samples.size() * sizeof(int16_t));
     clip->samples.resize(clip->Frames() * 2);
     Mix_FreeChunk(chunk);
     if (clip->Frames() == 0) {
