@@ -53,12 +53,14 @@ std::vector<std::string> SavingFolders(const fs::path& folder)
 }
 
 class LevelSaveTest : public ::testing::Test {
-protected:
-    LevelSaveTest() { fs::copy(DataPath(""), game(), fs::copy_options::recursive); }
-
+public:
+    // Public for the cases of the tables, which prepare the folders.
     fs::path game() const { return dir_ / "game"; }
     fs::path level() const { return game() / "lvl" / "2"; }
     fs::path outside() const { return dir_ / "outside"; }
+
+protected:
+    LevelSaveTest() { fs::copy(DataPath(""), game(), fs::copy_options::recursive); }
 
     LevelDocument OpenLevel(const fs::path& folder)
     {

@@ -153,8 +153,9 @@ TEST(HostileGameFoldersTest, EntriesThatAreNoRegularFileInsideTheFolderAreRefuse
             c.prepare(root);
         // A FIFO that were waited on would hang here for good.
         const PlayOutcome outcome = fuzz::PlayGameFolder(root, {.frames = 30, .inputSeed = 0});
-        if (c.fatalSays.empty())
+        if (c.fatalSays.empty()) {
             EXPECT_EQ(outcome.fatal, "");
+        }
         for (const std::string& part : c.fatalSays)
             EXPECT_NE(outcome.fatal.find(part), std::string::npos) << "missing " << part << " in: " << outcome.fatal;
         std::string reports;
