@@ -147,6 +147,17 @@ fs::path DemoDataFolder()
     return KELVANE_FUZZ_DATA_DIR;
 }
 
+void PlaceDemoFiles(const fs::path& from, const fs::path& to)
+{
+    std::error_code failed;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, failed);
+    if (!failed)
+        return;
+    std::error_code ignored;
+    fs::remove_all(to, ignored);
+    fs::copy(from, to, fs::copy_options::recursive, ignored);
+}
+
 void PropertyFailed(const std::string& what)
 {
     std::fprintf(stderr, "property failed: %s\n", what.c_str());

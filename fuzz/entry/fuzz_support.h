@@ -45,6 +45,12 @@ void InstallFatalErrorHandler();
 // The demo game's folder (data/ of the source tree).
 std::filesystem::path DemoDataFolder();
 
+// Places the demo game's folder or file from (a path below DemoDataFolder) at to, inside a
+// game folder being made: as second names of the demo's files where the file system allows
+// (quick, and the game never writes them), else as a copy. Never as links, which the game
+// refuses for leading out of its folder.
+void PlaceDemoFiles(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Stops the run with a message: a property of the code under test does not hold.
 [[noreturn]] void PropertyFailed(const std::string& what);
 

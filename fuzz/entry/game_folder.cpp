@@ -154,24 +154,19 @@ void WriteGameFolder(const fs::path& root, const FolderFiles& files)
     fs::remove_all(root, ignored);
     fs::create_directories(root);
     const fs::path data = DemoDataFolder();
-    for (const char* name : {"fnt", "gui", "ach", "q", "p"})
-        fs::create_directory_symlink(data / name, root / name, ignored);
+    for (const char* name : {"fnt", "gui", "ach", "q", "p", "gfx", "ani"})
+        PlaceDemoFiles(data / name, root / name);
     fs::create_directories(root / "lvl");
-    fs::create_directory_symlink(data / "lvl" / "1", root / "lvl" / "1", ignored);
-    // The demo's pictures and animation sets beside the generated ones, one link each.
-    for (const char* name : {"gfx", "ani"}) {
-        fs::create_directories(root / name);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / name, ignored))
-            fs::create_symlink(entry.path(), root / name / entry.path().filename(), ignored);
-    }
+    PlaceDemoFiles(data / "lvl" / "1", root / "lvl" / "1");
     fs::create_directories(root / "sav");
     for (const auto& [path, bytes] : files) {
         const bool saveEntry =
             path.starts_with("sav/") && path != "sav/savefile.csf" && path.find('/', 4) == std::string::npos;
         if (saveEntry)
             continue;
-        // Never outside root, whatever a mutated path says: not above it, and not through the
-        // links to the demo game (a linked file itself is replaced, never written through).
+        // Never outside root, whatever a mutated path says: not above it, and not through a
+        // link the input made (a file that is a second name of a demo file is replaced, never
+        // written through).
         if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos)
             continue;
         const fs::path relative(path);

@@ -53,10 +53,8 @@ public:
         const fs::path data = DemoDataFolder();
         folder_ = ScratchFolder() / "game";
         fs::create_directories(folder_);
-        for (const char* name : {"fnt", "ach", "q", "gfx"}) {
-            std::error_code ignored;
-            fs::create_directory_symlink(data / name, folder_ / name, ignored);
-        }
+        for (const char* name : {"fnt", "ach", "q", "gfx"})
+            PlaceDemoFiles(data / name, folder_ / name);
         SetGameFolder(folder_);
 
         const TextAdventureLoadResult adventure = LoadTextAdventure(data / "lvl" / "1" / "Intro.kta");

@@ -6,6 +6,7 @@
 #include "check/diagnostic.h"
 #include "common/fatal_error.h"
 #include "common/key_value.h"
+#include "levelformat/level_files.h"
 
 #include <initializer_list>
 #include <optional>
@@ -76,7 +77,9 @@ struct GameFacts {
     std::optional<int> puzzleCount;                            // nullopt: the puzzles are unreadable
 };
 
-// Checks the adventure level in levelFolder (a game path such as "lvl\2"), folder or archive form.
-void CheckAdventureLevel(Report& report, const GameFacts& facts, const std::string& levelFolder);
+// Checks the adventure level in levelFolder (a game path such as "lvl\2"), folder or archive
+// form; or, when inMemory is given, the level's files held there in place of the folder's.
+void CheckAdventureLevel(Report& report, const GameFacts& facts, const std::string& levelFolder,
+                         const LevelFiles* inMemory = nullptr);
 
 } // namespace kelvane::check

@@ -13,8 +13,6 @@
 #include "textadventure/format/kta_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -65,14 +63,22 @@ std::string DisplayPath(std::string_view gamePath)
     return path;
 }
 
-FoundFile FindGameFile(std::string_view gamePath)
+// Whatever lies at path that is not a folder: the game takes a FIFO, a device or a link that
+// leads out for the file it wants and then refuses it, so the check must find it to say so.
+bool LiesThere(const std::filesystem::path& path)
 {
     std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ignored);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(path, ignored);
+}
+
+FoundFile FindGameFile(std::string_view gamePath)
+{
     const std::string display = DisplayPath(gamePath);
-    if (std::filesystem::is_regular_file(GameFolder() / display, ignored))
+    if (LiesThere(GameFolder() / display))
         return {FoundFile::State::Exact, display};
     const std::filesystem::path resolved = ResolveGamePath(gamePath);
-    if (std::filesystem::is_regular_file(resolved, ignored))
+    if (LiesThere(resolved))
         return {FoundFile::State::OtherCase, resolved.lexically_relative(GameFolder()).generic_string()};
     return {};
 }
@@ -87,6 +93,12 @@ bool ExpectFile(Report& report, std::string_view gamePath, const std::string& pa
         return false;
     }
     const FoundFile found = FindGameFile(gamePath);
+    if (found.state != FoundFile::State::Missing) {
+        if (const std::string problem = DataFileProblem(GameFolder() / found.actualPath); !problem.empty()) {
+            report.Error(path, line, what + " \"" + DisplayPath(gamePath) + "\" cannot be read: " + problem);
+            return false;
+        }
+    }
     switch (found.state) {
     case FoundFile::State::Exact:
         return true;
@@ -110,13 +122,13 @@ bool ExpectSoundFile(Report& report, const std::string& name, const std::string&
     const std::string gamePath = "snd\\" + name;
     if (!ExpectFile(report, gamePath, path, line, what))
         return false;
-    std::ifstream in(ResolveGamePath(gamePath), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        report.Error(path, line, what + " \"" + DisplayPath(gamePath) + "\" cannot be read");
+    std::string bytes;
+    std::string problem;
+    if (!ReadDataFile(ResolveGamePath(gamePath), bytes, problem)) {
+        report.Error(path, line, what + " \"" + DisplayPath(gamePath) + "\" cannot be read: " + problem);
         return false;
     }
-    if (const std::string problem = SoundFileProblem(bytes); !problem.empty()) {
+    if (problem = SoundFileProblem(bytes); !problem.empty()) {
         report.Error(path, line, what + " \"" + DisplayPath(gamePath) + "\" is damaged: " + problem);
         return false;
     }
@@ -210,9 +222,12 @@ std::optional<std::vector<std::string>> CheckAchievements(Report& report)
                                "the title \"" + title +
                                    "\" is used twice; scripts unlock only the last of them");
         }
-        integer(section, "PosX");
-        integer(section, "PosY");
         titles.push_back(title);
+        // The game stops at the first achievement it cannot place; so does the check, or a
+        // count of two billion would never end.
+        const bool placed = integer(section, "PosX").has_value();
+        if (!integer(section, "PosY") || !placed)
+            break;
     }
     return titles;
 }
@@ -405,6 +420,18 @@ void CheckTextAdventureLevel(Report& report)
     }
 }
 
+// "gfx\sets.ini" is optional (floor tiles then take their defaults), but one that is there and
+// cannot be read ends the game when a level loads.
+void CheckTileSets(Report& report)
+{
+    const std::string file = "gfx\\sets.ini";
+    if (check::FindGameFile(file).state == check::FoundFile::State::Missing)
+        return;
+    std::string reason;
+    if (!check::ReadGameText(report, file, reason))
+        report.Error(check::DisplayPath(file), 1, "the tile sets cannot be read: " + reason);
+}
+
 bool LevelExists(int number)
 {
     const std::string folder = "lvl\\" + std::to_string(number) + "\\";
@@ -435,7 +462,7 @@ bool GameCheckResult::HasErrors() const
                        [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
-GameCheckResult CheckGame(const std::filesystem::path& gameFolder)
+GameCheckResult CheckGame(const std::filesystem::path& gameFolder, const LevelInMemory* level)
 {
     GameCheckResult result;
     std::error_code error;
@@ -454,11 +481,15 @@ GameCheckResult CheckGame(const std::filesystem::path& gameFolder)
     facts.questionCount = CheckQuiz(report);
     facts.puzzleCount = CheckPuzzles(report);
     CheckScreens(report);
+    CheckTileSets(report);
     CheckTextAdventureLevel(report);
     CheckLevelOneSound(report);
     CheckInterfaceSounds(report);
-    for (int number = 2; LevelExists(number); ++number)
-        check::CheckAdventureLevel(report, facts, "lvl\\" + std::to_string(number));
+    for (int number = 2; LevelExists(number) || (level && level->number == number); ++number) {
+        const bool inMemory = level && level->number == number;
+        check::CheckAdventureLevel(report, facts, "lvl\\" + std::to_string(number),
+                                   inMemory ? &level->files : nullptr);
+    }
     result.diagnostics = report.Take();
     return result;
 }

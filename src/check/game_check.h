@@ -9,6 +9,7 @@
 // and restores the previous one afterwards; it is meant for a process or thread of its own.
 
 #include "check/diagnostic.h"
+#include "levelformat/level_files.h"
 
 #include <filesystem>
 #include <string>
@@ -28,6 +29,13 @@ struct GameCheckResult {
     bool HasErrors() const;
 };
 
-GameCheckResult CheckGame(const std::filesystem::path& gameFolder);
+// A level held in memory, checked in place of "lvl\<number>" on disk (an editor's level with its
+// unsaved edits): its files by relative path with forward slashes, as the level writers make them.
+struct LevelInMemory {
+    int number = 0;
+    LevelFiles files;
+};
+
+GameCheckResult CheckGame(const std::filesystem::path& gameFolder, const LevelInMemory* level = nullptr);
 
 } // namespace kelvane

@@ -5,6 +5,7 @@
 #include "common/archive.h"
 #include "common/files.h"
 #include "common/ini_file.h"
+#include "common/numbers.h"
 #include "common/strings.h"
 #include "common/text_encoding.h"
 #include "levelformat/animation_set.h"
@@ -20,6 +21,8 @@ namespace kelvane::check {
 namespace {
 
 constexpr const char* kScriptFiles[] = {"OC.act", "OA.act", "OI.act", "IA.act"};
+// The actor ID scripts name the player by.
+constexpr std::string_view kPlayerActor = "$Player";
 
 std::string Quoted(std::string_view text)
 {
@@ -54,14 +57,14 @@ struct ScriptPlace {
 
 class LevelChecker {
 public:
-    LevelChecker(Report& report, const GameFacts& facts, std::string folder)
-        : report_(report), facts_(facts), folder_(std::move(folder))
+    LevelChecker(Report& report, const GameFacts& facts, std::string folder, const LevelFiles* memory)
+        : report_(report), facts_(facts), folder_(std::move(folder)), memory_(memory)
     {
     }
 
     void Run()
     {
-        if (FindGameFile(folder_ + "\\lvl.rec").state == FoundFile::State::Missing) {
+        if (!memory_ && FindGameFile(folder_ + "\\lvl.rec").state == FoundFile::State::Missing) {
             archive_ = folder_ + "\\lvl.arc";
             // Opened once: every file of the tree is an entry of it.
             reader_ = std::make_unique<ArchiveReader>(ResolveGamePath(archive_).string());
@@ -84,11 +87,33 @@ private:
     std::optional<CheckedText> ReadTreeText(const std::string& name, std::string& reason)
     {
         if (archive_.empty())
-            return ReadGameText(report_, folder_ + "\\" + name, reason);
+            return ReadLevelText(name, reason);
         CheckedText text{DisplayPath(archive_ + "\\" + name), {}};
         if (!reader_->Read(name, text.lines, &reason))
             return std::nullopt;
         return text;
+    }
+
+    // A file of the level folder by its relative name, from memory when the level is held there.
+    std::optional<CheckedText> ReadLevelText(const std::string& name, std::string& reason)
+    {
+        if (!memory_)
+            return ReadGameText(report_, folder_ + "\\" + name, reason);
+        std::string key = name;
+        std::replace(key.begin(), key.end(), '\\', '/');
+        const auto found = memory_->find(key);
+        if (found == memory_->end()) {
+            reason = "the file does not exist";
+            return std::nullopt;
+        }
+        return CheckedText{DisplayPath(folder_ + "\\" + name), found->second};
+    }
+
+    bool LevelHas(const std::string& name) const
+    {
+        if (memory_)
+            return memory_->contains(name);
+        return FindGameFile(folder_ + "\\" + name).state != FoundFile::State::Missing;
     }
 
     // Reports a file of the tree that is missing at the count that asks for it.
@@ -117,6 +142,11 @@ private:
             report_.LoadFailure(levelText_, error);
             return false;
         }
+        if (level_.AreaCount == 0) {
+            report_.Error(levelText_.path, levelText_.LineOf("main", "Areas"),
+                          "Areas is 0: the level has no area, and the game would show nothing but black");
+            return false;
+        }
         for (int32_t i = 0; i < level_.AreaCount; ++i) {
             const std::string folder = "A" + std::to_string(i);
             std::optional<CheckedText> text = ReadTreeText(folder + "\\a.rec", reason);
@@ -140,8 +170,10 @@ private:
                 const std::string objectFolder = folder + "\\o" + std::to_string(j);
                 std::optional<CheckedText> objectText = ReadTreeText(objectFolder + "\\o.rec", reason);
                 if (!objectText) {
+                    // The game ends at the first missing object; a count of two billion must not
+                    // become two billion reports.
                     ReportMissing(objectFolder + "\\o.rec", reason, area.text, "main", "Objects");
-                    continue;
+                    break;
                 }
                 CheckedObject object{std::move(*objectText), {}, {}, nullptr};
                 WarnUnknownKeys(report_, object.text, "main",
@@ -192,7 +224,7 @@ private:
     void CheckPlayer()
     {
         std::string reason;
-        const std::optional<CheckedText> text = ReadGameText(report_, folder_ + "\\player.rec", reason);
+        const std::optional<CheckedText> text = ReadLevelText("player.rec", reason);
         if (!text) {
             report_.Error(DisplayPath(folder_ + "\\player.rec"), 1,
                           "the player's file cannot be read: " + reason);
@@ -216,10 +248,10 @@ private:
     // has no items.
     void CheckInventory()
     {
-        if (FindGameFile(folder_ + "\\Inv.rec").state == FoundFile::State::Missing)
+        if (!LevelHas("Inv.rec"))
             return;
         std::string reason;
-        const std::optional<CheckedText> text = ReadGameText(report_, folder_ + "\\Inv.rec", reason);
+        const std::optional<CheckedText> text = ReadLevelText("Inv.rec", reason);
         if (!text) {
             report_.Error(DisplayPath(folder_ + "\\Inv.rec"), 1, "the item list cannot be read: " + reason);
             return;
@@ -230,8 +262,10 @@ private:
             return std::max<size_t>(ini.LineOf(section, key), 1);
         };
         const int count = ini.ReadInteger("main", "count", 0);
-        if (count < 0) {
-            report_.Error(text->path, lineOf("main", "count"), "the item count must not be negative");
+        if (count < 0 || count > kMaxInventoryItems) {
+            report_.Error(text->path, lineOf("main", "count"),
+                          "the item count " + std::to_string(count) + " is not between 0 and " +
+                              std::to_string(kMaxInventoryItems) + "; the game refuses the level");
             return;
         }
         for (const char* key : {"slot", "left", "right", "icons"}) {
@@ -325,10 +359,14 @@ private:
             }
             ExpectSoundFile(report_, record.Sound, object.text.path, object.text.LineOf("main", "Sound"),
                             "the sound of object " + Quoted(record.ID));
-            if (record.SoundRange <= 0 && !record.Sound.empty())
+            if (record.SoundRange <= 0 && !record.Sound.empty()) {
+                // The game reads what is no whole number as 0; the author must see what was written.
+                const std::string written = getConfigValue(object.text.lines, "main", "SoundRange");
+                const std::string shown = ParseInt32(Trim(written)) ? written : Quoted(written) +
+                                                                                    " (not a whole number, read as 0)";
                 report_.Error(object.text.path, object.text.LineOf("main", "SoundRange"),
-                              "SoundRange " + std::to_string(record.SoundRange) +
-                                  " must be more than 0: the sound would never be heard");
+                              "SoundRange " + shown + " must be more than 0: the sound would never be heard");
+            }
             if (!record.Texture.empty())
                 ExpectFile(report_, "gfx\\" + record.Texture, object.text.path,
                            object.text.LineOf("main", "Tex"), "the picture of object " + Quoted(record.ID));
@@ -458,7 +496,8 @@ private:
             if (action.ValueS1.empty())
                 report_.Error(text.path, line("S1"), "the sound to play is not named (S1)");
             ExpectSoundFile(report_, action.ValueS1, text.path, line("S1"), "the sound");
-            if (!action.ObjectID.empty())
+            // The player is where a sound without an entity plays anyway.
+            if (!action.ObjectID.empty() && action.ObjectID != kPlayerActor)
                 FindEntity(action.ObjectID, text, section, "ID", area);
             break;
         case caPlayMusic:
@@ -585,6 +624,7 @@ private:
     Report& report_;
     const GameFacts& facts_;
     std::string folder_;
+    const LevelFiles* memory_; // the level's files when it is checked from memory, else null
     std::string archive_;                   // game path of "lvl.arc" in the archive form, else empty
     std::unique_ptr<ArchiveReader> reader_; // the archive, opened
     CheckedText levelText_;
@@ -599,9 +639,10 @@ private:
 
 } // namespace
 
-void CheckAdventureLevel(Report& report, const GameFacts& facts, const std::string& levelFolder)
+void CheckAdventureLevel(Report& report, const GameFacts& facts, const std::string& levelFolder,
+                         const LevelFiles* inMemory)
 {
-    LevelChecker(report, facts, levelFolder).Run();
+    LevelChecker(report, facts, levelFolder, inMemory).Run();
 }
 
 } // namespace kelvane::check

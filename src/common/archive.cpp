@@ -1,5 +1,6 @@
 #include "common/archive.h"
 
+#include "common/files.h"
 #include "common/strings.h"
 #include "common/text_encoding.h"
 #include "common/write_steps.h"
@@ -11,8 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -191,8 +190,8 @@ ReadResult OpenForReading(std::string_view archiveName, ArchiveHandle& archive)
     std::error_code status;
     if (!fs::exists(path, status))
         return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " does not exist");
-    if (!fs::is_regular_file(path, status))
-        return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " is not a file");
+    if (const std::string problem = DataFileProblem(path); !problem.empty())
+        return Fail(ReadStage::Archive, "the archive " + Quoted(archiveName) + " cannot be read: " + problem);
 
     int openError = 0;
     archive.reset(zip_open(path.c_str(), ZIP_RDONLY, &openError));
@@ -308,11 +307,8 @@ ReadResult ReadEntry(std::string_view archiveName, std::string_view entryName, c
 
 bool ReadWholeFile(const fs::path& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string ignored;
+    return ReadDataFile(path, bytes, ignored);
 }
 
 bool SyncFile(const fs::path& path)
@@ -773,6 +769,10 @@ bool ListArchive(std::string_view ArchiveName, StringList& names, std::string* e
     std::error_code status;
     if (!fs::exists(path, status)) {
         SetError(error, "the archive " + Quoted(ArchiveName) + " does not exist");
+        return false;
+    }
+    if (const std::string problem = DataFileProblem(path); !problem.empty()) {
+        SetError(error, "the archive " + Quoted(ArchiveName) + " cannot be read: " + problem);
         return false;
     }
     int openError = 0;

@@ -3,9 +3,14 @@
 #include "common/fatal_error.h"
 #include "common/strings.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace kelvane {
 
@@ -78,7 +83,134 @@ void ListInto(const std::string& folderText, StringList& found, bool recurse, st
     }
 }
 
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    if (S_ISFIFO(mode))
+        return "it is a FIFO (named pipe), not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+bool IsWithin(const fs::path& path, const fs::path& folder)
+{
+    auto inner = path.begin();
+    for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
+        if (outer->empty())
+            continue; // the trailing empty element of a folder written with a final separator
+        if (inner == path.end() || *inner != *outer)
+            return false;
+    }
+    return true;
+}
+
+// The game folder when path lies inside it as written; empty when the path is elsewhere (the
+// user's own folder, a file a tool was given), where no folder bounds what may be read.
+fs::path BoundingFolder(const fs::path& path)
+{
+    const fs::path& game = GameFolder();
+    if (game.empty())
+        return {};
+    std::error_code error;
+    const fs::path folder = fs::absolute(game, error).lexically_normal();
+    const fs::path file = fs::absolute(path, error).lexically_normal();
+    if (error || !IsWithin(file, folder))
+        return {};
+    return folder;
+}
+
+// What the descriptor's file is, where it is: a link leading out of the folder the path lies in
+// is refused, as is anything but a regular file and anything larger than maxBytes.
+std::string OpenedFileProblem(int descriptor, const fs::path& path, uint64_t maxBytes)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(status.st_mode))
+        return KindOf(status.st_mode);
+    if (static_cast<uint64_t>(status.st_size) > maxBytes)
+        return "it holds " + std::to_string(status.st_size) + " bytes, more than the " +
+               std::to_string(maxBytes) + " a data file may hold";
+    const fs::path folder = BoundingFolder(path);
+    if (folder.empty())
+        return {};
+    std::error_code error;
+    const fs::path realFolder = fs::canonical(folder, error);
+    if (error)
+        return {};
+    fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
+    if (error)
+        real = fs::canonical(path, error);
+    if (error)
+        return error.message();
+    if (!IsWithin(real, realFolder))
+        return "it is a link that leads out of the game folder (to " + real.string() + ")";
+    return {};
+}
+
 } // namespace
+
+int OpenDataFile(const fs::path& path, std::string& problem, uint64_t maxBytes)
+{
+    // Without O_NONBLOCK the open itself would wait on a FIFO until someone writes into it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    problem = OpenedFileProblem(descriptor, path, maxBytes);
+    if (!problem.empty()) {
+        ::close(descriptor);
+        return -1;
+    }
+    // A regular file never blocks, but its readers expect ordinary blocking reads.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+std::string DataFileProblem(const fs::path& path, uint64_t maxBytes)
+{
+    std::string problem;
+    const int descriptor = OpenDataFile(path, problem, maxBytes);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return problem;
+}
+
+bool ReadDataFile(const fs::path& path, std::string& bytes, std::string& problem, uint64_t maxBytes)
+{
+    const int descriptor = OpenDataFile(path, problem, maxBytes);
+    if (descriptor < 0)
+        return false;
+    std::string read;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            problem = std::strerror(errno);
+            ::close(descriptor);
+            return false;
+        }
+        if (count == 0)
+            break;
+        read.append(buffer, static_cast<size_t>(count));
+        // A file that grows while it is read is held to the same bound.
+        if (read.size() > maxBytes) {
+            problem = "it holds more than the " + std::to_string(maxBytes) + " bytes a data file may hold";
+            ::close(descriptor);
+            return false;
+        }
+    }
+    ::close(descriptor);
+    bytes = std::move(read);
+    return true;
+}
 
 void ListFiles(std::string pfad, StringList& gefunden, bool MitUnterVerz, std::string_view Ext)
 {

@@ -1,5 +1,6 @@
 #include "common/ini_file.h"
 
+#include "common/fatal_error.h"
 #include "common/numbers.h"
 #include "common/strings.h"
 #include "common/text_encoding.h"
@@ -42,6 +43,14 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path))
     }
     sections_ = FromLines(lines).sections_;
     exists_ = true;
+}
+
+IniFile IniFile::ReadRequired(std::filesystem::path path, std::string_view sourceName)
+{
+    IniFile ini(std::move(path));
+    if (!ini.readError_.empty())
+        throw LoadError(std::string(sourceName), "", "", ini.readError_);
+    return ini;
 }
 
 IniFile IniFile::FromLines(const StringList& lines)

@@ -21,6 +21,10 @@ public:
     // why: its owner must not take the defaults for what the file holds, nor write over it.
     explicit IniFile(std::filesystem::path path);
     static IniFile FromLines(const StringList& lines);
+    // A data file of the game: as the constructor reads it, except that a file that is there
+    // but cannot be read (a FIFO, a device, a link leading out of the game folder) throws a
+    // LoadError naming sourceName and why, rather than passing for an empty file.
+    static IniFile ReadRequired(std::filesystem::path path, std::string_view sourceName);
 
     bool exists() const { return exists_; }
     const std::string& readError() const { return readError_; }

@@ -20,11 +20,32 @@ uint32_t Little(std::string_view bytes, size_t offset, int size)
     return value;
 }
 
+std::string RateProblem(uint64_t channels, uint64_t rate)
+{
+    if (channels > kMaxSoundChannels)
+        return "it declares " + std::to_string(channels) + " channels; the game plays at most " +
+               std::to_string(kMaxSoundChannels);
+    if (rate < kMinSoundRate || rate > kMaxSoundRate)
+        return "it declares a rate of " + std::to_string(rate) + " Hz; the game plays " +
+               std::to_string(kMinSoundRate) + " to " + std::to_string(kMaxSoundRate) + " Hz";
+    return {};
+}
+
+std::string LengthProblem(uint64_t frames, uint64_t rate)
+{
+    if (frames > kMaxSoundSeconds * rate)
+        return "it lasts " + std::to_string(frames / rate) + " seconds; the game plays sounds of at most " +
+               std::to_string(kMaxSoundSeconds) + " seconds";
+    return {};
+}
+
 std::string WavProblem(std::string_view bytes)
 {
     if (bytes.size() < 12 || bytes.substr(8, 4) != "WAVE")
         return "it starts like a WAV file but is no RIFF WAVE file";
     bool format = false;
+    uint64_t frameBytes = 0;
+    uint64_t wavRate = 0;
     size_t offset = 12;
     while (offset + 8 <= bytes.size()) {
         const std::string_view id = bytes.substr(offset, 4);
@@ -42,6 +63,12 @@ std::string WavProblem(std::string_view bytes)
                        std::to_string(encoding) + ")";
             if (channels == 0 || rate == 0 || bits == 0)
                 return "its format chunk names no channels, rate or sample size";
+            if (std::string problem = RateProblem(channels, rate); !problem.empty())
+                return problem;
+            if (bits > 64)
+                return "its samples declare " + std::to_string(bits) + " bits";
+            frameBytes = channels * ((bits + 7) / 8);
+            wavRate = rate;
             format = true;
         } else if (id == "data") {
             if (!format)
@@ -51,7 +78,7 @@ std::string WavProblem(std::string_view bytes)
             if (body + size > bytes.size())
                 return "it is cut short: its data chunk declares " + std::to_string(size) + " bytes, " +
                        std::to_string(bytes.size() - body) + " are there";
-            return {};
+            return LengthProblem(size / frameBytes, wavRate);
         }
         offset = body + size + (size & 1);
     }
@@ -73,9 +100,21 @@ std::string OggProblem(std::string_view bytes)
     const uint32_t rate = Little(bytes, packet + 12, 4);
     if (channels == 0 || rate == 0)
         return "its Vorbis header names no channels or rate";
+    if (std::string problem = RateProblem(channels, rate); !problem.empty())
+        return problem;
     if (bytes.find("OggS", packet) == std::string_view::npos)
         return "it ends after its first Ogg page";
-    return {};
+    // The last page's granule position is the number of sample frames of the whole stream, so
+    // the length is known without decoding a sample.
+    const size_t last = bytes.rfind("OggS");
+    if (last + 14 > bytes.size())
+        return "its last Ogg page is cut short";
+    const uint64_t frames = uint64_t{Little(bytes, last + 10, 4)} << 32 | Little(bytes, last + 6, 4);
+    if (frames == 0)
+        return "it holds no sound";
+    if (frames == ~uint64_t{0})
+        return {}; // a page that ends no packet: the length is not told
+    return LengthProblem(frames, rate);
 }
 
 } // namespace

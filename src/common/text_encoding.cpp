@@ -1,5 +1,6 @@
 #include "common/text_encoding.h"
 
+#include "common/files.h"
 #include "common/utf8.h"
 #include "common/write_steps.h"
 
@@ -234,26 +235,13 @@ std::string JoinLines(const StringList& lines)
 
 bool ReadTextFile(const std::filesystem::path& path, StringList& lines, std::string* error)
 {
-    const auto fail = [error] {
-        if (error)
-            *error = std::strerror(errno);
-        return false;
-    };
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return fail();
     std::string bytes;
-    char buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, count);
-    // A folder opens like a file on Linux and fails only when read.
-    if (std::ferror(file) != 0) {
-        fail();
-        std::fclose(file);
+    std::string problem;
+    if (!ReadDataFile(path, bytes, problem)) {
+        if (error)
+            *error = std::move(problem);
         return false;
     }
-    std::fclose(file);
     lines = SplitLines(DecodeText(bytes));
     return true;
 }

@@ -123,7 +123,12 @@ QPixmap AreaView::ObjectPicture(const TCObjectRecord& object)
 {
     const QString name = QString::fromStdString(object.Texture);
     if (object.EntityType == cnFloor) {
-        const TileSet tiles = ReadTileSet(object.Texture);
+        TileSet tiles;
+        try {
+            tiles = ReadTileSet(object.Texture);
+        } catch (const LoadError&) {
+            return MissingPicture(object.Width, object.Height, QStringLiteral("gfx/sets.ini"));
+        }
         const bool keyed = tiles.TransparentColor <= 0xFFFFFF;
         const QImage image = LoadPicture(object.Texture, keyed, tiles.TransparentColor);
         if (image.isNull())

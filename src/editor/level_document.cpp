@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <system_error>
+#include <vector>
 
 namespace kelvane::editor {
 
@@ -100,6 +102,113 @@ bool ExchangeFolders(const fs::path& a, const fs::path& b, std::string& error)
     return true;
 }
 
+enum class EntryKind { Folder, Link, File, Special };
+
+// Every entry below a level folder, by its relative name (forward slashes), without following a
+// link; and how the game would find a level file among them.
+struct FolderListing {
+    std::map<std::string, EntryKind> entries;              // parents before their contents
+    std::map<std::string, std::vector<std::string>> names; // folder -> its entries' names
+
+    EntryKind KindOf(const std::string& name) const
+    {
+        const auto found = entries.find(name);
+        return found == entries.end() ? EntryKind::Special : found->second;
+    }
+
+    // The name a level path has in the folder: each component as written when it exists, else
+    // the smallest name that equals it ignoring case (the one the game reads), else as written.
+    // problem gets the name of an entry that stands in the way (a link or file where a folder
+    // goes, anything but a regular file where the file goes).
+    std::string Resolve(const std::string& path, std::string& problem) const
+    {
+        std::string current;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos)
+                end = path.size();
+            const std::string component = path.substr(start, end - start);
+            const bool last = end == path.size();
+            start = end + 1;
+            const std::string prefix = current.empty() ? "" : current + "/";
+            std::string name = prefix + component;
+            if (!entries.contains(name)) {
+                const auto siblings = names.find(current);
+                if (siblings != names.end()) {
+                    for (const std::string& sibling : siblings->second) {
+                        if (Lower(sibling) == Lower(component)) {
+                            name = prefix + sibling;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (const auto found = entries.find(name); found != entries.end()) {
+                const EntryKind wanted = last ? EntryKind::File : EntryKind::Folder;
+                // A link in the level's place is replaced by the file, never written through.
+                const bool replaceable = last && found->second == EntryKind::Link;
+                if (found->second != wanted && !replaceable) {
+                    problem = name;
+                    return {};
+                }
+            }
+            current = std::move(name);
+        }
+        return current;
+    }
+};
+
+std::optional<FolderListing> ListFolder(const fs::path& folder, std::string& error)
+{
+    FolderListing listing;
+    std::error_code code;
+    for (auto it = fs::recursive_directory_iterator(folder, code);
+         !code && it != fs::recursive_directory_iterator(); it.increment(code)) {
+        const fs::file_status status = it->symlink_status(code);
+        if (code)
+            break;
+        const std::string name = it->path().lexically_relative(folder).generic_string();
+        EntryKind kind = EntryKind::Special;
+        if (fs::is_symlink(status))
+            kind = EntryKind::Link;
+        else if (fs::is_directory(status))
+            kind = EntryKind::Folder;
+        else if (fs::is_regular_file(status))
+            kind = EntryKind::File;
+        listing.entries[name] = kind;
+        const size_t slash = name.rfind('/');
+        listing.names[slash == std::string::npos ? "" : name.substr(0, slash)].push_back(
+            slash == std::string::npos ? name : name.substr(slash + 1));
+    }
+    if (code) {
+        error = "cannot read the folder " + folder.string() + ": " + code.message();
+        return std::nullopt;
+    }
+    for (auto& [parent, children] : listing.names)
+        std::sort(children.begin(), children.end());
+    return listing;
+}
+
+// A new, empty folder beside the level to build the saved tree in. One left by a save that was
+// cut short is removed first; when that cannot be done, another name is taken, so one leftover
+// never blocks every later save.
+std::optional<fs::path> MakeStage(const fs::path& level, std::string& error)
+{
+    const std::string base = "." + level.filename().string();
+    std::error_code code;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path stage =
+            level.parent_path() / (base + (attempt == 0 ? "" : "." + std::to_string(attempt)) + ".saving");
+        fs::remove_all(stage, code);
+        if (fs::create_directory(stage, code))
+            return stage;
+    }
+    error = "cannot make a folder beside " + level.string() + " to save into: " +
+            (code ? code.message() : std::string("every name is taken"));
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<LevelDocument> LevelDocument::Open(const fs::path& folder, const fs::path& gameFolder,
@@ -117,11 +226,16 @@ std::optional<LevelDocument> LevelDocument::Open(const fs::path& folder, const f
         return std::nullopt;
     }
     document.readOnly_ = !folderForm;
+    // A level folder that is a link to the author's own folder elsewhere is read (and saved)
+    // where it leads; links inside it are held to the game folder as the game holds them.
+    std::error_code code;
+    fs::path real = fs::canonical(document.folder_, code);
+    if (code)
+        real = document.folder_;
     try {
         LoadScope scope(document.gameFolder_);
-        document.Content.level = folderForm
-                                     ? LoadLevelRecord(document.folder_.string())
-                                     : LoadLevelRecord(LevelArchive{(document.folder_ / "lvl.arc").string()});
+        document.Content.level = folderForm ? LoadLevelRecord(real.string())
+                                            : LoadLevelRecord(LevelArchive{(real / "lvl.arc").string()});
     } catch (const FatalError& fatal) {
         error = document.folder_.string() + ": " + fatal.what();
         return std::nullopt;
@@ -129,8 +243,9 @@ std::optional<LevelDocument> LevelDocument::Open(const fs::path& folder, const f
         error = failure.what();
         return std::nullopt;
     }
-    if (!ReadOptionalFile(document.folder_ / kPlayerFile, document.Content.player, error) ||
-        !ReadOptionalFile(document.folder_ / kInventoryFile, document.Content.inventory, error))
+    const LoadScope scope(document.gameFolder_);
+    if (!ReadOptionalFile(real / kPlayerFile, document.Content.player, error) ||
+        !ReadOptionalFile(real / kInventoryFile, document.Content.inventory, error))
         return std::nullopt;
     document.saved_ = document.Content;
     document.savedFiles_ = document.Files();
@@ -176,89 +291,100 @@ bool LevelDocument::Save(std::string& error)
         return false;
     }
     const LevelFiles files = Files();
-
-    // Which existing files the new tree replaces or drops, found ignoring case as the game
-    // finds them; their own spelling is kept.
-    std::map<std::string, std::string> existingByLower;
     std::error_code code;
-    for (auto it = fs::recursive_directory_iterator(folder_, code);
-         !code && it != fs::recursive_directory_iterator(); it.increment(code)) {
-        if (it->is_regular_file(code))
-            existingByLower[Lower(fs::relative(it->path(), folder_).generic_string())] =
-                fs::relative(it->path(), folder_).generic_string();
-    }
+    // A level folder that is itself a link is saved where it leads: the link stays a link to
+    // the saved level.
+    const fs::path real = fs::canonical(folder_, code);
     if (code) {
         error = "cannot read the folder " + folder_.string() + ": " + code.message();
         return false;
     }
-    std::set<std::string> dropped; // lower-case paths the level no longer has
+    std::optional<FolderListing> listing = ListFolder(real, error);
+    if (!listing)
+        return false;
+
+    // The existing entry each file of the level replaces, found as the game finds it.
+    std::map<std::string, std::string> target; // level path -> name in the folder
+    std::set<std::string> owned;               // names in the folder the save replaces
+    for (const auto& [path, lines] : files) {
+        std::string problem;
+        const std::string name = listing->Resolve(path, problem);
+        if (!problem.empty()) {
+            error = "The level is not saved: " + (real / problem).string() +
+                    " is in the way of " + path + " (a link, a file or a folder where the level's "
+                    "folder or file goes); move it away and save again.";
+            return false;
+        }
+        target[path] = name;
+        owned.insert(name);
+    }
+    // Files the level had when last saved and has no more are the level's own to remove; only
+    // as the regular files the editor wrote.
     for (const auto& [path, lines] : savedFiles_) {
-        if (!files.contains(path))
-            dropped.insert(Lower(path));
+        std::string problem;
+        const std::string name = listing->Resolve(path, problem);
+        if (!files.contains(path) && problem.empty() && listing->KindOf(name) == EntryKind::File)
+            owned.insert(name);
     }
 
-    fs::path stage = folder_.parent_path() / ("." + folder_.filename().string() + ".saving");
-    fs::remove_all(stage, code);
-    fs::create_directories(stage, code);
-    if (code) {
-        error = "cannot make " + stage.string() + ": " + code.message();
+    const std::optional<fs::path> stage = MakeStage(real, error);
+    if (!stage)
         return false;
-    }
     const auto fail = [&](std::string why) {
         std::error_code ignored;
-        fs::remove_all(stage, ignored);
-        error = std::move(why);
+        fs::remove_all(*stage, ignored);
+        error = std::move(why) + "; nothing was saved";
         return false;
     };
 
-    // A file that stays as it is enters the new tree as a second name of the same file; only
-    // where the system refuses links is it copied.
-    const auto keep = [&](const std::string& name) {
-        std::error_code failure;
-        fs::create_directories((stage / name).parent_path(), failure);
-        fs::create_hard_link(folder_ / name, stage / name, failure);
-        if (failure) {
-            failure.clear();
-            fs::copy_file(folder_ / name, stage / name, failure);
-        }
-        if (failure)
-            return fail("cannot keep " + (folder_ / name).string() + ": " + failure.message());
-        return true;
-    };
-
-    std::set<std::string> written; // lower-case paths of the new tree
-    for (const auto& [path, lines] : files) {
-        const std::string lower = Lower(path);
-        written.insert(lower);
-        const auto existing = existingByLower.find(lower);
-        const std::string name = existing != existingByLower.end() ? existing->second : path;
-        const auto before = savedFiles_.find(path);
-        const bool unchanged =
-            before != savedFiles_.end() && before->second == lines && existing != existingByLower.end();
-        fs::create_directories((stage / name).parent_path(), code);
-        if (unchanged) {
-            if (!keep(name))
-                return false;
-        } else {
-            std::string reason;
-            if (!WriteTextFile(stage / name, lines, &reason))
-                return fail("cannot write " + (folder_ / name).string() + ": " + reason);
-        }
-    }
-    // Whatever else lies in the folder (notes, pictures, an archive) stays.
-    for (const auto& [lower, name] : existingByLower) {
-        if (written.contains(lower) || dropped.contains(lower))
+    // Every entry the level does not own enters the new tree as it is: folders (empty ones too),
+    // links as links (never followed), files and special files as second names of themselves.
+    for (const auto& [name, kind] : listing->entries) {
+        if (owned.contains(name))
             continue;
-        if (!keep(name))
-            return false;
+        const fs::path from = real / name;
+        const fs::path to = *stage / name;
+        if (kind == EntryKind::Folder)
+            fs::create_directory(to, code);
+        else if (kind == EntryKind::Link)
+            fs::copy_symlink(from, to, code);
+        else
+            fs::create_hard_link(from, to, code);
+        if (code)
+            return fail("cannot keep " + from.string() + ": " + code.message());
+    }
+    for (const auto& [path, lines] : files) {
+        const std::string& name = target.at(path);
+        fs::create_directories((*stage / name).parent_path(), code);
+        if (code)
+            return fail("cannot make the folder of " + (real / name).string() + ": " + code.message());
+        const auto before = savedFiles_.find(path);
+        const bool unchanged = before != savedFiles_.end() && before->second == lines &&
+                               listing->KindOf(name) == EntryKind::File;
+        if (unchanged) {
+            fs::create_hard_link(real / name, *stage / name, code);
+            if (code)
+                return fail("cannot keep " + (real / name).string() + ": " + code.message());
+            continue;
+        }
+        std::string reason;
+        if (!WriteTextFile(*stage / name, lines, &reason))
+            return fail("cannot write " + (real / name).string() + ": " + reason);
     }
 
-    if (!ExchangeFolders(folder_, stage, error))
+    if (!ExchangeFolders(real, *stage, error))
         return fail(error);
-    fs::remove_all(stage, code);
+    fs::remove_all(*stage, code);
     saved_ = Content;
     savedFiles_ = files;
     return true;
+}
+
+bool LevelDocument::FolderHoldsEntries(const fs::path& folder)
+{
+    std::error_code code;
+    fs::directory_iterator entries(folder, code);
+    return !code && entries != fs::directory_iterator();
 }
 
 bool LevelDocument::SaveAsFolder(const fs::path& target, std::string& error)

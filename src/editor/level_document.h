@@ -3,11 +3,13 @@
 // scripts, the player's "player.rec" and the items' "Inv.rec", read from a level folder (or
 // read only from its "lvl.arc") and saved back through the level format's writers.
 //
-// Saving writes only what changed: the files are compared, path by path, with what the writers
-// made of the level as it was opened or last saved, so a level saved without a change keeps
-// every byte and every file it had. The new tree is put together beside the level folder (files
-// that did not change are hard links to the old ones) and exchanged with it in one rename, so a
-// save either happens whole or not at all.
+// Saving writes only what changed, and only what the level owns: every other entry of the
+// folder (notes, case twins, empty folders, links, special files) stays as it is, a link as a
+// link, never followed. The files are compared, path by path, with what the writers made of the
+// level as it was opened or last saved, so a level saved without a change keeps every byte and
+// every file it had. The new tree is put together beside the level folder (files that did not
+// change are hard links to the old ones) and exchanged with it in one rename, so a save either
+// happens whole or not at all. An entry that cannot be kept so refuses the save, naming it.
 
 #include "common/key_value.h"
 #include "levelformat/data_model.h"
@@ -56,8 +58,12 @@ public:
     // reason in error when nothing could be saved (the folder is then as it was).
     bool Save(std::string& error);
     // Writes every file into target (made when missing; an existing level there is replaced)
-    // and makes it the document's folder, no longer read only.
+    // and makes it the document's folder, no longer read only. Entries of target that the level
+    // does not own are kept, as Save keeps them.
     bool SaveAsFolder(const std::filesystem::path& target, std::string& error);
+    // Whether folder has anything in it: saving a level into such a folder mixes the level with
+    // what is there, so the editor asks first.
+    static bool FolderHoldsEntries(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path folder_;

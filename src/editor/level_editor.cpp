@@ -841,6 +841,12 @@ bool LevelEditor::SaveAsFolder()
     const std::optional<std::string> target = prompts_.ChooseFolder(this, "Save the level as a folder");
     if (!target)
         return false;
+    if (LevelDocument::FolderHoldsEntries(*target) &&
+        !prompts_.AskYesNo(this, "Save the level as a folder",
+                           "The folder " + *target +
+                               " is not empty. Save the level into it anyway? Its files of the same "
+                               "names are replaced; everything else in it stays."))
+        return false;
     std::string error;
     if (!document_.SaveAsFolder(*target, error)) {
         prompts_.ShowError(this, error);
@@ -871,7 +877,13 @@ void LevelEditor::AddObject()
     ReadTextFile(ResolveGamePath((document_.GameFolder() / "gfx").string() + "/sets.ini"), sets);
     const std::vector<std::string> names = SectionNames(sets);
     const std::string texture = names.empty() ? std::string() : names.front();
-    const TileSet tiles = ReadTileSet(texture);
+    TileSet tiles;
+    try {
+        tiles = ReadTileSet(texture);
+    } catch (const LoadError& error) {
+        prompts_.ShowError(this, error.what());
+        return;
+    }
     const QPointF centre = View->mapToScene(View->viewport()->rect().center());
     int index = -1;
     RecordChange(QStringLiteral("Add object"), [&](LevelContent& c) {
@@ -980,16 +992,16 @@ void LevelEditor::RunCheck()
 {
     findings_.clear();
     CheckList->clear();
-    std::string error;
-    // The level as it is now, unsaved edits included, in its game as a copy.
-    const std::optional<fs::path> copy = MakePlayCopy(document_, "", "", error);
-    if (!copy) {
-        prompts_.ShowError(this, error);
+    const int number = document_.LevelNumber();
+    if (number < 2) {
+        prompts_.ShowError(this, "The level folder " + document_.Folder().string() +
+                                     " is not named by a level number, so the game cannot be checked with it.");
         return;
     }
-    const GameCheckResult result = CheckGame(*copy);
-    std::error_code ignored;
-    fs::remove_all(*copy, ignored);
+    // The level as it is now, unsaved edits included, from memory; the rest of the game where
+    // it lies. Nothing is copied or written.
+    const LevelInMemory level{number, document_.Files()};
+    const GameCheckResult result = CheckGame(document_.GameFolder(), &level);
     if (!result.folderReadable) {
         prompts_.ShowError(this, result.folderError);
         return;

@@ -60,7 +60,7 @@ TAnimationSet ReadAnimationSet(const StringList& list, std::string_view SourceNa
 
 TileSet ReadTileSet(std::string_view ImageName)
 {
-    const IniFile sets(ResolveGamePath("gfx\\sets.ini"));
+    const IniFile sets = IniFile::ReadRequired(ResolveGamePath("gfx\\sets.ini"), "gfx\\sets.ini");
     TileSet tiles;
     if (sets.HasKey(ImageName, "C"))
         tiles.TransparentColor = HTMLToColor(sets.ReadString(ImageName, "C"));

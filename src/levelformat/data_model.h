@@ -138,6 +138,10 @@ inline constexpr double DefaultObjectFPS = 20;
 // How far, in world pixels, an object's ambient sound carries when its file does not say.
 inline constexpr int32_t DefaultSoundRange = 320;
 
+// The most items a level's "Inv.rec" may count: more than any inventory bar could page through,
+// so a count beyond is a typo, refused before anything is sized by it.
+inline constexpr int kMaxInventoryItems = 10000;
+
 struct TCObjectRecord {
     std::string ID;
     TC3DPoint Pos; // Z is the layer; the player walks on layer 1

@@ -71,10 +71,11 @@ public:
         }
         const std::filesystem::path path = ResolveGamePath(name);
         std::error_code ignored;
-        if (!std::filesystem::is_regular_file(path, ignored))
+        if (!std::filesystem::exists(path, ignored) || std::filesystem::is_directory(path, ignored))
             ShowFatalError(FolderFilesMissing);
-        if (!ReadTextFile(path, lines))
-            throw LoadError(name, "", "", "the file exists but cannot be read");
+        std::string reason;
+        if (!ReadTextFile(path, lines, &reason))
+            throw LoadError(name, "", "", "the file exists but cannot be read: " + reason);
         return lines;
     }
 

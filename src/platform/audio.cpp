@@ -4,14 +4,13 @@
 
 #include "common/fatal_error.h"
 #include "common/files.h"
+#include "common/sound_file.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace kelvane {
 
@@ -83,14 +82,19 @@ std::shared_ptr<const SoundClip> Audio::Decode(const std::string& File, std::str
         return nullptr;
     }
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
+    if (!std::filesystem::exists(path, ignored)) {
         Problem = "the sound file " + File + " does not exist";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        Problem = "the sound file " + File + " cannot be read";
+    std::string bytes;
+    std::string reason;
+    if (!ReadDataFile(path, bytes, reason)) {
+        Problem = "the sound file " + File + " cannot be read: " + reason;
+        return nullptr;
+    }
+    // What the headers declare is bounded first, as the whole-game check bounds it.
+    if (reason = SoundFileProblem(bytes); !reason.empty()) {
+        Problem = "the sound file " + File + " cannot be played: " + reason;
         return nullptr;
     }
     DecodedSound decoded = DecodeSound(bytes, File, mixer_.SampleRate());

@@ -9,8 +9,6 @@
 #include "platform/surface.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <pugixml.hpp>
 #include <sstream>
@@ -67,12 +65,11 @@ void ReadXmlFile(XmlFile& xml, std::string_view file, std::string_view rootName)
     xml.name = std::string(file);
     const std::filesystem::path path = ResolveGamePath(file);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!std::filesystem::exists(path, error))
         FailIn(file, "the file does not exist");
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        FailIn(file, "the file cannot be read");
-    xml.text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    std::string problem;
+    if (!ReadDataFile(path, xml.text, problem))
+        FailIn(file, "the file cannot be read: " + problem);
     ParseXml(xml, rootName);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/picture_file.h"
 
 #include "common/fatal_error.h"
+#include "common/files.h"
 
 #include <SDL_image.h>
 #include <cstdio>
@@ -101,8 +102,10 @@ SurfacePtr LoadPicture(const std::filesystem::path& file, const PictureLimits& l
 {
     const std::string name = file.string();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::exists(file, error))
         throw LoadError(name, "", "", "the picture file does not exist.");
+    if (const std::string problem = DataFileProblem(file); !problem.empty())
+        throw LoadError(name, "", "", "the picture file cannot be read: " + problem + ".");
     if (const std::optional<PictureSize> size = ReadPictureSize(file)) {
         const std::string declared = std::to_string(size->width) + " x " + std::to_string(size->height);
         if (size->width > limits.maxWidth || size->height > limits.maxHeight)

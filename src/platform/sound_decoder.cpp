@@ -49,14 +49,20 @@ struct MemoryReader {
     static long Tell(void* self) { return static_cast<long>(static_cast<MemoryReader*>(self)->position); }
 };
 
-// The frames a source would become at SampleRate, against the longest sound kept.
-bool TooLong(double sourceFrames, int sourceRate, int sampleRate)
+constexpr double kLongest = static_cast<double>(kMaxSoundSeconds);
+
+// Whether a source of these frames at its rate lasts longer than the game plays.
+bool TooLong(double sourceFrames, int sourceRate)
 {
-    return sourceRate <= 0 || sourceFrames / sourceRate > kLongestSoundSeconds ||
-           sourceFrames * sampleRate / sourceRate > kLongestSoundSeconds * sampleRate;
+    return sourceRate <= 0 || sourceFrames / sourceRate > kLongest;
 }
 
-std::string DecodeVorbis(std::string_view Bytes, int SampleRate, SourcePcm& pcm)
+std::string TooLongProblem()
+{
+    return "it lasts longer than the " + std::to_string(kMaxSoundSeconds) + " seconds the game plays";
+}
+
+std::string DecodeVorbis(std::string_view Bytes, SourcePcm& pcm)
 {
     MemoryReader reader{Bytes};
     OggVorbis_File file;
@@ -71,13 +77,12 @@ std::string DecodeVorbis(std::string_view Bytes, int SampleRate, SourcePcm& pcm)
         pcm.channels = info->channels;
         pcm.rate = static_cast<int>(info->rate);
         const ogg_int64_t declared = ov_pcm_total(&file, -1);
-        if (declared > 0 && TooLong(static_cast<double>(declared), pcm.rate, SampleRate))
-            problem = "it lasts longer than the " + std::to_string(static_cast<int>(kLongestSoundSeconds / 60)) +
-                      " minutes the game plays";
+        if (declared > 0 && TooLong(static_cast<double>(declared), pcm.rate))
+            problem = TooLongProblem();
     }
     // Whatever the header declares, the decoded length is bounded as it grows.
     const size_t limit =
-        problem.empty() ? static_cast<size_t>(kLongestSoundSeconds * pcm.rate) * pcm.channels * 2 : 0;
+        problem.empty() ? static_cast<size_t>(kLongest * pcm.rate) * static_cast<size_t>(pcm.channels) * 2 : 0;
     char block[16384];
     int section = 0;
     while (problem.empty()) {
@@ -95,15 +100,14 @@ std::string DecodeVorbis(std::string_view Bytes, int SampleRate, SourcePcm& pcm)
         }
         pcm.bytes.insert(pcm.bytes.end(), block, block + read);
         if (pcm.bytes.size() > limit)
-            problem = "it lasts longer than the " + std::to_string(static_cast<int>(kLongestSoundSeconds / 60)) +
-                      " minutes the game plays";
+            problem = TooLongProblem();
     }
     ov_clear(&file);
     pcm.format = AUDIO_S16SYS;
     return problem;
 }
 
-std::string DecodeWav(std::string_view Bytes, int SampleRate, SourcePcm& pcm)
+std::string DecodeWav(std::string_view Bytes, SourcePcm& pcm)
 {
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
@@ -117,9 +121,8 @@ std::string DecodeWav(std::string_view Bytes, int SampleRate, SourcePcm& pcm)
     const double frames =
         static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8 * std::max<int>(spec.channels, 1));
     std::string problem;
-    if (TooLong(frames, spec.freq, SampleRate))
-        problem = "it lasts longer than the " + std::to_string(static_cast<int>(kLongestSoundSeconds / 60)) +
-                  " minutes the game plays";
+    if (TooLong(frames, spec.freq))
+        problem = TooLongProblem();
     else
         pcm.bytes.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
@@ -153,8 +156,8 @@ std::string Convert(const SourcePcm& pcm, int SampleRate, std::vector<int16_t>& 
 DecodedSound DecodeSound(std::string_view Bytes, const std::string& Name, int SampleRate)
 {
     SourcePcm pcm;
-    std::string problem = Bytes.substr(0, 4) == "OggS" ? DecodeVorbis(Bytes, SampleRate, pcm)
-                                                       : DecodeWav(Bytes, SampleRate, pcm);
+    std::string problem = Bytes.substr(0, 4) == "OggS" ? DecodeVorbis(Bytes, pcm)
+                                                       : DecodeWav(Bytes, pcm);
     auto clip = std::make_shared<SoundClip>();
     if (problem.empty())
         problem = Convert(pcm, SampleRate, clip->samples);

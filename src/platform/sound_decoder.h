@@ -3,6 +3,7 @@
 // mixer's rate. Nothing here needs a sound device, so a headless run decodes exactly what a
 // player hears without opening one.
 
+#include "common/sound_file.h"
 #include "platform/mixer.h"
 
 #include <memory>
@@ -11,17 +12,14 @@
 
 namespace kelvane {
 
-// The longest sound the game keeps decoded. Music loops and ambience are minutes long at most; a
-// file that declares more (a one-hertz WAV, hours of silence in a small Ogg) would take gigabytes.
-inline constexpr double kLongestSoundSeconds = 600;
-
 struct DecodedSound {
     std::shared_ptr<const SoundClip> clip; // null when the file cannot play
     std::string problem;                   // why not, in words naming Name; empty when it plays
 };
 
 // Decodes Bytes, the contents of the sound file Name (used in the problem's words), for a mixer
-// running at SampleRate.
+// running at SampleRate. Whatever the headers declare, the decoded length is bounded by
+// kMaxSoundSeconds as it grows: a small file can hold hours of compressed silence.
 DecodedSound DecodeSound(std::string_view Bytes, const std::string& Name, int SampleRate);
 
 } // namespace kelvane

@@ -9,6 +9,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -137,21 +138,30 @@ void TTextTerminal::TextChange()
         Reformat();
 }
 
-void TTextTerminal::Reformat()
+std::pair<int, int> TTextTerminal::Layout() const
 {
     const int tileWidth = FontInfo_ ? FontInfo_->Width() : 0;
     const int tileHeight = FontInfo_ ? FontInfo_->Height() : 0;
     // A screen smaller than the margins around the terminal leaves it no room at all, not a
     // negative amount of it.
-    const int columns = tileWidth > 0 ? std::max(0, FDisplayArea.Width()) / tileWidth : 0;
-    FMaxLines = tileHeight > 0 ? std::max(0, FDisplayArea.Height()) / tileHeight : 0;
+    return {tileWidth > 0 ? std::max(0, FDisplayArea.Width()) / tileWidth : 0,
+            tileHeight > 0 ? std::max(0, FDisplayArea.Height()) / tileHeight : 0};
+}
 
+void TTextTerminal::Reformat()
+{
+    std::tie(columns_, FMaxLines) = Layout();
+    formatted_ = true;
     FOutText.clear();
-    for (const std::string& line : FText) {
-        // An empty line splits into no pieces, so it takes no row.
-        for (std::string& row : SplitString(kLineBreak, WrapLines(line, columns), 0))
-            FOutText.push_back(std::move(row));
-    }
+    for (const std::string& line : FText)
+        AppendRows(line);
+}
+
+void TTextTerminal::AppendRows(const std::string& Line)
+{
+    // An empty line splits into no pieces, so it takes no row.
+    for (std::string& row : SplitString(kLineBreak, WrapLines(Line, columns_), 0))
+        FOutText.push_back(std::move(row));
 }
 
 void TTextTerminal::AddLine(std::string_view Line)
@@ -159,7 +169,10 @@ void TTextTerminal::AddLine(std::string_view Line)
     DoNotFormat = true;
     if (CharDelay <= 0 && LineDelay <= 0) {
         FText.Add(std::string(Line));
-        Reformat();
+        if (formatted_ && Layout() == std::make_pair(columns_, FMaxLines))
+            AppendRows(FText[FText.Count() - 1]);
+        else
+            Reformat();
     } else {
         FWaitingText.emplace_back(Line);
         if (!isAdding) {
@@ -211,13 +224,13 @@ void TTextTerminal::LineStep()
 {
     if (CharDelay == 0) {
         FText.Add(FWaitingText.front());
-        FWaitingText.erase(FWaitingText.begin());
+        FWaitingText.pop_front();
         WaitTime += LineDelay;
         return;
     }
     // The typed line is complete: open the line the next characters go into.
     FText.Add("");
-    FWaitingText.erase(FWaitingText.begin());
+    FWaitingText.pop_front();
     if (FWaitingText.empty())
         return;
     if (!FWaitingText.front().empty()) {
@@ -346,7 +359,7 @@ void TTextTerminal::Draw() const
 
 StringList TTextTerminal::WaitingText() const
 {
-    return FWaitingText;
+    return StringList(FWaitingText.begin(), FWaitingText.end());
 }
 
 } // namespace kelvane

@@ -20,10 +20,12 @@
 #include "terminals/font_info.h"
 
 #include <bitset>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvane {
@@ -153,6 +155,11 @@ protected:
     // The typing steps due after TimeGap; true when a burst was in progress (something
     // changed).
     bool RunTypingSteps(double TimeGap);
+    // The rows a line of text takes at the present width, appended to FOutText: a line added
+    // whole needs no reformat of every line before it.
+    void AppendRows(const std::string& Line);
+    // Columns and rows of the display area in characters.
+    std::pair<int, int> Layout() const;
     // Fires EndBusy. False when the handler destroyed this terminal: the caller must return
     // without touching it.
     bool NotifyFinished();
@@ -160,12 +167,15 @@ protected:
     Surface& FParent;
     TTerminalLines FText;
     // Oldest first; the first entry is the line being typed and loses a character per step.
-    StringList FWaitingText;
+    // Lines leave from the front, which a welcome text of a hundred thousand lines makes many.
+    std::deque<std::string> FWaitingText;
     StringList FOutText;
     Rect FDisplayArea;
     std::unique_ptr<Image> FontImage;
     std::unique_ptr<TFontInfo> FontInfo_;
     int FMaxLines = 0;
+    int columns_ = 0;        // the width FOutText was wrapped to
+    bool formatted_ = false; // FOutText was made by Reformat (else it is not to be appended to)
     // Seconds until the next typing step; accumulated, never reset mid-burst, so a long frame
     // runs several steps and the average pace stays exact.
     double WaitTime = 0;

@@ -454,6 +454,8 @@ void TTAInterpreter::Save(StringList& SL) const
         queue.push_back({.Typ = TTAActionType::taFinish});
     queue.insert(queue.end(), ActionQueue_.begin(), ActionQueue_.end());
 
+    // A screen of a hundred thousand lines, as many variables: one index, not a scan a key.
+    const ConfigWriteScope writing(SL);
     writeConfigValue(SL, "TA-main", "InitialLines", std::to_string(screen.size()));
     writeConfigValue(SL, "TA-main", "ActionQ", std::to_string(queue.size()));
     writeConfigValue(SL, "TA-main", "Vars", std::to_string(Vars_.size()));
@@ -475,6 +477,7 @@ bool TTAInterpreter::Load(const StringList& SL)
 {
     if (getConfigSection(SL, "TA-main").empty())
         return false;
+    const ConfigIndexScope indexed(SL);
 
     // Everything is read before anything changes, so a malformed state leaves the game as it
     // was.

@@ -8,8 +8,10 @@
 #include "support/test_support.h"
 #include "textadventure/format/kta_file.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kelvane {
 namespace {
@@ -343,6 +345,140 @@ TEST(GameCheckTest, SoundFilesMustBeThereAndWholeAndKeysKnown)
                 "the interface sound \"snd/ui/click.wav\" is damaged: it is neither a WAV nor an Ogg "
                 "Vorbis file")}},
     });
+}
+
+// What the game refuses, the check reports, in time that does not grow with a count in the data:
+// entries that are no regular file or lead out of the game folder, counts of two billion, and
+// sounds whose declared length the decoder would stretch into gigabytes.
+TEST(GameCheckTest, WhatTheGameRefusesIsAnErrorFoundInBoundedTime)
+{
+    const auto replaceIn = [](const PlantedGame& g, const std::string& file, const std::string& from,
+                              const std::string& to) {
+        std::string text = testing::ReadFile(g.folder() / file);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        testing::WriteFile(g.folder() / file, text.replace(at, from.size(), to));
+    };
+    const auto link = [](const PlantedGame& g, const std::string& file, const fs::path& to) {
+        fs::remove(g.folder() / file);
+        fs::create_directories((g.folder() / file).parent_path());
+        fs::create_symlink(to, g.folder() / file);
+    };
+    const auto writeBytes = [](const PlantedGame& g, const std::string& file, const std::string& bytes) {
+        fs::create_directories((g.folder() / file).parent_path());
+        testing::WriteFile(g.folder() / file, bytes);
+    };
+    std::string oneHertz = EncodeWav(std::vector<int16_t>(500, 1), 1, 8000);
+    testing::PatchLittleEndian32(oneHertz, 24, 1);
+    const std::string horn = EncodeWav(std::vector<int16_t>(800, 1000), 1, 8000);
+    const auto soundWithRange = [&](const std::string& range) {
+        return [&horn, range, writeBytes](const PlantedGame& g) {
+            writeBytes(g, "snd/horn.wav", horn);
+            StringList record = GullRecord("");
+            record.push_back("Sound=horn.wav");
+            record.push_back("SoundRange=" + range);
+            g.Write(kGullRecord, record);
+        };
+    };
+    TempDir outside;
+    testing::WriteFile(outside / "o.wav", horn);
+    struct Case {
+        const char* name;
+        std::function<void(const PlantedGame&)> plant;
+        std::string path;                // of the error
+        std::vector<std::string> parts;  // of its message; none: no finding at all
+    };
+    const std::vector<Case> cases = {
+        {"the level file a FIFO",
+         [](const PlantedGame& g) {
+             fs::remove(g.folder() / "lvl/2/lvl.rec");
+             ASSERT_EQ(::mkfifo((g.folder() / "lvl/2/lvl.rec").c_str(), 0600), 0);
+         },
+         "lvl/2/lvl.rec",
+         {"the level file cannot be read", "FIFO"}},
+        {"the item list a link to /dev/zero",
+         [&](const PlantedGame& g) { link(g, "lvl/2/Inv.rec", "/dev/zero"); },
+         "lvl/2/Inv.rec",
+         {"the item list cannot be read", "device"}},
+        {"the player a FIFO",
+         [](const PlantedGame& g) {
+             fs::remove(g.folder() / "lvl/2/player.rec");
+             ASSERT_EQ(::mkfifo((g.folder() / "lvl/2/player.rec").c_str(), 0600), 0);
+         },
+         "lvl/2/player.rec",
+         {"FIFO"}},
+        {"the tile sets a link to /dev/zero",
+         [&](const PlantedGame& g) { link(g, "gfx/sets.ini", "/dev/zero"); },
+         "gfx/sets.ini",
+         {"the tile sets cannot be read", "device"}},
+        {"a sound that is a link to a file outside",
+         [&](const PlantedGame& g) { link(g, "snd/ui/click.wav", outside / "o.wav"); },
+         "snd/ui/click.wav",
+         {"cannot be read", "leads out of the game folder"}},
+        {"a level file that is a link to a file outside",
+         [&](const PlantedGame& g) {
+             testing::WriteFile(outside / "OI.act", testing::ReadFile(g.folder() / kGullScript));
+             link(g, kGullScript, outside / "OI.act");
+         },
+         kGullScript,
+         {"leads out of the game folder"}},
+        {"two billion objects",
+         [&](const PlantedGame& g) { replaceIn(g, "lvl/2/A0/a.rec", "Objects=29", "Objects=2147483647"); },
+         "lvl/2/A0/a.rec",
+         {"A0/o29/o.rec", "Objects counts it"}},
+        {"two billion achievements",
+         [&](const PlantedGame& g) { replaceIn(g, "ach/lst.ach", "Count=8", "Count=2147483647"); },
+         "ach/lst.ach",
+         {"PosX in [9]"}},
+        {"two billion items",
+         [&](const PlantedGame& g) { replaceIn(g, "lvl/2/Inv.rec", "count=5", "count=2147483647"); },
+         "lvl/2/Inv.rec",
+         {"the item count 2147483647 is not between 0 and 10000"}},
+        {"a WAV declaring 1 Hz",
+         [&](const PlantedGame& g) { writeBytes(g, "snd/ui/click.wav", oneHertz); },
+         "snd/ui/click.wav",
+         {"a rate of 1 Hz"}},
+        {"SoundRange=abc", soundWithRange("abc"), kGullRecord, {"SoundRange \"abc\" (not a whole number"}},
+        {"SoundRange=NaN", soundWithRange("NaN"), kGullRecord, {"SoundRange \"NaN\" (not a whole number"}},
+        {"SoundRange=99999999999999",
+         soundWithRange("99999999999999"),
+         kGullRecord,
+         {"SoundRange \"99999999999999\" (not a whole number"}},
+        {"a sound played at the player",
+         [&](const PlantedGame& g) {
+             writeBytes(g, "snd/horn.wav", horn);
+             g.Write(kGullScript, ElseScript({"Action=19", "ID=$Player", "S1=horn.wav"}));
+         },
+         "",
+         {}},
+        {"a level of no area",
+         [&](const PlantedGame& g) { replaceIn(g, "lvl/2/lvl.rec", "Areas=3", "Areas=0"); },
+         "lvl/2/lvl.rec",
+         {"Areas is 0", "nothing but black"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlantedGame game;
+        c.plant(game);
+        const GameCheckResult result = CheckGame(game.folder());
+        ASSERT_TRUE(result.folderReadable) << result.folderError;
+        std::string all;
+        for (const Diagnostic& diagnostic : result.diagnostics)
+            all += FormatDiagnostic(diagnostic) + "\n";
+        if (c.parts.empty()) {
+            EXPECT_TRUE(result.diagnostics.empty()) << all;
+            continue;
+        }
+        EXPECT_TRUE(result.HasErrors());
+        // One finding for the damage, not one for each thing a huge count counts.
+        EXPECT_LT(result.diagnostics.size(), 50u) << all;
+        const bool found = std::any_of(result.diagnostics.begin(), result.diagnostics.end(), [&](const Diagnostic& d) {
+            return d.severity == Severity::Error && d.path == c.path &&
+                   std::all_of(c.parts.begin(), c.parts.end(),
+                               [&](const std::string& part) { return d.message.find(part) != std::string::npos; });
+        });
+        EXPECT_TRUE(found) << all;
+    }
 }
 
 TEST(GameCheckTest, VariablesAndDeadBranchesAreWarnings)

@@ -1,9 +1,12 @@
 #include "common/fatal_error.h"
 #include "common/files.h"
+#include "common/text_encoding.h"
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kelvane {
 namespace {
@@ -100,6 +103,82 @@ TEST_F(GameFolderTest, FolderLinkedIntoItsOwnTreeIsListedOnce)
     StringList found;
     ListFiles("lvl", found, true, ".png");
     EXPECT_EQ(found, StringList{"lvl\\c.png"});
+}
+
+// Each entry a reader may meet where the data names a file: only a regular file inside the game
+// folder is read, anything else is refused at once with the reason, never waited on.
+TEST_F(GameFolderTest, OnlyRegularFilesInsideTheGameFolderAreRead)
+{
+    TempDir outside;
+    WriteFile(outside / "secret.txt", "the player's own");
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<fs::path()> make; // the entry to read
+        std::string says;               // part of the reason; empty: it is read
+    };
+    const Case cases[] = {
+        {"a regular file", [&] { return dir_ / "lvl/a.txt"; }, ""},
+        {"a link to a file inside",
+         [&] {
+             fs::create_symlink(dir_ / "lvl/c.png", dir_ / "lvl/inside.png");
+             return dir_ / "lvl/inside.png";
+         },
+         ""},
+        {"a link to a file outside",
+         [&] {
+             fs::create_symlink(outside / "secret.txt", dir_ / "lvl/out.txt");
+             return dir_ / "lvl/out.txt";
+         },
+         "leads out of the game folder"},
+        {"a file below a folder linked outside",
+         [&] {
+             fs::create_directory_symlink(outside.path(), dir_ / "lvl/away");
+             return dir_ / "lvl/away/secret.txt";
+         },
+         "leads out of the game folder"},
+        {"a link to /dev/zero",
+         [&] {
+             fs::create_symlink("/dev/zero", dir_ / "lvl/zero.rec");
+             return dir_ / "lvl/zero.rec";
+         },
+         "is a device"},
+        {"a FIFO",
+         [&] {
+             ::mkfifo((dir_ / "lvl/pipe.rec").c_str(), 0600);
+             return dir_ / "lvl/pipe.rec";
+         },
+         "FIFO"},
+        {"a folder", [&] { return dir_ / "lvl/sub"; }, "Is a directory"},
+        {"a missing file", [&] { return dir_ / "lvl/none.txt"; }, "No such file"},
+        {"a file outside the game folder named as such", [&] { return outside / "secret.txt"; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = c.make();
+        std::string bytes;
+        std::string problem;
+        const bool read = ReadDataFile(path, bytes, problem);
+        EXPECT_EQ(read, c.says.empty()) << problem;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_EQ(DataFileProblem(path), problem);
+        StringList lines;
+        std::string textProblem;
+        EXPECT_EQ(ReadTextFile(path, lines, &textProblem), read);
+        EXPECT_EQ(textProblem, problem);
+    }
+}
+
+TEST_F(GameFolderTest, AFileLargerThanTheBoundIsRefusedBeforeItIsRead)
+{
+    WriteFile(dir_ / "lvl/big.txt", std::string(2000, 'x'));
+    std::string bytes = "untouched";
+    std::string problem;
+    EXPECT_FALSE(ReadDataFile(dir_ / "lvl/big.txt", bytes, problem, 1000));
+    EXPECT_NE(problem.find("2000 bytes"), std::string::npos) << problem;
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_TRUE(ReadDataFile(dir_ / "lvl/big.txt", bytes, problem, 2000));
+    EXPECT_EQ(bytes.size(), 2000u);
 }
 
 } // namespace

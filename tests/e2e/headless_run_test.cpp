@@ -66,6 +66,17 @@ TEST_F(HeadlessRun, ABadScriptNamesItsLine)
     EXPECT_NE(result.output.find("line 2: unknown command \"fly\""), std::string::npos) << result.output;
 }
 
+TEST_F(HeadlessRun, AnEmptyFolderOptionIsAUsageError)
+{
+    for (const char* options : {"--user-dir ''", "--game-dir ''", "--check --game-dir ''", "--check --user-dir ''"}) {
+        SCOPED_TRACE(options);
+        RunResult result = copy.Run("frames 1\n", options);
+        EXPECT_EQ(result.status, 1) << result.output;
+        EXPECT_NE(result.output.find("needs a folder, not an empty name"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Usage:"), std::string::npos) << result.output;
+    }
+}
+
 TEST_F(HeadlessRun, MissingGameDataEndsWithAPlainMessage)
 {
     std::filesystem::remove_all(game / "ach");

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         for (const char* folder : {"fnt", "ach", "q", "lvl"})
-            fs::create_directory_symlink(testing::DataPath(folder), fixture.folder.path() / folder);
+            fuzz::PlaceDemoFiles(testing::DataPath(folder), fixture.folder.path() / folder);
         fixture.StartSurface();
         TForm1& form = *fixture.form;
         form.PerfMon = std::make_unique<PerfCounter>();

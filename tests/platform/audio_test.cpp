@@ -316,8 +316,8 @@ TEST(SoundDecoder, SoundsLongerThanTheGamePlaysOrWithoutSamplesAreRefusedByName)
         std::string bytes;
         const char* problem;
     } cases[] = {
-        {"a thousand frames at one hertz", EncodeWav(std::vector<int16_t>(1000, 100), 1, 1), "longer than the 10 minutes"},
-        {"eleven minutes at 1000 Hz", EncodeWav(std::vector<int16_t>(660'000, 0), 1, 1000), "longer than the 10 minutes"},
+        {"a thousand frames at one hertz", EncodeWav(std::vector<int16_t>(1000, 100), 1, 1), "longer than the 600 seconds"},
+        {"eleven minutes at 1000 Hz", EncodeWav(std::vector<int16_t>(660'000, 0), 1, 1000), "longer than the 600 seconds"},
         {"no samples", EncodeWav({}, 2, kRate), "holds no sound"},
         {"an Ogg page of nothing", std::string("OggS") + std::string(200, '\0'), "not a whole Ogg Vorbis file"},
     };

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/strings.h"
 #include "game/overlays/message_handler.h"
+#include "levelformat/data_model.h"
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/surface.h"
@@ -18,9 +19,6 @@
 namespace kelvane {
 
 namespace {
-
-// More items than any inventory bar could page through: a count beyond is a typo.
-constexpr int kMaxItems = 10000;
 
 constexpr uint8_t kHighlightAlpha = 200;
 constexpr Rgba kFocusFrame{255, 196, 64, 255};
@@ -45,15 +43,15 @@ TCInventorySystem::TCInventorySystem(Surface& AParent, TMessageHandler& MsgHook,
     : FParent(AParent), FMsgSys(MsgHook)
 {
     const std::string itemFile(ItemFile);
-    const IniFile ini(ResolveGamePath(ItemFile));
+    const IniFile ini = IniFile::ReadRequired(ResolveGamePath(ItemFile), ItemFile);
 
     // Items 0 .. count-1; a missing section is an item with the defaults. The bound keeps a
     // mistyped count from sizing the lists beyond anything a level could show.
     const int count = ini.ReadInteger("main", "count", 0);
-    if (count < 0 || count > kMaxItems)
+    if (count < 0 || count > kMaxInventoryItems)
         throw LoadError(itemFile, "main", "count",
                         "the item count " + std::to_string(count) + " is not between 0 and " +
-                            std::to_string(kMaxItems));
+                            std::to_string(kMaxInventoryItems));
 
     Slot = std::make_unique<Image>(AParent, "slot");
     LeftArrow = std::make_unique<Image>(AParent, "left");

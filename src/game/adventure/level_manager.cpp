@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -703,9 +704,22 @@ void TCLevelManager::Load(const StringList& SL, const ReloadPlan* Reload)
     const double playerY = exact("PYF", py);
 
     DeferScope defer(*this);
+    // As SetVarValue for each saved variable, through one index of the names rather than a scan
+    // of every variable for each: a save may hold hundreds of thousands.
+    std::unordered_map<std::string, std::vector<size_t>> variablesByName;
+    for (size_t k = 0; k < Level.Values.size(); ++k)
+        variablesByName[FoldCase(Level.Values[k].Name)].push_back(k);
     for (int32_t i = 0; i < vars; ++i) {
-        SetVarValue(getConfigValue(SL, "G-Vars", "Name" + std::to_string(i)),
-                    getConfigValue(SL, "G-Vars", "Value" + std::to_string(i)));
+        std::string name = getConfigValue(SL, "G-Vars", "Name" + std::to_string(i));
+        std::string value = getConfigValue(SL, "G-Vars", "Value" + std::to_string(i));
+        std::vector<size_t>& same = variablesByName[FoldCase(name)];
+        if (same.empty()) {
+            same.push_back(Level.Values.size());
+            Level.Values.push_back(TCValue{std::move(name), std::move(value)});
+            continue;
+        }
+        for (const size_t k : same)
+            Level.Values[k].Value = value;
     }
     // Entered directly: the deferral above is for what the restored scripts may ask. The
     // entities made here wait with their scripts until their state is restored.
@@ -821,6 +835,21 @@ void TCLevelManager::Load(const StringList& SL, const ReloadPlan* Reload)
     }
     if (Puzzle)
         Puzzle->Load(SL);
+    // A script that held the player and did not come back (its entity was removed or renamed
+    // since the save, or the save was edited) can never let go: the player would never move
+    // again, in this game or any later one started from its save.
+    if (!Player->canMove() && !AnyScriptMayReleasePlayer())
+        Player->SetCanMove(true);
+}
+
+bool TCLevelManager::AnyScriptMayReleasePlayer() const
+{
+    for (int n = 0; n < SpriteList->Count(); ++n) {
+        const auto* entity = dynamic_cast<const TCUberSprite*>(SpriteList->Sprite(n));
+        if (entity && !entity->IsDead() && entity->QMgr && entity->QMgr->MayReleasePlayer())
+            return true;
+    }
+    return false;
 }
 
 } // namespace kelvane

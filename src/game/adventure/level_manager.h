@@ -209,6 +209,8 @@ private:
         TCLevelManager& manager_;
     };
 
+    // Whether some entity's queue still holds a caRelease it will come to.
+    bool AnyScriptMayReleasePlayer() const;
     // The construction and the destruction proper.
     void Build();
     void Teardown() noexcept;

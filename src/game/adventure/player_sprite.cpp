@@ -42,7 +42,7 @@ TPlayerSprite::~TPlayerSprite() = default;
 void TPlayerSprite::Load(std::string_view FileName)
 {
     const std::string file(FileName);
-    const IniFile rec(ResolveGamePath(FileName));
+    const IniFile rec = IniFile::ReadRequired(ResolveGamePath(FileName), FileName);
     const std::string graphics = rec.ReadString("object", "GFX");
     AnimSet = LoadAnimationSet("ani\\" + graphics + ".can");
 

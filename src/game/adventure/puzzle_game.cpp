@@ -61,7 +61,7 @@ TCPuzzleGame::TCPuzzleGame(TCPuzzleHost AHost, Surface& AParent, std::string_vie
     Image = std::make_unique<kelvane::Image>(FParent, "puzzle");
     Background = std::make_unique<kelvane::Image>(FParent, "puzzle background");
 
-    const IniFile ini(ResolveGamePath(AFile));
+    const IniFile ini = IniFile::ReadRequired(ResolveGamePath(AFile), AFile);
     const int count = ini.ReadInteger("main", "Count", 0);
     // Every puzzle has its own section, so a count beyond the file's sections is damage, and
     // must not size the list before the data is there.

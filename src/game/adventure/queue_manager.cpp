@@ -190,6 +190,24 @@ void TCQueueManager::QueueTrigger(const TCActions& A)
     Queue(A);
 }
 
+bool TCQueueManager::MayReleasePlayer() const
+{
+    const auto releases = [](const std::vector<TCAction>& actions) {
+        return std::any_of(actions.begin(), actions.end(),
+                           [](const TCAction& action) { return action.AType == caRelease; });
+    };
+    const auto scriptReleases = [&](const TCActions& script) {
+        return releases(script.ElseActions) ||
+               std::any_of(script.Alts.begin(), script.Alts.end(),
+                           [&](const TCConditionSet& set) { return releases(set.Actions); });
+    };
+    if (std::any_of(ActionQ.begin(), ActionQ.end(), [](const TCAction& action) { return action.AType == caRelease; }))
+        return true;
+    if (std::any_of(QSets.begin(), QSets.end(), scriptReleases))
+        return true;
+    return IdleLoop && scriptReleases(IdleActions);
+}
+
 void TCQueueManager::ProcessSet()
 {
     if (QSets.empty()) {

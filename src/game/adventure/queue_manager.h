@@ -42,6 +42,9 @@ public:
     TCUberSprite& Parent() const { return *FParent; }
     bool Idling() const { return FisIdling; }
     bool Busy() const { return FisWorking; }
+    // Whether a caRelease lies ahead of this queue: in its queued actions or scripts, or in an
+    // idle script that runs again.
+    bool MayReleasePlayer() const;
     // A trigger may queue a script: nothing is running and no triggered script is still
     // queued (for instance waiting until another queue lets go of this entity). One pending
     // run per entity: a trigger that comes while this is false is ignored.

@@ -152,13 +152,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             throw std::invalid_argument("The option " + arguments[i] + " needs a value.");
         return arguments[++i];
     };
+    // An empty folder name is no folder (and would otherwise become the working folder).
+    auto folder = [&](size_t& i) {
+        const std::string& text = value(i);
+        if (text.empty())
+            throw std::invalid_argument("The option " + arguments[i - 1] + " needs a folder, not an empty name.");
+        return std::filesystem::absolute(text);
+    };
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--game-dir") {
-            line.gameDir = std::filesystem::absolute(value(i));
+            line.gameDir = folder(i);
             line.game.gameFolder = *line.gameDir;
         } else if (argument == "--user-dir") {
-            line.userDir = std::filesystem::absolute(value(i));
+            line.userDir = folder(i);
         } else if (argument == "--headless") {
             line.game.headless = true;
         } else if (argument == "--step") {

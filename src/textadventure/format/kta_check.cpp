@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kelvane {
 
@@ -34,6 +36,8 @@ public:
     explicit Checker(const TextAdventureDocument& document)
         : document_(document), used_(document.Vars.size(), false)
     {
+        for (size_t v = 0; v < document.Vars.size(); ++v)
+            varsByName_[FoldCase(document.Vars[v].Name)].push_back(v);
     }
 
     std::vector<KtaDiagnostic> Run()
@@ -142,11 +146,15 @@ private:
     void CheckText(std::string_view text, const std::string& where, const KtaPlace& place,
                    const std::string& entry)
     {
-        for (size_t v = 0; v < document_.Vars.size(); ++v) {
-            const std::string& name = document_.Vars[v].Name;
-            if (!used_[v] && !name.empty() &&
-                FindIgnoreCase(text, "%" + name + "%") != std::string_view::npos)
-                used_[v] = true;
+        // Every text between two neighbouring signs may be a name; looked up, not searched for
+        // each of tens of thousands of variables.
+        for (size_t open = text.find('%'); open != std::string_view::npos;) {
+            const size_t close = text.find('%', open + 1);
+            if (close == std::string_view::npos)
+                break;
+            if (close > open + 1)
+                MarkUsed(text.substr(open + 1, close - open - 1));
+            open = close;
         }
         for (const std::string& name : SubstitutedNames(text)) {
             if (!IsDeclared(name))
@@ -154,36 +162,37 @@ private:
         }
     }
 
-    bool IsDeclared(std::string_view name) const
-    {
-        return std::any_of(document_.Vars.begin(), document_.Vars.end(),
-                           [&](const TTAValue& var) { return EqualsIgnoreCase(var.Name, name); });
-    }
+    bool IsDeclared(std::string_view name) const { return varsByName_.contains(FoldCase(name)); }
 
     // True when name is declared.
     bool MarkUsed(std::string_view name)
     {
-        bool declared = false;
-        for (size_t v = 0; v < document_.Vars.size(); ++v) {
-            if (EqualsIgnoreCase(document_.Vars[v].Name, name)) {
-                used_[v] = true;
-                declared = true;
-            }
-        }
-        return declared;
+        const auto found = varsByName_.find(FoldCase(name));
+        if (found == varsByName_.end())
+            return false;
+        for (const size_t v : found->second)
+            used_[v] = true;
+        return true;
     }
 
     // The same finding at the same place is reported once, however often the text repeats it.
     void Report(std::string message, const KtaPlace& place, const std::string& entry)
     {
         KtaDiagnostic diagnostic{KtaSeverity::Warning, std::move(message), place, entry};
-        if (std::find(diagnostics_.begin(), diagnostics_.end(), diagnostic) == diagnostics_.end())
+        const KtaPlace& at = diagnostic.place;
+        std::string key = std::to_string(static_cast<int>(diagnostic.severity)) + ' ' + diagnostic.entryName + ' ';
+        for (const int index : {static_cast<int>(at.part), at.keyword, at.syntax, at.entry, at.set, at.item})
+            key += std::to_string(index) + ' ';
+        key += diagnostic.message;
+        if (reported_.insert(std::move(key)).second)
             diagnostics_.push_back(std::move(diagnostic));
     }
 
     const TextAdventureDocument& document_;
     std::vector<bool> used_;
+    std::unordered_map<std::string, std::vector<size_t>> varsByName_; // folded name -> indices
     std::vector<KtaDiagnostic> diagnostics_;
+    std::unordered_set<std::string> reported_; // each diagnostic once, however often it is found
 };
 
 } // namespace

@@ -163,8 +163,13 @@ public:
         for (size_t i = 0; i < errors; ++i)
             document.ErrorMsgs.push_back(Load("e" + Number(i)).lines());
 
-        for (const std::string& name : getConfigSection(main.lines(), "Var"))
-            document.Vars.push_back({name, main.Value("Var", name)});
+        {
+            // Every variable's value is looked up by its name: through one index, as an
+            // adventure may hold tens of thousands.
+            const ConfigIndexScope indexed(main.lines());
+            for (const std::string& name : getConfigSection(main.lines(), "Var"))
+                document.Vars.push_back({name, main.Value("Var", name)});
+        }
 
         const size_t actions = main.Count("main", "Actions", false);
         if (actions > 0) {

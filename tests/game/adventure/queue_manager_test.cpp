@@ -15,6 +15,7 @@
 #include "levelformat/level_files.h"
 #include "terminals/text_terminal.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -759,6 +760,75 @@ TEST(QueueManagerTest, AnIntroSavedWhileItHoldsThePlayerHoldsItUntilItsLineIsCon
     EXPECT_EQ(lines[0].S1, "Welcome.");
     TalkUntil(*manager, "IntroDone");
     EXPECT_TRUE(manager->Player->canMove());
+}
+
+// The script that held the player is not there to let go after the load: the player moves.
+// Where a restored script still holds a release ahead, the player stays held until it comes.
+TEST(QueueManagerTest, APlayerHeldByAScriptThatDidNotComeBackIsReleasedOnLoad)
+{
+    const TCActions intro = {.Alts = {{.Conditions = {Value("IntroDone", "")},
+                                       .Actions = {Plain(caArrest), Line(caSay, "Welcome.", "Maren", "maren"),
+                                                   Set("IntroDone", "1"), Plain(caRelease)}}}};
+    // The saved section of maren's state.
+    const auto marenSection = [](const StringList& saved) {
+        const int objects = getConfigInt(saved, "G-main", "Objects");
+        for (int n = 0; n < objects; ++n) {
+            if (getConfigValue(saved, "G-O" + std::to_string(n), "ID") == "maren")
+                return "G-O" + std::to_string(n);
+        }
+        return std::string();
+    };
+    struct Case {
+        const char* name;
+        std::vector<FixtureObject> levelAtLoad;
+        std::function<void(StringList&)> edit;
+        bool heldAfterLoad;
+    };
+    const std::vector<Case> cases = {
+        {"maren as she was", {Thing("maren", 0, 0, intro)}, {}, true},
+        {"maren removed from the level", {Thing("crate", 0, 0)}, {}, false},
+        {"maren renamed", {Thing("marena", 0, 0)}, {}, false},
+        {"the save's ID of maren edited to one of nothing",
+         {Thing("maren", 0, 0, intro)},
+         [&](StringList& saved) { writeConfigValue(saved, marenSection(saved), "ID", "nobody"); },
+         false},
+        {"the save's ID of maren edited to $Player",
+         {Thing("maren", 0, 0, intro)},
+         [&](StringList& saved) { writeConfigValue(saved, marenSection(saved), "ID", "$Player"); },
+         false},
+        {"a second saved section with maren's ID",
+         {Thing("maren", 0, 0, intro)},
+         [](StringList& saved) {
+             const int objects = getConfigInt(saved, "G-main", "Objects");
+             writeConfigValue(saved, "G-O" + std::to_string(objects), "ID", "maren");
+             writeConfigValue(saved, "G-main", "Objects", std::to_string(objects + 1));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        StringList saved;
+        {
+            auto manager = world.Load({Thing("maren", 0, 0, intro)});
+            Frames(*manager, 1);
+            ASSERT_FALSE(manager->Player->canMove());
+            manager->Save(saved);
+        }
+        ASSERT_NE(marenSection(saved), "");
+        if (c.edit)
+            c.edit(saved);
+        world.Write(c.levelAtLoad);
+        auto manager = Resumed(world, saved);
+        Frames(*manager, 2);
+        EXPECT_EQ(manager->Player->canMove(), !c.heldAfterLoad);
+        // Held only while a line is there for the player to go through, which lets go.
+        EXPECT_EQ(Dialogs(*manager).DlgQ().empty(), !c.heldAfterLoad);
+        if (c.heldAfterLoad) {
+            TalkUntil(*manager, "IntroDone");
+            EXPECT_TRUE(manager->Player->canMove());
+        }
+    }
 }
 
 TEST(QueueManagerTest, AResumedRunOfLinesShowsEveryLineNotYetConfirmedInOrder)
