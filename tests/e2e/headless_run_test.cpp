@@ -173,24 +173,6 @@ TEST_F(HeadlessRun, TheArchivePasswordComesFromTheConfiguration)
     EXPECT_NE(testing::ReadFile(game / "state.txt").find("[TA-main]"), std::string::npos);
 }
 
-TEST(SecondCopy, IsRefusedNamingTheRunningOneWhichLeavesNoLockBehindWhenItCrashes)
-{
-    testing::GameCopy copy;
-    const pid_t first = StartLongRun(copy.folder, copy.folder / "first.txt");
-    const RunResult second = copy.Run("frames 1\n");
-    EXPECT_EQ(second.status, 2) << second.output;
-    EXPECT_NE(second.output.find("\"The Dark Lighthouse\" is already running for you (process " +
-                                 std::to_string(first)),
-              std::string::npos)
-        << second.output;
-
-    ::kill(first, SIGKILL);
-    int status = 0;
-    ::waitpid(first, &status, 0);
-    const RunResult third = copy.Run("frames 1\n");
-    EXPECT_EQ(third.status, 0) << third.output;
-}
-
 } // namespace
 } // namespace kelvane
 

@@ -5,7 +5,7 @@
 # pages; the game pulls in no Qt and only recommends its data.
 # Usage: package_test.sh BUILD_DIR. Exit status 77: skipped (a tool is missing).
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 for tool in dpkg-deb lintian desktop-file-validate appstreamcli man; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
