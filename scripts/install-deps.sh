@@ -10,6 +10,7 @@ PACKAGES="
   fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zip unzip clang clang-format ccache
+  dpkg-dev lintian desktop-file-utils appstream man-db
 "
 
 missing=""

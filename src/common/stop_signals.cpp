@@ -27,6 +27,7 @@ void InstallStopSignalHandlers()
     action.sa_flags = 0;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 int StopSignal()
@@ -41,6 +42,8 @@ const char* StopSignalName(int signal)
         return "SIGTERM";
     case SIGINT:
         return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
     default:
         return "a stop signal";
     }

@@ -154,6 +154,9 @@ bool Surface::Initialize()
         Close();
         return false;
     }
+    // A picture that went missing since SetIcon only costs the icon.
+    if (!settings_.icon.empty())
+        SetIcon(settings_.icon);
 
     if (mode == DisplayMode::FullScreen) {
         SDL_DisplayMode wanted{};
@@ -250,6 +253,20 @@ void Surface::SetCaption(const std::string& caption)
     settings_.caption = caption;
     if (window_)
         SDL_SetWindowTitle(window_, caption.c_str());
+}
+
+bool Surface::SetIcon(const std::filesystem::path& picture)
+{
+    SDL_Surface* icon = IMG_Load(picture.c_str());
+    if (!icon) {
+        lastError_ = "The window icon \"" + picture.string() + "\" cannot be read: " + IMG_GetError();
+        return false;
+    }
+    settings_.icon = picture;
+    if (window_)
+        SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 void Surface::ShowCursor(bool visible)

@@ -65,6 +65,8 @@ struct SurfaceSettings {
     bool vsync = false;
     bool antialias = true; // linear filtering when images are scaled
     std::string caption;
+    // A picture file the window manager shows as the window's icon; empty: its own.
+    std::filesystem::path icon;
     // No window on screen: the dummy video driver and the software renderer. Must be chosen
     // before the first surface is initialised in the process (the video driver is global).
     bool headless = false;
@@ -129,6 +131,9 @@ public:
     int MaxTextureHeight() const { return maxTextureHeight_; }
 
     void SetCaption(const std::string& caption);
+    // False, with the reason in LastError, when the picture cannot be read; the window keeps
+    // the icon it had.
+    bool SetIcon(const std::filesystem::path& picture);
     void ShowCursor(bool visible);
 
     // Render driver names this machine offers, best first, for the setup dialog.

@@ -28,9 +28,10 @@ public:
     RunResult Run(const std::string& script, const std::string& options = "")
     {
         WriteFile(folder / "test.script", script);
-        std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --seed 7 --game-dir '" +
-                              folder.path().string() + "' --script '" + (folder / "test.script").string() +
-                              "' " + options + " 2>&1";
+        // Started from the game folder, so the files the script names land beside the game.
+        std::string command = "cd '" + folder.path().string() + "' && '" + KELVANE_TESSARY +
+                              "' --headless --seed 7 --game-dir '" + folder.path().string() + "' --script '" +
+                              (folder / "test.script").string() + "' " + options + " 2>&1";
         RunResult result;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[4096];

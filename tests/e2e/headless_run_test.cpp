@@ -209,12 +209,11 @@ TEST_F(HeadlessRun, TheGamesArchivePasswordComesFromItsGameIniAndTheSaveKeepsThe
 namespace kelvane {
 namespace {
 
-// Starts the game on a long script and sends it signals once it has written its first save;
-// returns the exit status (-1: ended by a signal) and what it said.
-RunResult RunAndSignal(const testing::TempDir& game, const std::vector<int>& signals)
+// Starts the game on a long script, its stderr into output; returns once the game has written
+// its first save, and so is in its frames.
+pid_t StartLongRun(const testing::TempDir& game, const std::filesystem::path& output)
 {
     testing::WriteFile(game / "long.script", "wait 1000000\n");
-    const std::filesystem::path output = game / "output.txt";
     const pid_t child = ::fork();
     if (child == 0) {
         std::freopen(output.c_str(), "w", stderr);
@@ -222,10 +221,18 @@ RunResult RunAndSignal(const testing::TempDir& game, const std::vector<int>& sig
                 (game / "long.script").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // The first start writes the save: the game is in its frames once it is there.
     for (int i = 0; i < 600 && !std::filesystem::exists(game / "sav" / "savefile.csf"); ++i)
         ::usleep(50000);
     ::usleep(200000);
+    return child;
+}
+
+// Starts the game on a long script and sends it signals once it has written its first save;
+// returns the exit status (-1: ended by a signal) and what it said.
+RunResult RunAndSignal(const testing::TempDir& game, const std::vector<int>& signals)
+{
+    const std::filesystem::path output = game / "output.txt";
+    const pid_t child = StartLongRun(game, output);
     // Gone, so a save found afterwards is the one written on the way out.
     std::filesystem::remove(game / "sav" / "savefile.csf");
     for (int signal : signals)
@@ -236,9 +243,10 @@ RunResult RunAndSignal(const testing::TempDir& game, const std::vector<int>& sig
                      .output = testing::ReadFile(output)};
 }
 
-TEST(StopSignal, SigtermOrSigintEndsTheGameSavedAsOnAWindowCloseAndIsReported)
+TEST(StopSignal, SigtermSigintOrSighupEndsTheGameSavedAsOnAWindowCloseAndIsReported)
 {
-    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}, std::pair{SIGHUP, "SIGHUP"}}) {
         SCOPED_TRACE(name);
         testing::GameCopy copy;
         const std::filesystem::path save = copy.folder / "sav" / "savefile.csf";
@@ -250,6 +258,24 @@ TEST(StopSignal, SigtermOrSigintEndsTheGameSavedAsOnAWindowCloseAndIsReported)
         EXPECT_TRUE(LoadFromArchive(save.string(), "main", main));
         EXPECT_EQ(getConfigValue(main, "main", "Level"), "1");
     }
+}
+
+TEST(SecondCopy, IsRefusedNamingTheRunningOneWhichLeavesNoLockBehindWhenItCrashes)
+{
+    testing::GameCopy copy;
+    const pid_t first = StartLongRun(copy.folder, copy.folder / "first.txt");
+    const RunResult second = copy.Run("frames 1\n");
+    EXPECT_EQ(second.status, 2) << second.output;
+    EXPECT_NE(second.output.find("\"The Dark Lighthouse\" is already running for you (process " +
+                                 std::to_string(first)),
+              std::string::npos)
+        << second.output;
+
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    const RunResult third = copy.Run("frames 1\n");
+    EXPECT_EQ(third.status, 0) << third.output;
 }
 
 } // namespace

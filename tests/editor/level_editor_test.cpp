@@ -288,7 +288,8 @@ TEST_F(LevelEditorTest, ObjectAddedInTheEditorRunsItsInteractScriptInTheGame)
 
     const auto copy = MakePlayCopy(*saved, "harbour", "start", error);
     ASSERT_TRUE(copy) << error;
-    kelvane::testing::WriteFile(*copy / "probe.script", "wait 1\npress F\nwait 1\nstate probe-state.txt\n");
+    kelvane::testing::WriteFile(*copy / "probe.script", "wait 1\npress F\nwait 1\nstate " +
+                                                            (*copy / "probe-state.txt").string() + "\n");
     const std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --seed 7 --game-dir '" +
                                 copy->string() + "' --script '" + (*copy / "probe.script").string() +
                                 "' 2>&1";
@@ -315,7 +316,7 @@ TEST_F(LevelEditorTest, DevelopmentRunStartsInTheChosenAreaAtTheChosenSpawnPoint
     std::string error;
     const auto copy = MakePlayCopy(level.Document(), "harbour", "fromBase", error);
     ASSERT_TRUE(copy) << error;
-    kelvane::testing::WriteFile(*copy / "s.script", "frames 2\nstate s.txt\n");
+    kelvane::testing::WriteFile(*copy / "s.script", "frames 2\nstate " + (*copy / "s.txt").string() + "\n");
     const std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --game-dir '" +
                                 copy->string() + "' --script '" + (*copy / "s.script").string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -5,6 +5,7 @@
 //   kelvane-arc cat ARCHIVE ENTRY     the entry as UTF-8 text
 //   kelvane-arc add ARCHIVE FILE...   adds the files under their bare names, encrypted
 //   kelvane-arc pack ARCHIVE FOLDER   packs a folder tree (a level: lvl.rec, A0\a.rec, ...)
+//   kelvane-arc --help | --version
 
 #include "common/archive.h"
 #include "common/text_encoding.h"
@@ -29,6 +30,8 @@ void PrintUsage(std::ostream& out)
            "                                    entries of the same name are replaced\n"
            "  kelvane-arc pack ARCHIVE FOLDER   pack every file below FOLDER, named by its path\n"
            "                                    inside it (a level's lvl.arc); replaces ARCHIVE\n"
+           "  kelvane-arc --help                show this help\n"
+           "  kelvane-arc --version             show the version\n"
            "ARCHIVE is created by add when it does not exist.\n";
 }
 
@@ -137,6 +140,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         PrintUsage(std::cout);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::cout << "kelvane-arc (Kelvane) " << KELVANE_VERSION << "\n";
         return 0;
     }
     const std::string_view command = arguments.empty() ? std::string_view() : std::string_view(arguments[0]);

@@ -5,7 +5,8 @@
 // Regenerate the shipped files (from the repository root, after a build):
 //
 //     build/tools/make-demo-art/make-demo-art data
-//     build/tools/make-demo-art/make-demo-art --icons packaging/icons
+//
+// (The programs' desktop icons are drawn from SVG by scripts/make-icons.sh.)
 //
 // Written into GAME_FOLDER:
 //   gfx/logo.png                    the logo of the setup dialog and the title, 480 x 90
@@ -152,44 +153,21 @@ void WriteAll(const std::filesystem::path& folder)
 
 } // namespace
 
-// The desktop icons in the hicolor theme's layout: <size>x<size>/apps/<name>.png.
-void WriteIcons(const std::filesystem::path& folder)
-{
-    for (const int size : {48, 128, 256}) {
-        const std::filesystem::path apps =
-            folder / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
-        std::error_code error;
-        std::filesystem::create_directories(apps, error);
-        if (error)
-            throw std::runtime_error("cannot create " + apps.string() + ": " + error.message());
-        demo_art::GameIcon(size).SavePng(apps / "io.kelvane.Tessary.png");
-        demo_art::EditorIcon(size).SavePng(apps / "io.kelvane.Quillery.png");
-    }
-}
-
 int main(int argc, char** argv)
 {
-    const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
-    if (!icons && (argc != 2 || std::string(argv[1]).starts_with("-"))) {
+    if (argc != 2 || std::string(argv[1]).starts_with("-")) {
         std::cerr << "Usage: make-demo-art GAME_FOLDER\n"
-                     "       make-demo-art --icons ICON_FOLDER\n"
                      "Draws the demo game's shared pictures and writes its achievement list into\n"
-                     "GAME_FOLDER (gfx/, gfx/misc/, ach/), or the programs' desktop icons into\n"
-                     "ICON_FOLDER. The shipped files: make-demo-art data;\n"
-                     "make-demo-art --icons packaging/icons\n";
+                     "GAME_FOLDER (gfx/, gfx/misc/, ach/). The shipped files: make-demo-art data\n";
         return 2;
     }
     if (TTF_Init() != 0)
         return Fail(std::string("the font library does not start: ") + TTF_GetError());
     int status = 0;
     try {
-        const std::string folder = argv[argc - 1];
-        if (icons)
-            WriteIcons(folder);
-        else
-            WriteAll(folder);
-        std::cout << "make-demo-art: wrote the " << (icons ? "icons" : "demo art") << " to " << folder
-                  << "\n";
+        const std::string folder = argv[1];
+        WriteAll(folder);
+        std::cout << "make-demo-art: wrote the demo art to " << folder << "\n";
     } catch (const std::exception& error) {
         status = Fail(error.what());
     }

@@ -469,38 +469,4 @@ Canvas UnlitIcon()
     return canvas;
 }
 
-// -- Application icons -----------------------------------------------------------------------
-
-Canvas GameIcon(int size)
-{
-    Canvas canvas(size, size);
-    canvas.SetDesignScale(static_cast<float>(size) / kIconSize);
-    DrawMedallion(canvas);
-    DrawLitLighthouse(canvas);
-    return canvas;
-}
-
-Canvas EditorIcon(int size)
-{
-    Canvas canvas(size, size);
-    canvas.SetDesignScale(static_cast<float>(size) / kIconSize);
-    const Shape page = RoundedRect(12, 6, 50, 58, 3);
-    canvas.Fill(Offset(page, 1.0f, 1.5f), WithAlpha(kNight, 0.45f));
-    canvas.Fill(Grow(page, 1.2f), kNight);
-    canvas.Fill(page, Vertical(kOffWhite, Mix(kOffWhite, kLanternLight, 0.35f), 6, 58));
-    for (int line = 0; line < 6; ++line) {
-        const float y = 17.0f + 6.5f * static_cast<float>(line);
-        const float right = line == 5 ? 32.0f : 44.0f;
-        canvas.Fill(Capsule(18, y, right, y, 0.9f), WithAlpha(kDeepSea, 0.8f));
-    }
-    canvas.Fill(Circle(45, 12, 4.2f), kLantern);
-    // The quill lies across the page, its tip on the last line.
-    const Shape vane = Rotate(Ellipse(44, 33, 4.5f, 17), 44, 33, 35);
-    const Shape shaft = Capsule(33.5f, 50, 55, 17.5f, 0.8f);
-    canvas.Fill(Grow(vane, 1.0f), kNight);
-    canvas.Fill(vane, Vertical(kLanternLight, kLanternDeep, 16, 50));
-    canvas.Fill(shaft, kNight);
-    return canvas;
-}
-
 } // namespace demo_art

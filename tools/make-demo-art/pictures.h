@@ -43,9 +43,4 @@ Canvas AchievementIcon(Emblem emblem);
 Canvas UnlitIcon();
 inline constexpr int kIconSize = 64;
 
-// The programs' icons for the desktop, Size x Size: the game's is the lit lighthouse medallion,
-// the editor's a page with a quill under the lighthouse's light.
-Canvas GameIcon(int size);
-Canvas EditorIcon(int size);
-
 } // namespace demo_art

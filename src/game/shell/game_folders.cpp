@@ -86,6 +86,13 @@ std::string ReadEnvironment(const std::string& name)
     return value ? value : "";
 }
 
+GameDeclaration ReadGameDeclaration(const std::filesystem::path& game)
+{
+    const IniFile declaration(game / "game.ini");
+    return GameDeclaration{.name = declaration.ReadString("game", "name"),
+                           .icon = declaration.ReadString("game", "icon")};
+}
+
 GameFolders LocateGame(const std::optional<std::filesystem::path>& gameDir,
                        const std::optional<std::filesystem::path>& userDir,
                        const std::filesystem::path& program, const EnvironmentReader& environment)

@@ -30,6 +30,14 @@ struct GameFolders {
 using EnvironmentReader = std::function<std::string(const std::string& name)>;
 std::string ReadEnvironment(const std::string& name);
 
+// What the game folder's "game.ini" says of the game beyond its identifier; each empty where it
+// says nothing.
+struct GameDeclaration {
+    std::string name; // [game] name: the window's caption
+    std::string icon; // [game] icon: a picture in the game folder, the window's icon
+};
+GameDeclaration ReadGameDeclaration(const std::filesystem::path& game);
+
 // gameDir: --game-dir, userDir: --user-dir (both folders for the player's files), program:
 // the folder of the executable. Throws std::runtime_error with a message for the player when
 // the game's identifier is unusable or no home folder is known.

@@ -11,12 +11,14 @@
 #include "common/stop_signals.h"
 #include "game/shell/game_folders.h"
 #include "game/shell/input_script.h"
+#include "game/shell/instance_lock.h"
 #include "game/shell/save_manager.h"
 #include "platform/audio.h"
 #include "platform/message_box.h"
 #include "platform/setup_dialog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -26,20 +28,26 @@ namespace kelvane {
 namespace {
 
 constexpr const char* kTitle = "Kelvane Game FrameWork";
+// As the desktop entry's StartupWMClass says.
+constexpr const char* kWindowClass = "io.kelvane.tessary";
 constexpr const char* kUsage =
     "Usage: tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script "
     "FILE]\n"
     "       tessary --check [--game-dir DIR]\n"
+    "       tessary --help | --version\n"
     "  --game-dir DIR   the game folder (default: the folder of the program, else the installed game)\n"
     "  --user-dir DIR   where config.ini and sav/ are kept (default: the game folder, or the XDG\n"
     "                   folders for an installed game)\n"
     "  --headless       no window on screen; messages go to stderr\n"
     "  --step SECONDS   fixed frame time (default 1/60 when headless)\n"
     "  --seed N         make every random choice repeatable\n"
-    "  --script FILE    drive the game with an input script\n"
+    "  --script FILE    drive the game with an input script; the files it names are relative to\n"
+    "                   the folder the game was started from\n"
     "  --check          read every file of the game without a window and list every problem as\n"
     "                   PATH:LINE: error|warning: MESSAGE; exit status 0 without errors, 1 with\n"
-    "                   errors, 2 when the game folder cannot be read\n";
+    "                   errors, 2 when the game folder cannot be read\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n";
 
 std::filesystem::path ProgramFolder(const char* argv0)
 {
@@ -189,6 +197,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             line.check = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
+        } else if (argument == "--version") {
+            line.version = true;
         } else {
             throw std::invalid_argument("Unknown option \"" + argument + "\".");
         }
@@ -229,6 +239,10 @@ int RunGame(int argc, char** argv)
         std::printf("%s", kUsage);
         return 0;
     }
+    if (commandLine.version) {
+        std::printf("tessary (Kelvane) %s\n", KELVANE_VERSION);
+        return 0;
+    }
     if (commandLine.check)
         return RunCheck(commandLine, ProgramFolder(argv[0]));
 
@@ -242,8 +256,10 @@ int RunGame(int argc, char** argv)
 
     std::vector<ScriptCommand> script;
     try {
-        if (!commandLine.script.empty())
+        if (!commandLine.script.empty()) {
             script = LoadInputScript(commandLine.script);
+            ResolveScriptFiles(script, std::filesystem::current_path());
+        }
     } catch (const ScriptError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
@@ -270,6 +286,16 @@ int RunGame(int argc, char** argv)
     } catch (const std::runtime_error& error) {
         ShowFatalError(error.what());
     }
+    const GameDeclaration declaration = ReadGameDeclaration(commandLine.game.gameFolder);
+    commandLine.game.caption = declaration.name;
+    std::optional<InstanceLock> lock;
+    try {
+        lock.emplace(commandLine.game.saveFolder, declaration.name);
+    } catch (const std::runtime_error& error) {
+        ShowFatalError(error.what());
+    }
+    // The desktop ties the window to the game's desktop entry by this class (X11) or id (Wayland).
+    ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
 
     // Every relative path of the game is relative to its folder.
     std::error_code failure;
@@ -307,6 +333,8 @@ int RunGame(int argc, char** argv)
 
     try {
         form.FormCreate();
+        if (!declaration.icon.empty() && !form.Engine->SetIcon(ResolveDataPath(declaration.icon, "game.ini")))
+            std::fprintf(stderr, "%s\n", form.Engine->LastError().c_str());
         if (!script.empty()) {
             FormScriptTarget target(form);
             RunInputScript(script, target, commandLine.script.string());

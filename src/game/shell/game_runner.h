@@ -4,6 +4,7 @@
 //
 //   tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]
 //   tessary --check [--game-dir DIR]
+//   tessary --help | --version
 
 #include "game/shell/main_form.h"
 
@@ -20,6 +21,7 @@ struct CommandLine {
     std::optional<uint32_t> seed;
     std::filesystem::path script;
     bool help = false;
+    bool version = false;
     bool check = false; // --check: check the game's files instead of playing
 };
 

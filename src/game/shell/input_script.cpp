@@ -328,6 +328,22 @@ std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::
     return commands;
 }
 
+void ResolveScriptFiles(std::vector<ScriptCommand>& commands, const std::filesystem::path& base)
+{
+    auto resolve = [&](std::string& name) {
+        if (!name.empty() && std::filesystem::path(name).is_relative())
+            name = (base / name).string();
+    };
+    for (ScriptCommand& command : commands) {
+        using Kind = ScriptCommand::Kind;
+        if (command.kind == Kind::Shot || command.kind == Kind::State || command.kind == Kind::Sound ||
+            command.kind == Kind::Copy)
+            resolve(command.text);
+        if (command.kind == Kind::Copy)
+            resolve(command.target);
+    }
+}
+
 std::vector<ScriptCommand> LoadInputScript(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

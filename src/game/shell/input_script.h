@@ -24,6 +24,10 @@
 //                            steps would (with F5 in development mode: the reload picks it up)
 //   close                    close the window as a player would (the save is written)
 //
+// File names are taken as a command-line tool takes them: a relative one is relative to the
+// folder the game was started from (see ResolveScriptFiles), never to the game folder, which is
+// read only for an installed game.
+//
 // A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
 // are part of the shift state of every later event until released.
 
@@ -87,6 +91,9 @@ public:
 // Parses script text; scriptName is used in error messages.
 std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::string& scriptName);
 std::vector<ScriptCommand> LoadInputScript(const std::filesystem::path& file);
+// Makes the relative file names of shot, state, sound and copy absolute against base; the game
+// calls it with the folder it was started from before it moves into the game folder.
+void ResolveScriptFiles(std::vector<ScriptCommand>& commands, const std::filesystem::path& base);
 
 // What a script drives: the running game, or a recording stand-in in tests.
 class ScriptTarget {

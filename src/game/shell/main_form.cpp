@@ -24,6 +24,11 @@ namespace {
 TForm1* gForm1 = nullptr;
 
 constexpr const char* kCaption = "Kelvane Game FrameWork Test";
+
+std::string CaptionOf(const GameOptions& options)
+{
+    return options.caption.empty() ? kCaption : options.caption;
+}
 constexpr const char* kDamagedConfig =
     "The configuration file seems to be damaged or inaccessible. Please restart the program.";
 
@@ -109,7 +114,7 @@ void TForm1::FormCreate()
     SetupEngine();
     SetupVariables();
     AchievementSys->Setup("ach\\lst.ach");
-    Engine->SetCaption(kCaption);
+    Engine->SetCaption(CaptionOf(options_));
     SaveMgr = std::make_unique<TSaveManager>(*this);
     SaveMgr->ReportError = [this](const std::string& message) { ReportProblem(message); };
     SaveMgr->OnGameFinished = [this](const std::string& text) { ShowEnding(text); };
@@ -118,7 +123,8 @@ void TForm1::FormCreate()
 
 void TForm1::SetupEngine()
 {
-    Engine = std::make_unique<Surface>(SurfaceSettings{.caption = kCaption, .headless = options_.headless});
+    Engine = std::make_unique<Surface>(
+        SurfaceSettings{.caption = CaptionOf(options_), .headless = options_.headless});
     PerfMon = std::make_unique<PerfCounter>();
     LoadIni();
     if (!Engine->Initialize())

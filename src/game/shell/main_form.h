@@ -48,6 +48,8 @@ struct GameOptions {
     std::filesystem::path configFolder;
     std::filesystem::path saveFolder;
     bool headless = false; // no window on screen, no setup dialog
+    // The window's caption: the game's own name; empty: the framework's caption.
+    std::string caption;
     // Fixed frame time in seconds for every frame; unset: measured by the frame counter.
     std::optional<double> step;
 };

@@ -46,6 +46,24 @@ TEST(InputScript, ParsesEveryCommand)
     EXPECT_EQ(commands[14].kind, Kind::Close);
 }
 
+TEST(InputScript, RelativeFileNamesAreTakenFromTheStartingFolderAbsoluteOnesKept)
+{
+    auto commands = ParseInputScript("shot out.png\n"
+                                     "state /abs/state.txt\n"
+                                     "sound sub/s.wav\n"
+                                     "copy edits/IA.act lvl/2/IA.act\n"
+                                     "type out.png\n",
+                                     "s");
+    ResolveScriptFiles(commands, "/started/here");
+    EXPECT_EQ(commands[0].text, "/started/here/out.png");
+    EXPECT_EQ(commands[1].text, "/abs/state.txt");
+    EXPECT_EQ(commands[2].text, "/started/here/sub/s.wav");
+    EXPECT_EQ(commands[3].text, "/started/here/edits/IA.act");
+    EXPECT_EQ(commands[3].target, "/started/here/lvl/2/IA.act");
+    // Typed text is not a file name.
+    EXPECT_EQ(commands[4].text, "out.png");
+}
+
 TEST(InputScript, ErrorsNameTheLineAndTheProblem)
 {
     struct Case {
