@@ -112,6 +112,7 @@ void TForm1::FormCreate()
     AchievementSys->Setup("ach\\lst.ach");
     Engine->SetCaption(kCaption);
     SaveMgr = std::make_unique<TSaveManager>(*this);
+    SaveMgr->StartAt = options_.start;
     SaveMgr->ReportError = [this](const std::string& message) { ReportProblem(message); };
     SaveMgr->OnGameFinished = [this](const std::string& text) { ShowEnding(text); };
     SaveMgr->Load();
@@ -374,6 +375,8 @@ void TForm1::SetupLevel(TLevel* Level)
 
 void TForm1::HandleEvent(const InputEvent& event)
 {
+    if (ObserveInput)
+        ObserveInput(event);
     if (event.type == InputEventType::Quit) {
         FormClose();
         return;
