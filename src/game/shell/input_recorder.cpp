@@ -77,7 +77,8 @@ std::string Exact(double value)
 std::string InputRecorder::WaitFor(int frames, double step)
 {
     const double exact = frames * step;
-    for (int digits = 1; digits <= 15; ++digits) {
+    // Beyond milliseconds a number of frames reads better than a number of seconds.
+    for (int digits = 0; digits <= 3; ++digits) {
         const std::string written = Decimal(exact, digits);
         if (FramesOfWait(std::strtod(written.c_str(), nullptr), step) == frames)
             return "wait " + written;
@@ -107,6 +108,9 @@ void InputRecorder::Write(const std::string& line)
 
 void InputRecorder::FlushFrames()
 {
+    if (!held_.down.empty())
+        Write(held_.down);
+    held_ = {};
     if (pendingFrames_ > 0)
         Write(WaitFor(pendingFrames_, step_));
     pendingFrames_ = 0;
@@ -115,6 +119,7 @@ void InputRecorder::FlushFrames()
 void InputRecorder::Input(const InputEvent& event)
 {
     std::string line;
+    Held press; // set for the first half of what can be a press
     const std::string at = " " + std::to_string(event.x) + " " + std::to_string(event.y);
     switch (event.type) {
     case InputEventType::KeyDown:
@@ -123,6 +128,8 @@ void InputRecorder::Input(const InputEvent& event)
         if (name.empty() || (event.repeat && event.type == InputEventType::KeyDown))
             return;
         line = (event.type == InputEventType::KeyDown ? "down " : "up ") + name;
+        if (event.type == InputEventType::KeyDown)
+            press = {.down = line, .up = "up " + name, .whole = "press " + name};
         break;
     }
     case InputEventType::Character:
@@ -137,6 +144,9 @@ void InputRecorder::Input(const InputEvent& event)
         break;
     case InputEventType::MouseDown:
         line = "mousedown" + at + ButtonSuffix(event.button);
+        press = {.down = line,
+                 .up = "mouseup" + at + ButtonSuffix(event.button),
+                 .whole = "click" + at + ButtonSuffix(event.button)};
         break;
     case InputEventType::MouseUp:
         line = "mouseup" + at + ButtonSuffix(event.button);
@@ -153,6 +163,10 @@ void InputRecorder::Input(const InputEvent& event)
     case InputEventType::PadButtonUp:
         line = "pad " + std::string(PadButtonName(event.padButton)) +
                (event.type == InputEventType::PadButtonDown ? " down" : " up");
+        if (event.type == InputEventType::PadButtonDown)
+            press = {.down = line,
+                     .up = "pad " + std::string(PadButtonName(event.padButton)) + " up",
+                     .whole = "pad " + std::string(PadButtonName(event.padButton))};
         break;
     case InputEventType::PadStick:
         line = "stick " + Decimal(event.stickX, 4) + " " + Decimal(event.stickY, 4);
@@ -169,7 +183,18 @@ void InputRecorder::Input(const InputEvent& event)
         mouseX_ = event.x;
         mouseY_ = event.y;
     }
+    // Down, one frame, up is what "press", "click" and "pad BUTTON" do.
+    if (!held_.down.empty() && pendingFrames_ == 1 && line == held_.up) {
+        Write(held_.whole);
+        held_ = {};
+        pendingFrames_ = 0;
+        return;
+    }
     FlushFrames();
+    if (!press.down.empty()) {
+        held_ = press;
+        return;
+    }
     Write(line);
 }
 

@@ -48,7 +48,15 @@ private:
     void Write(const std::string& line);
     void FlushFrames();
 
+    // A down not written yet: with one frame and its up it is written as one press.
+    struct Held {
+        std::string down;
+        std::string up;
+        std::string whole;
+    };
+
     std::filesystem::path file_;
+    Held held_;
     std::ofstream out_;
     double step_;
     int pendingFrames_ = 0;

@@ -4,6 +4,7 @@
 #include "common/strings.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace kelvane {
 
@@ -19,11 +20,11 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {"var", Kind::Var, 2},       {"item", Kind::Item, 1},
+    {"var", Kind::Var, 2},        {"item", Kind::Item, 1},
     {"no-item", Kind::NoItem, 1}, {"level", Kind::Level, 1},
-    {"area", Kind::Area, 1},     {"visible", Kind::Visible, 1},
-    {"hidden", Kind::Hidden, 1}, {"achievement", Kind::Achievement, 1},
-    {"text", Kind::Text, 1},     {"near", Kind::Near, 1},
+    {"area", Kind::Area, 1},      {"visible", Kind::Visible, 1},
+    {"hidden", Kind::Hidden, 1},  {"achievement", Kind::Achievement, 1},
+    {"text", Kind::Text, 1},      {"near", Kind::Near, 1},
 };
 
 std::string_view TakeWord(std::string_view& text)
@@ -89,8 +90,8 @@ std::string CheckEntity(const Expectation& expectation, const PlaytestView& view
 {
     using Presence = LevelInspection::Presence;
     const bool wantVisible = expectation.kind == Kind::Visible;
-    const std::string wanted = "expected entity " + Quoted(expectation.subject) + " to be " +
-                               (wantVisible ? "visible" : "hidden");
+    const std::string wanted =
+        "expected entity " + Quoted(expectation.subject) + " to be " + (wantVisible ? "visible" : "hidden");
     for (const auto& [id, presence] : view.inLevel.entities) {
         if (!EqualsIgnoreCase(id, expectation.subject))
             continue;
@@ -99,7 +100,9 @@ std::string CheckEntity(const Expectation& expectation, const PlaytestView& view
         if (visible == wantVisible)
             return {};
         return wanted + ", found it " +
-               (presence == Presence::Shown ? "visible" : presence == Presence::Hidden ? "hidden" : "removed");
+               (presence == Presence::Shown    ? "visible"
+                : presence == Presence::Hidden ? "hidden"
+                                               : "removed");
     }
     return wanted + ", found no such entity in " +
            (view.inLevel.area.empty() ? "level " + std::to_string(view.level)
@@ -242,6 +245,16 @@ std::string Written(const std::string& value)
     return value.empty() ? "\"\"" : value;
 }
 
+// A line that says something: a prompt or a cursor alone is no text worth expecting.
+bool SaysSomething(std::string_view line)
+{
+    int letters = 0;
+    for (char c : line)
+        if (std::isalnum(static_cast<unsigned char>(c)) || (static_cast<unsigned char>(c) & 0x80))
+            ++letters;
+    return letters >= 3;
+}
+
 std::string NewestLine(const std::string& block)
 {
     std::string newest;
@@ -251,7 +264,7 @@ std::string NewestLine(const std::string& block)
         if (end == std::string::npos)
             end = block.size();
         const std::string_view line = Trim(std::string_view(block).substr(start, end - start));
-        if (!line.empty())
+        if (SaysSomething(line))
             newest = line;
         start = end + 1;
     }
