@@ -219,9 +219,10 @@ LevelInspection TCAdventureLevel::Inspect()
             if (object.ID.empty())
                 continue;
             const Sprite* entity = manager.SpriteList ? manager.SpriteList->Sprite(object.ID) : nullptr;
-            inspection.entities.emplace_back(object.ID, !entity         ? LevelInspection::Presence::Gone
-                                                        : entity->Visible ? LevelInspection::Presence::Shown
-                                                                          : LevelInspection::Presence::Hidden);
+            inspection.entities.emplace_back(object.ID, !entity ? LevelInspection::Presence::Gone
+                                                        : entity->Visible
+                                                            ? LevelInspection::Presence::Shown
+                                                            : LevelInspection::Presence::Hidden);
         }
     }
     // F reaches nothing while a script holds the player.

@@ -7,20 +7,20 @@
 #include "common/random.h"
 #include "common/sleeper.h"
 #include "common/sound_file.h"
-#include "common/strings.h"
 #include "common/stop_signals.h"
-#include "game/shell/game_folders.h"
+#include "common/strings.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_overlay.h"
 #include "game/shell/ending_screen.h"
+#include "game/shell/game_folders.h"
 #include "game/shell/input_recorder.h"
 #include "game/shell/input_script.h"
 #include "game/shell/pause_menu.h"
 #include "game/shell/save_manager.h"
 #include "game/shell/test_runner.h"
-#include "platform/gui.h"
 #include "platform/audio.h"
+#include "platform/gui.h"
 #include "platform/message_box.h"
 #include "platform/setup_dialog.h"
 
@@ -136,8 +136,9 @@ public:
     {
         if (!recorder_)
             return;
-        const bool expectKey = (event.type == InputEventType::KeyDown || event.type == InputEventType::KeyUp) &&
-                               event.key == key::Function(9) && form_.SaveMgr && form_.SaveMgr->DevMode;
+        const bool expectKey =
+            (event.type == InputEventType::KeyDown || event.type == InputEventType::KeyUp) &&
+            event.key == key::Function(9) && form_.SaveMgr && form_.SaveMgr->DevMode;
         if (!expectKey) {
             recorder_->Input(event);
             return;
@@ -444,10 +445,10 @@ int RunGame(int argc, char** argv)
         if (!commandLine.game.start)
             commandLine.game.start = DevelopmentStart(commandLine.game.configFolder);
         try {
-            recorder = std::make_unique<InputRecorder>(
-                commandLine.record, RecordingHead{.start = *commandLine.game.start,
-                                                  .seed = *commandLine.seed,
-                                                  .step = *commandLine.game.step});
+            recorder = std::make_unique<InputRecorder>(commandLine.record,
+                                                       RecordingHead{.start = *commandLine.game.start,
+                                                                     .seed = *commandLine.seed,
+                                                                     .step = *commandLine.game.step});
         } catch (const std::runtime_error& error) {
             ShowFatalError(error.what());
         }
@@ -506,9 +507,10 @@ int RunGame(int argc, char** argv)
         if (const std::optional<GameStart>& start = form.Options().start; start && !start->area.empty()) {
             const PlaytestView view = InspectGame(form);
             if (!EqualsIgnoreCase(view.inLevel.area, start->area)) {
-                const std::string where = head.start ? "Script \"" + commandLine.script.string() + "\", line " +
-                                                           std::to_string(head.start->line) + ": "
-                                                     : std::string();
+                const std::string where = head.start
+                                              ? "Script \"" + commandLine.script.string() + "\", line " +
+                                                    std::to_string(head.start->line) + ": "
+                                              : std::string();
                 std::fprintf(stderr, "%slevel %d has no area \"%s\"\n", where.c_str(), start->level,
                              start->area.c_str());
                 return 1;

@@ -22,9 +22,9 @@ struct CommandLine {
     std::optional<uint32_t> seed;
     std::filesystem::path script;
     bool help = false;
-    bool check = false; // --check: check the game's files instead of playing
-    std::filesystem::path record; // --record: the session as an input script
-    bool test = false;              // --test: run playtests instead of playing
+    bool check = false;                   // --check: check the game's files instead of playing
+    std::filesystem::path record;         // --record: the session as an input script
+    bool test = false;                    // --test: run playtests instead of playing
     std::vector<std::string> testScripts; // --test's scripts, as named
 };
 

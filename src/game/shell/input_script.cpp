@@ -20,20 +20,32 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"frames", ScriptCommand::Kind::Frames},   {"wait", ScriptCommand::Kind::Wait},
-    {"down", ScriptCommand::Kind::Down},       {"up", ScriptCommand::Kind::Up},
-    {"press", ScriptCommand::Kind::Press},     {"type", ScriptCommand::Kind::Type},
-    {"move", ScriptCommand::Kind::Move},       {"mousedown", ScriptCommand::Kind::MouseDown},
-    {"mouseup", ScriptCommand::Kind::MouseUp}, {"click", ScriptCommand::Kind::Click},
-    {"wheel", ScriptCommand::Kind::Wheel},     {"pad", ScriptCommand::Kind::Pad},
-    {"stick", ScriptCommand::Kind::Stick},     {"shot", ScriptCommand::Kind::Shot},
-    {"record", ScriptCommand::Kind::Record},   {"sound", ScriptCommand::Kind::Sound},
-    {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
+    {"frames", ScriptCommand::Kind::Frames},
+    {"wait", ScriptCommand::Kind::Wait},
+    {"down", ScriptCommand::Kind::Down},
+    {"up", ScriptCommand::Kind::Up},
+    {"press", ScriptCommand::Kind::Press},
+    {"type", ScriptCommand::Kind::Type},
+    {"move", ScriptCommand::Kind::Move},
+    {"mousedown", ScriptCommand::Kind::MouseDown},
+    {"mouseup", ScriptCommand::Kind::MouseUp},
+    {"click", ScriptCommand::Kind::Click},
+    {"wheel", ScriptCommand::Kind::Wheel},
+    {"pad", ScriptCommand::Kind::Pad},
+    {"stick", ScriptCommand::Kind::Stick},
+    {"shot", ScriptCommand::Kind::Shot},
+    {"record", ScriptCommand::Kind::Record},
+    {"sound", ScriptCommand::Kind::Sound},
+    {"state", ScriptCommand::Kind::State},
+    {"close", ScriptCommand::Kind::Close},
     {"copy", ScriptCommand::Kind::Copy},
     // Playtests.
-    {"start", ScriptCommand::Kind::Start},     {"seed", ScriptCommand::Kind::Seed},
-    {"step", ScriptCommand::Kind::Step},       {"char", ScriptCommand::Kind::Char},
-    {"expect", ScriptCommand::Kind::Expect},   {"stop-on-failure", ScriptCommand::Kind::StopOnFailure},
+    {"start", ScriptCommand::Kind::Start},
+    {"seed", ScriptCommand::Kind::Seed},
+    {"step", ScriptCommand::Kind::Step},
+    {"char", ScriptCommand::Kind::Char},
+    {"expect", ScriptCommand::Kind::Expect},
+    {"stop-on-failure", ScriptCommand::Kind::StopOnFailure},
 };
 
 // The character a "char" argument names.
@@ -264,7 +276,8 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
         parser.ExpectArguments(words, 1, 1);
         auto character = NamedCharacter(words[1]);
         if (!character)
-            parser.Fail("\"" + words[1] + "\" is not one character (nor Return, Backspace, Tab, Escape or Space)");
+            parser.Fail("\"" + words[1] +
+                        "\" is not one character (nor Return, Backspace, Tab, Escape or Space)");
         command.text = *character;
         break;
     }
@@ -398,8 +411,10 @@ std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::
                 if (earlier.kind != ScriptCommand::Kind::Start && earlier.kind != ScriptCommand::Kind::Seed &&
                     earlier.kind != ScriptCommand::Kind::Step)
                     throw ScriptError(scriptName, lineNumber,
-                                      "\"" + Words(content)[0] + "\" belongs at the head of the script, "
-                                      "before line " + std::to_string(earlier.line) + " plays");
+                                      "\"" + Words(content)[0] +
+                                          "\" belongs at the head of the script, "
+                                          "before line " +
+                                          std::to_string(earlier.line) + " plays");
         }
     }
     return commands;
@@ -554,7 +569,8 @@ std::vector<std::string> RunInputScript(const std::vector<ScriptCommand>& comman
             stopOnFailure = true;
             break;
         case Kind::Expect:
-            if (std::string failure = CheckExpectation(command.expectation, target.Inspect()); !failure.empty()) {
+            if (std::string failure = CheckExpectation(command.expectation, target.Inspect());
+                !failure.empty()) {
                 failures.push_back(scriptName + ":" + std::to_string(command.line) + ": " + failure);
                 if (stopOnFailure) {
                     target.Close();

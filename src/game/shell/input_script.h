@@ -158,6 +158,6 @@ public:
 // expectation, "SCRIPTNAME:LINE: expected ..., found ...". Throws ScriptError naming the line
 // when a screenshot or state file cannot be written.
 std::vector<std::string> RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
-                    const std::string& scriptName);
+                                        const std::string& scriptName);
 
 } // namespace kelvane

@@ -120,11 +120,18 @@ std::vector<std::string> PlayScript(const TestRunOptions& options, const TestScr
         return {script.shown + ": no temporary folder could be made for the run"};
     char step[64];
     std::snprintf(step, sizeof step, "%.17g", options.step);
-    std::vector<std::string> arguments{options.program.string(), "--headless", "--game-dir",
-                                       options.game.string(),    "--user-dir", user.path().string(),
-                                       "--seed",                 std::to_string(options.seed),
-                                       "--step",                 step,
-                                       "--script",               script.file.string()};
+    std::vector<std::string> arguments{options.program.string(),
+                                       "--headless",
+                                       "--game-dir",
+                                       options.game.string(),
+                                       "--user-dir",
+                                       user.path().string(),
+                                       "--seed",
+                                       std::to_string(options.seed),
+                                       "--step",
+                                       step,
+                                       "--script",
+                                       script.file.string()};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -134,8 +141,10 @@ std::vector<std::string> PlayScript(const TestRunOptions& options, const TestScr
     const std::filesystem::path err = user.path() / "messages.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -157,10 +166,11 @@ std::vector<std::string> PlayScript(const TestRunOptions& options, const TestScr
     if (!passed && failures.empty()) {
         // The game stopped without playing the script through: its last message says why.
         const std::vector<std::string> messages = Lines(ReadWhole(err));
-        const std::string why = messages.empty()
-                                    ? (WIFSIGNALED(status) ? "it was ended by signal " + std::to_string(WTERMSIG(status))
-                                                           : "exit status " + std::to_string(WEXITSTATUS(status)))
-                                    : messages.back();
+        const std::string why =
+            messages.empty()
+                ? (WIFSIGNALED(status) ? "it was ended by signal " + std::to_string(WTERMSIG(status))
+                                       : "exit status " + std::to_string(WEXITSTATUS(status)))
+                : messages.back();
         failures.push_back(script.shown + ": the game stopped: " + why);
     }
     return failures;
