@@ -125,7 +125,8 @@ void InputRecorder::Input(const InputEvent& event)
     case InputEventType::KeyDown:
     case InputEventType::KeyUp: {
         const std::string name = KeyName(event.key);
-        if (name.empty() || (event.repeat && event.type == InputEventType::KeyDown))
+        // A held key's repeats are written as the downs they are: the game takes them as such.
+        if (name.empty())
             return;
         line = (event.type == InputEventType::KeyDown ? "down " : "up ") + name;
         if (event.type == InputEventType::KeyDown)

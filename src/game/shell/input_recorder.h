@@ -31,8 +31,8 @@ public:
 
     // One frame of the session has run.
     void Frame() { ++pendingFrames_; }
-    // An input event, as the game received it. Key repeats and controllers plugged in or out
-    // are not written: a script cannot make them.
+    // An input event, as the game received it. Controllers plugged in or out are not written:
+    // a script plays with a controller of its own.
     void Input(const InputEvent& event);
     // Lines written as they are at this point (the expectations the author asked for).
     void Append(const std::vector<std::string>& lines);
