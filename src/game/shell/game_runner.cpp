@@ -453,14 +453,13 @@ int RunGame(int argc, char** argv)
             ShowFatalError(error.what());
         }
     }
-    if (const std::optional<GameStart>& start = commandLine.game.start) {
-        const std::string where = head.start ? "Script \"" + commandLine.script.string() + "\", line " +
-                                                   std::to_string(head.start->line) + ": "
-                                             : std::string();
-        if (!LevelExists(start->level)) {
-            std::fprintf(stderr, "%sthe game has no level %d\n", where.c_str(), start->level);
-            return 1;
-        }
+    if (const std::optional<GameStart>& start = commandLine.game.start; start && !LevelExists(start->level)) {
+        const std::string problem = "the game has no level " + std::to_string(start->level);
+        if (head.start)
+            std::printf("%s:%d: %s\n", commandLine.script.c_str(), head.start->line, problem.c_str());
+        else
+            std::fprintf(stderr, "The recording cannot start: %s.\n", problem.c_str());
+        return 2;
     }
     if (commandLine.seed)
         SeedRandom(*commandLine.seed);
@@ -507,13 +506,14 @@ int RunGame(int argc, char** argv)
         if (const std::optional<GameStart>& start = form.Options().start; start && !start->area.empty()) {
             const PlaytestView view = InspectGame(form);
             if (!EqualsIgnoreCase(view.inLevel.area, start->area)) {
-                const std::string where = head.start
-                                              ? "Script \"" + commandLine.script.string() + "\", line " +
-                                                    std::to_string(head.start->line) + ": "
-                                              : std::string();
-                std::fprintf(stderr, "%slevel %d has no area \"%s\"\n", where.c_str(), start->level,
-                             start->area.c_str());
-                return 1;
+                const std::string problem =
+                    "level " + std::to_string(start->level) + " has no area \"" + start->area + "\"";
+                // A script that cannot start is named with its line, as its other faults are.
+                if (head.start)
+                    std::printf("%s:%d: %s\n", commandLine.script.c_str(), head.start->line, problem.c_str());
+                else
+                    std::fprintf(stderr, "The recording cannot start: %s.\n", problem.c_str());
+                return 2;
             }
         }
         if (!script.empty()) {

@@ -112,12 +112,17 @@ private:
     std::filesystem::path path_;
 };
 
-// Plays one script in a process of its own; returns its failures (empty: it passed).
-std::vector<std::string> PlayScript(const TestRunOptions& options, const TestScript& script)
+struct PlayResult {
+    std::vector<std::string> failures; // empty: the script passed
+    bool unplayable = false;           // the script could not start (a place that does not exist)
+};
+
+// Plays one script in a process of its own.
+PlayResult PlayScript(const TestRunOptions& options, const TestScript& script)
 {
     ThrowAwayFolder user;
     if (user.path().empty())
-        return {script.shown + ": no temporary folder could be made for the run"};
+        return {{script.shown + ": no temporary folder could be made for the run"}};
     char step[64];
     std::snprintf(step, sizeof step, "%.17g", options.step);
     std::vector<std::string> arguments{options.program.string(),
@@ -149,7 +154,7 @@ std::vector<std::string> PlayScript(const TestRunOptions& options, const TestScr
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return {script.shown + ": the game could not be started"};
+        return {{script.shown + ": the game could not be started"}};
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -163,6 +168,8 @@ std::vector<std::string> PlayScript(const TestRunOptions& options, const TestScr
         failures.push_back(line);
     }
     const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Status 2 with a line of its own: the script's start names a place the game does not have.
+    const bool unplayable = WIFEXITED(status) && WEXITSTATUS(status) == 2 && !failures.empty();
     if (!passed && failures.empty()) {
         // The game stopped without playing the script through: its last message says why.
         const std::vector<std::string> messages = Lines(ReadWhole(err));
@@ -173,7 +180,7 @@ std::vector<std::string> PlayScript(const TestRunOptions& options, const TestScr
                 : messages.back();
         failures.push_back(script.shown + ": the game stopped: " + why);
     }
-    return failures;
+    return {failures, unplayable};
 }
 
 } // namespace
@@ -198,11 +205,12 @@ int RunTests(const TestRunOptions& options)
             ++failed;
             continue;
         }
-        const std::vector<std::string> failures = PlayScript(options, script);
-        for (const std::string& failure : failures)
+        const PlayResult result = PlayScript(options, script);
+        for (const std::string& failure : result.failures)
             std::printf("%s\n", failure.c_str());
         std::fflush(stdout);
-        ++(failures.empty() ? passed : failed);
+        unplayable = unplayable || result.unplayable;
+        ++(result.failures.empty() ? passed : failed);
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return unplayable ? 2 : failed > 0 ? 1 : 0;

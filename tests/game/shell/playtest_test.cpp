@@ -18,7 +18,8 @@ PlaytestView Harbour()
     view.inLevel.area = "harbour";
     view.inLevel.variables = {{"talked", "1"}, {"answer", ""}, {"PlayerName", "Dave"}};
     view.inLevel.items = {"rope", "oil can"};
-    view.inLevel.entities = {{"maren", Presence::Shown}, {"gull", Presence::Hidden}, {"crate", Presence::Gone}};
+    view.inLevel.entities = {
+        {"maren", Presence::Shown}, {"gull", Presence::Hidden}, {"crate", Presence::Gone}};
     view.inLevel.reachable = "maren";
     view.achievements = {{"First Steps", true}, {"Locksmith", false}};
     view.texts = {"Maren\nAhoy, Dave! Old Elias has\nnot lit the lamp.", "Harbour Hero"};
@@ -125,14 +126,17 @@ TEST(Playtest, EveryExpectationKindPassesOrFailsWithItsLineAndWhatWasFound)
         {"expect hidden crate", nullptr},
         {"expect visible crate", "expected entity \"crate\" to be visible, found it removed"},
         {"expect hidden maren", "expected entity \"maren\" to be hidden, found it visible"},
-        {"expect hidden ghost", "expected entity \"ghost\" to be hidden, found no such entity in area \"harbour\""},
+        {"expect hidden ghost",
+         "expected entity \"ghost\" to be hidden, found no such entity in area \"harbour\""},
         {"expect achievement first steps", nullptr},
         {"expect achievement Locksmith", "expected achievement \"Locksmith\" unlocked, found it locked"},
-        {"expect achievement Sea Legs", "expected achievement \"Sea Legs\" unlocked, found no achievement of that title"},
+        {"expect achievement Sea Legs",
+         "expected achievement \"Sea Legs\" unlocked, found no achievement of that title"},
         {"expect text AHOY, Dave!  old elias has not lit", nullptr},
         {"expect text harbour hero", nullptr},
-        {"expect text the storm", "expected text \"the storm\" on screen, found \"maren ahoy, dave! old elias has not lit "
-                                  "the lamp. | harbour hero\""},
+        {"expect text the storm",
+         "expected text \"the storm\" on screen, found \"maren ahoy, dave! old elias has not lit "
+         "the lamp. | harbour hero\""},
         {"expect near Maren", nullptr},
         {"expect near gull", "expected F to reach \"gull\", found \"maren\""},
     };
@@ -153,20 +157,21 @@ TEST(Playtest, NothingIsInReachOrOnScreenWhereTheLevelShowsNothing)
 {
     PlaytestView ended;
     ViewTarget target(ended);
-    EXPECT_EQ(Play("expect near maren\nexpect text Congratulations\nexpect level 3\nexpect area harbour\n", target),
-              (std::vector<std::string>{
-                  "t.script:1: expected F to reach \"maren\", found nothing in reach",
-                  "t.script:2: expected text \"Congratulations\" on screen, found no text",
-                  "t.script:3: expected level 3, found no level running",
-                  "t.script:4: expected area \"harbour\", found level 0, which has no areas",
-              }));
+    EXPECT_EQ(
+        Play("expect near maren\nexpect text Congratulations\nexpect level 3\nexpect area harbour\n", target),
+        (std::vector<std::string>{
+            "t.script:1: expected F to reach \"maren\", found nothing in reach",
+            "t.script:2: expected text \"Congratulations\" on screen, found no text",
+            "t.script:3: expected level 3, found no level running",
+            "t.script:4: expected area \"harbour\", found level 0, which has no areas",
+        }));
 }
 
 TEST(Playtest, StopOnFailureEndsTheScriptAtTheFirstFailure)
 {
     ViewTarget target(Harbour());
-    const auto failures = Play("expect level 3\nstop-on-failure\nframes 1\nexpect level 4\nframes 1\nexpect level 5\n",
-                               target);
+    const auto failures =
+        Play("expect level 3\nstop-on-failure\nframes 1\nexpect level 4\nframes 1\nexpect level 5\n", target);
     EXPECT_EQ(failures, (std::vector<std::string>{"t.script:1: expected level 3, found level 2",
                                                   "t.script:4: expected level 4, found level 2"}));
     EXPECT_EQ(target.log, (std::vector<std::string>{"frame", "close"}));
@@ -181,9 +186,11 @@ TEST(Playtest, BadScriptsAreReportedWithTheirLine)
     };
     const Case cases[] = {
         {"frames 1\nexpect colour red\n", 2,
-         "unknown expectation \"colour\" (var, item, no-item, level, area, visible, hidden, achievement, text or near)"},
+         "unknown expectation \"colour\" (var, item, no-item, level, area, visible, hidden, achievement, "
+         "text or near)"},
         {"expect\n", 1,
-         "\"expect\" needs what to expect: var, item, no-item, level, area, visible, hidden, achievement, text or near"},
+         "\"expect\" needs what to expect: var, item, no-item, level, area, visible, hidden, achievement, "
+         "text or near"},
         {"expect var talked\n", 1, "\"expect var\" needs a variable's name and a value"},
         {"expect item   \n", 1, "\"expect item\" needs an argument"},
         {"expect level two\n", 1, "\"two\" is not a level number"},
@@ -213,7 +220,8 @@ TEST(Playtest, BadScriptsAreReportedWithTheirLine)
 
 TEST(Playtest, TheHeadNamesWhereAndHowTheScriptPlays)
 {
-    const auto commands = ParseInputScript("# recorded\nseed 7\nstart 3 lamp stairs\nstep 0.05\nframes 2\n", "s");
+    const auto commands =
+        ParseInputScript("# recorded\nseed 7\nstart 3 lamp stairs\nstep 0.05\nframes 2\n", "s");
     const ScriptHead head = ReadScriptHead(commands);
     ASSERT_TRUE(head.start);
     EXPECT_EQ(head.start->count, 3);
@@ -237,8 +245,8 @@ TEST(Playtest, AWaitRunsExactlyTheRecordedFramesAndReadsShort)
         const char* written;
     };
     const Case cases[] = {
-        {60, 1.0 / 60.0, "wait 1"},  {90, 1.0 / 60.0, "wait 1.5"},  {7, 1.0 / 60.0, "frames 7"},
-        {1, 1.0 / 60.0, "frames 1"}, {30, 0.05, "wait 1.5"},        {3, 0.05, "wait 0.15"},
+        {60, 1.0 / 60.0, "wait 1"},  {90, 1.0 / 60.0, "wait 1.5"}, {7, 1.0 / 60.0, "frames 7"},
+        {1, 1.0 / 60.0, "frames 1"}, {30, 0.05, "wait 1.5"},       {3, 0.05, "wait 0.15"},
         {6, 0.1, "wait 0.6"},        {12, 1.0 / 30.0, "wait 0.4"},
     };
     for (const Case& c : cases) {
@@ -279,7 +287,8 @@ TEST(Playtest, ARecordedSessionReplaysTheSameInputAtTheSameFrames)
     };
     std::vector<std::string> live;
     {
-        InputRecorder recorder(file, RecordingHead{.start = {.level = 2, .area = "shed"}, .seed = 9, .step = 0.05});
+        InputRecorder recorder(file,
+                               RecordingHead{.start = {.level = 2, .area = "shed"}, .seed = 9, .step = 0.05});
         ViewTarget original(Harbour());
         for (const Step& step : session) {
             for (int frame = 0; frame < step.framesBefore; ++frame) {
