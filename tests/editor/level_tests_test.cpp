@@ -41,8 +41,9 @@ protected:
         fs::copy(kelvane::testing::DataPath(""), game.path(), fs::copy_options::recursive);
         // Small scripts of its own instead of the demo's walkthroughs.
         fs::remove_all(game / "tests");
-        WriteFile(game / "tests" / "harbour.script",
-                  "# the harbour\nstart 2\nframes 2\nexpect area harbour\nexpect level 3\nexpect var talked 1\n");
+        WriteFile(
+            game / "tests" / "harbour.script",
+            "# the harbour\nstart 2\nframes 2\nexpect area harbour\nexpect level 3\nexpect var talked 1\n");
         WriteFile(game / "tests" / "lamp.script", "seed 4\nstart 3\nframes 2\nexpect level 2\n");
     }
 
