@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/text_encoding.h"
 #include "editor/field_form.h"
+#include "editor/level_tests.h"
 #include "editor/user_prompts.h"
 #include "levelformat/animation_set.h"
 
@@ -648,6 +649,8 @@ void LevelEditor::BuildControls()
             [this](QListWidgetItem* item) { GoToFinding(CheckList->row(item)); });
     connect(CheckList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { GoToFinding(CheckList->row(item)); });
+    Tests = new TestPanel(this);
+    SideTabs->addTab(Tests, QStringLiteral("Tests"));
 
     connect(AreaBox, &QComboBox::activated, this, [this](int index) { Select({index, {}}); });
     connect(ResolutionBox, &QComboBox::currentTextChanged, this, [this](const QString& size) {
@@ -1016,6 +1019,33 @@ void LevelEditor::RunCheck()
     if (findings_.empty())
         CheckList->addItem(QStringLiteral("No problems found in this level."));
     SideTabs->setCurrentWidget(CheckList);
+}
+
+void LevelEditor::RunTests()
+{
+    SideTabs->setCurrentWidget(Tests);
+    if (Tests->Running())
+        return;
+    const int number = document_.LevelNumber();
+    const std::vector<std::string> scripts = LevelTestScripts(document_.GameFolder(), number);
+    if (scripts.empty()) {
+        Tests->ShowMessage(
+            QStringLiteral("No test script in tests/ starts at level %1 (\"start %1\").").arg(number));
+        return;
+    }
+    const QString program = TessaryProgram();
+    if (program.isEmpty()) {
+        Tests->ShowMessage(
+            QStringLiteral("The game program tessary was not found beside Quillery or on the PATH."));
+        return;
+    }
+    std::string error;
+    const std::optional<fs::path> copy = MakePlayCopy(document_, "", "", error);
+    if (!copy) {
+        prompts_.ShowError(this, error);
+        return;
+    }
+    Tests->Run(program, *copy, document_.GameFolder(), scripts);
 }
 
 void LevelEditor::GoToFinding(int row)

@@ -31,6 +31,7 @@ class QUndoStack;
 namespace kelvane::editor {
 
 class FieldForm;
+class TestPanel;
 class UserPrompts;
 
 struct LevelSelection {
@@ -93,6 +94,7 @@ public:
     QPushButton* AddItemBtn = nullptr;
     QPushButton* RemoveItemBtn = nullptr;
     QListWidget* CheckList = nullptr;
+    TestPanel* Tests = nullptr;
 
     // [commands] ---------------------------------------------------------------------------
     // False when saving failed or was refused (an archive level); the prompts said why.
@@ -109,6 +111,9 @@ public:
     const std::vector<Diagnostic>& Findings() const { return findings_; }
     // Shows the place a finding is about.
     void GoToFinding(int row);
+    // Runs the game's playtests that start at this level on the level as it is now (unsaved
+    // edits included) and lists the failures in Tests; the run goes on in the background.
+    void RunTests();
     // Starts the game at this level from the selected area and spawn point; the started
     // program's folder is returned (empty when it could not start; the prompts said why).
     std::filesystem::path PlayFromHere();

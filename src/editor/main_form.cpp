@@ -358,8 +358,10 @@ void TForm1::BuildMenu()
     RedoLevel1 = level->addAction(QStringLiteral("Redo"));
     DeleteLevel1 = level->addAction(QStringLiteral("Delete Selection"));
     CheckLevel1 = level->addAction(QStringLiteral("Check Level"));
+    TestLevel1 = level->addAction(QStringLiteral("Test Level"));
     PlayLevel1 = level->addAction(QStringLiteral("Play from Here"));
-    for (QAction* action : {SaveLevel1, UndoLevel1, RedoLevel1, DeleteLevel1, CheckLevel1, PlayLevel1})
+    for (QAction* action :
+         {SaveLevel1, UndoLevel1, RedoLevel1, DeleteLevel1, CheckLevel1, TestLevel1, PlayLevel1})
         action->setEnabled(false);
     // Two disabled entries on the bar itself, as hints that are always in sight.
     menuBar()->addAction(QStringLiteral("Hint: Use doubleclick to edit Values"))->setEnabled(false);
@@ -457,6 +459,10 @@ void TForm1::ConnectHandlers()
     connect(CheckLevel1, &QAction::triggered, this, [this] {
         if (LevelTab)
             LevelTab->RunCheck();
+    });
+    connect(TestLevel1, &QAction::triggered, this, [this] {
+        if (LevelTab)
+            LevelTab->RunTests();
     });
     connect(PlayLevel1, &QAction::triggered, this, [this] {
         if (LevelTab)
@@ -1292,7 +1298,7 @@ void TForm1::ApplyDocumentKind()
     else
         Saveas1->setShortcuts({QKeySequence(QKeySequence::SaveAs), QKeySequence(QKeySequence::Save)});
 
-    for (QAction* action : {SaveLevel1, DeleteLevel1, CheckLevel1, PlayLevel1})
+    for (QAction* action : {SaveLevel1, DeleteLevel1, CheckLevel1, TestLevel1, PlayLevel1})
         action->setEnabled(level != nullptr);
     SaveLevel1->setEnabled(level && !level->Document().ReadOnly());
     UndoLevel1->setEnabled(level && level->UndoStack->canUndo());

@@ -169,6 +169,7 @@ public:
     QAction* RedoLevel1 = nullptr;
     QAction* DeleteLevel1 = nullptr;
     QAction* CheckLevel1 = nullptr;
+    QAction* TestLevel1 = nullptr;
     QAction* PlayLevel1 = nullptr; // "Play from Here"
     // Opens the level in folder (holding lvl.rec, or only lvl.arc, read only) in the level
     // tab, after asking about unsaved changes of the one open there. The game folder is found

@@ -149,6 +149,21 @@ void TCDialogSystem::WithdrawRequests(const void* Requester)
     }
 }
 
+std::vector<std::string> TCDialogSystem::ShownText() const
+{
+    std::vector<std::string> shown;
+    if (FChoiceActive && !FDlgQ.empty()) {
+        shown.emplace_back(kChoiceHeading);
+        shown.push_back(FDlgQ.front().S1);
+        shown.push_back(FDlgQ.front().S2);
+    } else if (FDlgActive) {
+        shown.push_back(FActiveName);
+        for (const std::string& row : FTextMgr->VisibleRows())
+            shown.push_back(row);
+    }
+    return shown;
+}
+
 void TCDialogSystem::DropLines()
 {
     std::vector<TCDialogRecord> waiting;

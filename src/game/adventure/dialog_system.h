@@ -126,6 +126,7 @@ public:
     bool DialogActive() const { return FDlgActive; }
     bool ChoiceActive() const { return FChoiceActive; }
     bool Showing() const override { return FDlgActive || FChoiceActive; }
+    std::vector<std::string> ShownText() const override;
     // Entry 0 is the current one.
     const std::vector<TCDialogRecord>& DlgQ() const { return FDlgQ; }
     const std::string& ActiveName() const { return FActiveName; }

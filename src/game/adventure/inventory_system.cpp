@@ -134,6 +134,14 @@ std::vector<int> TCInventorySystem::OwnedItems() const
     return owned;
 }
 
+std::vector<std::string> TCInventorySystem::HeldItems() const
+{
+    std::vector<std::string> held;
+    for (int index : OwnedItems())
+        held.push_back(FItems[static_cast<size_t>(index)].ID);
+    return held;
+}
+
 int TCInventorySystem::ItemAt(int n) const
 {
     const std::vector<int> owned = OwnedItems();

@@ -55,6 +55,7 @@ public:
     // never held and cannot be given.
 
     bool HasItem(std::string_view ID) const override;
+    std::vector<std::string> HeldItems() const override;
     // Gives (Has true) or takes the item; a change, and only a change, shows a popup.
     void SetItem(std::string_view ID, bool Has) override;
 

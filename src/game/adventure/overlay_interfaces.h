@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvane {
 
@@ -37,6 +38,8 @@ public:
     // Gives (Has true) or takes an item by its ID.
     virtual void SetItem(std::string_view ID, bool Has) = 0;
     virtual bool HasItem(std::string_view ID) const = 0;
+    // The IDs of the items held now, in the bar's order.
+    virtual std::vector<std::string> HeldItems() const { return {}; }
 
     // Its own sections of the level's save list.
     virtual void Save(StringList& SL) = 0;
@@ -104,6 +107,8 @@ public:
     virtual void KeyDownJack(int Key, ShiftState Shift) = 0;
     // A line or a choice is on screen, waiting for the player.
     virtual bool Showing() const = 0;
+    // What the player reads now: the speaker and the line as typed so far, or the choice.
+    virtual std::vector<std::string> ShownText() const { return {}; }
 };
 
 } // namespace kelvane

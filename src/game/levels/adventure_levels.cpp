@@ -1,5 +1,8 @@
 #include "game/levels/adventure_levels.h"
 
+#include "game/adventure/player_sprite.h"
+#include "game/adventure/sprite_list.h"
+#include "game/adventure/uber_sprite.h"
 #include "game/levels/key_bindings.h"
 #include "platform/surface.h"
 
@@ -238,6 +241,36 @@ void TCAdventureLevel::TakeOver(TLevel& Previous)
     StringList state;
     previous->LevelMgr->Save(state);
     LevelMgr->Load(state, &plan);
+}
+
+LevelInspection TCAdventureLevel::Inspect()
+{
+    LevelInspection inspection;
+    const TCLevelManager& manager = *LevelMgr;
+    for (const TCValue& value : manager.Level.Values)
+        inspection.variables.emplace_back(value.Name, value.Value);
+    if (manager.Inventory)
+        inspection.items = manager.Inventory->HeldItems();
+    if (manager.DlgSys)
+        inspection.texts = manager.DlgSys->ShownText();
+    const auto area = static_cast<size_t>(manager.CurrentArea);
+    if (manager.CurrentArea >= 0 && area < manager.Level.Areas.size()) {
+        inspection.area = manager.Level.Areas[area].ID;
+        for (const TCObjectRecord& object : manager.Level.Areas[area].Objects) {
+            if (object.ID.empty())
+                continue;
+            const Sprite* entity = manager.SpriteList ? manager.SpriteList->Sprite(object.ID) : nullptr;
+            inspection.entities.emplace_back(object.ID, !entity ? LevelInspection::Presence::Gone
+                                                        : entity->Visible
+                                                            ? LevelInspection::Presence::Shown
+                                                            : LevelInspection::Presence::Hidden);
+        }
+    }
+    // F reaches nothing while a script holds the player.
+    if (manager.Player && manager.Player->canMove())
+        if (const TCUberSprite* target = manager.Player->InteractTarget())
+            inspection.reachable = target->ID();
+    return inspection;
 }
 
 TLV2::TLV2(LevelContext Context) : TCAdventureLevel(std::move(Context), "lvl\\2")

@@ -27,6 +27,7 @@ public:
     // Keeps the player's place, the variables, the items and what the entities were doing,
     // except what the edited files changed (TCLevelManager::PlanReload).
     void TakeOver(TLevel& Previous) override;
+    LevelInspection Inspect() override;
 
     std::unique_ptr<TCLevelManager> LevelMgr;
 

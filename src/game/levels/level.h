@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvane {
 
@@ -53,6 +55,24 @@ struct LevelContext {
     std::string startSpawn;
 };
 
+// What a playtest reads of a level at one moment: the expectations of input scripts check it,
+// and a recording writes expectations from it.
+struct LevelInspection {
+    // The current area's ID; empty in a level without areas (the text adventure).
+    std::string area;
+    // The level's variables (the text adventure's in level 1), name and value.
+    std::vector<std::pair<std::string, std::string>> variables;
+    // The IDs of the items the player holds.
+    std::vector<std::string> items;
+    // The entities the current area defines, by ID: shown, hidden, or gone (a script removed it).
+    enum class Presence { Shown, Hidden, Gone };
+    std::vector<std::pair<std::string, Presence>> entities;
+    // Text the level shows now: the terminal's rows, the dialog's speaker and line, a choice.
+    std::vector<std::string> texts;
+    // The ID of the entity the player's F would reach now; empty when none.
+    std::string reachable;
+};
+
 using TKeyEvent = std::function<void(int key, ShiftState shift)>;
 // One typed character, UTF-8 ("\r" for Return, "\b" for Backspace).
 using TKeyPressEvent = std::function<void(const std::string& character)>;
@@ -79,6 +99,8 @@ public:
     // a resumed game, LevelContext::resuming) and takes over from Previous, the same level as
     // it ran until now. May throw like Load; Previous is then left as it was.
     virtual void TakeOver(TLevel& Previous) { Load(Previous.Save()); }
+    // The level as a playtest sees it now.
+    virtual LevelInspection Inspect() { return {}; }
 
     TKeyEvent KeyDown;
     TKeyEvent KeyUp;

@@ -116,6 +116,15 @@ void TLV1::TakeOver(TLevel& /*Previous*/)
     Load(StringList{});
 }
 
+LevelInspection TLV1::Inspect()
+{
+    LevelInspection inspection;
+    for (const TTAValue& value : Adventure->Vars())
+        inspection.variables.emplace_back(value.Name, value.Value);
+    inspection.texts = Terminal->VisibleRows();
+    return inspection;
+}
+
 bool TLV1::AcceptsKeys() const
 {
     return !FContext.inputAllowed || FContext.inputAllowed();

@@ -36,6 +36,8 @@ public:
     void Load(const StringList& Save) override;
     // The adventure file read again starts from its welcome text.
     void TakeOver(TLevel& Previous) override;
+    // The adventure's variables and the terminal's rows on screen.
+    LevelInspection Inspect() override;
 
     LevelContext FContext;
     // The game's surface (borrowed).

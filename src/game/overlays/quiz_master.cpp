@@ -714,6 +714,17 @@ void TCQuizMaster::Load(const StringList& list)
 // -------------------------------------------------------------------------------------------------
 // Layout
 
+std::vector<std::string> TCQuizMaster::ShownText() const
+{
+    if (!QuestionShown())
+        return {};
+    std::vector<std::string> shown{Shown().Q};
+    for (const std::string& row : FInput->VisibleRows())
+        shown.push_back(row);
+    shown.push_back(HelpCaption());
+    return shown;
+}
+
 bool TCQuizMaster::QuestionShown() const
 {
     return FVisible && FActiveQuestion >= 0 && FActiveQuestion < static_cast<int>(FQs.size());

@@ -109,6 +109,8 @@ public:
     void Show();
     void Hide();
     bool Visible() const override { return FVisible; }
+    // The question, the typed answer and the Help Token line.
+    std::vector<std::string> ShownText() const override;
 
     // TimeGap in seconds: blinks the answer line's cursor.
     void Update(double TimeGap) override;

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 
 #include <string>
+#include <vector>
 
 namespace kelvane {
 
@@ -17,6 +18,8 @@ public:
 
     // Shown over the level; while shown, the level gets no input and is not updated.
     virtual bool Visible() const = 0;
+    // What the player reads of the quiz now (nothing while it is hidden).
+    virtual std::vector<std::string> ShownText() const { return {}; }
 
     virtual void Update(double TimeGap) = 0;
     virtual void Draw() = 0;

@@ -35,6 +35,8 @@ public:
     // A key or click leaves only after a moment, so the key that finished the last level (held
     // or typed on) does not skip the ending unseen.
     bool CanLeave() const;
+    // The closing words and the summary under them.
+    std::string ShownText() const { return settings_.text + "\n" + settings_.summary; }
 
 private:
     void BuildPanel();

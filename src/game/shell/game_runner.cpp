@@ -9,11 +9,20 @@
 #include "common/sleeper.h"
 #include "common/sound_file.h"
 #include "common/stop_signals.h"
+#include "common/strings.h"
+#include "game/overlays/achievement_system.h"
+#include "game/overlays/message_handler.h"
+#include "game/overlays/quiz_overlay.h"
+#include "game/shell/ending_screen.h"
 #include "game/shell/game_folders.h"
+#include "game/shell/input_recorder.h"
 #include "game/shell/input_script.h"
 #include "game/shell/instance_lock.h"
+#include "game/shell/pause_menu.h"
 #include "game/shell/save_manager.h"
+#include "game/shell/test_runner.h"
 #include "platform/audio.h"
+#include "platform/gui.h"
 #include "platform/message_box.h"
 #include "platform/setup_dialog.h"
 
@@ -21,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <stdexcept>
 
 namespace kelvane {
@@ -33,8 +43,10 @@ constexpr const char* kWindowClass = "io.kelvane.tessary";
 constexpr const char* kUsage =
     "Usage: tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script "
     "FILE]\n"
+    "               [--record FILE]\n"
     "       tessary --check [--game-dir DIR]\n"
     "       tessary --help | --version\n"
+    "       tessary --test [--game-dir DIR] [SCRIPT...]\n"
     "  --game-dir DIR   the game folder (default: the folder of the program, else the installed game)\n"
     "  --user-dir DIR   where config.ini and sav/ are kept (default: the game folder, or the XDG\n"
     "                   folders for an installed game)\n"
@@ -43,9 +55,16 @@ constexpr const char* kUsage =
     "  --seed N         make every random choice repeatable\n"
     "  --script FILE    drive the game with an input script; the files it names are relative to\n"
     "                   the folder the game was started from\n"
+    "  --record FILE    write every input of the session into FILE as an input script that\n"
+    "                   replays it (the game starts afresh without the save; in development\n"
+    "                   mode F9 adds expectations of the moment)\n"
     "  --check          read every file of the game without a window and list every problem as\n"
     "                   PATH:LINE: error|warning: MESSAGE; exit status 0 without errors, 1 with\n"
     "                   errors, 2 when the game folder cannot be read\n"
+    "  --test           run the input scripts named, or every tests/*.script of the game, each\n"
+    "                   headless with its own new player folder; one line per failed\n"
+    "                   expectation, then \"N passed, N failed\"; exit status 0 when all pass,\n"
+    "                   1 when one fails, 2 when a script cannot be read or is not valid\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n";
 
@@ -58,10 +77,105 @@ std::filesystem::path ProgramFolder(const char* argv0)
     return self.parent_path();
 }
 
+void CollectCaptions(const GuiComponent& component, std::vector<std::string>& texts)
+{
+    if (!component.IsShowing())
+        return;
+    if (!component.Caption().empty())
+        texts.push_back(component.Caption());
+    for (const auto& child : component.Children())
+        CollectCaptions(*child, texts);
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += (joined.empty() ? "" : "\n") + line;
+    return joined;
+}
+
+PlaytestView InspectGame(TForm1& form)
+{
+    PlaytestView view;
+    if (form.SaveMgr && form.SaveMgr->Level() && !form.SaveMgr->Finished()) {
+        view.level = form.SaveMgr->FCurrentLevel;
+        view.inLevel = form.SaveMgr->Level()->Inspect();
+        if (!view.inLevel.texts.empty())
+            view.texts.push_back(JoinedLines(view.inLevel.texts));
+    }
+    if (form.AchievementSys)
+        for (const TAchievement& achievement : form.AchievementSys->Achievements())
+            view.achievements.emplace_back(achievement.Title, achievement.Unlocked);
+    if (form.MsgSys)
+        for (int position = 0; position < kMsgPositionCount; ++position)
+            for (const TMessageRecord& notice : form.MsgSys->MsgList(static_cast<TMsgPosition>(position)))
+                view.texts.push_back(notice.Text);
+    if (form.Menu && !form.isRunning && !(form.Quiz && form.Quiz->Visible()))
+        CollectCaptions(form.Menu->GetGui().Root(), view.texts);
+    if (form.Quiz && form.Quiz->Visible())
+        view.texts.push_back(JoinedLines(form.Quiz->ShownText()));
+    if (form.Ending())
+        view.texts.push_back(form.Ending()->ShownText());
+    return view;
+}
+
+// What a session does besides playing: its recording, and the expectations F9 adds to it.
+class PlaySession {
+public:
+    PlaySession(TForm1& form, std::unique_ptr<InputRecorder> recorder)
+        : form_(form), recorder_(std::move(recorder))
+    {
+    }
+
+    // The game has been made: the state expectations are compared with.
+    void Started() { Rebase(); }
+
+    void Frame()
+    {
+        if (!recorder_)
+            return;
+        recorder_->Frame();
+        // Expectations speak of what changed in the level now running.
+        if (form_.SaveMgr && form_.SaveMgr->FCurrentLevel != start_.level)
+            Rebase();
+    }
+
+    void Input(const InputEvent& event)
+    {
+        if (!recorder_)
+            return;
+        const bool expectKey =
+            (event.type == InputEventType::KeyDown || event.type == InputEventType::KeyUp) &&
+            event.key == key::Function(9) && form_.SaveMgr && form_.SaveMgr->DevMode;
+        if (!expectKey) {
+            recorder_->Input(event);
+            return;
+        }
+        if (event.type == InputEventType::KeyDown && !event.repeat)
+            recorder_->Append(DescribeMoment(InspectGame(form_), start_));
+    }
+
+    bool Finish(std::string& error) { return !recorder_ || recorder_->Finish(error); }
+
+private:
+    void Rebase()
+    {
+        start_ = InspectGame(form_);
+        if (form_.SaveMgr)
+            start_.level = form_.SaveMgr->FCurrentLevel;
+    }
+
+    TForm1& form_;
+    std::unique_ptr<InputRecorder> recorder_;
+    PlaytestView start_;
+};
+
 // The script runner's view of the game.
 class FormScriptTarget : public ScriptTarget {
 public:
-    explicit FormScriptTarget(TForm1& form) : form_(form) {}
+    // Session (may be null) hears of every frame run.
+    FormScriptTarget(TForm1& form, PlaySession* session) : form_(form), session_(session) {}
 
     double RunFrame() override
     {
@@ -75,8 +189,11 @@ public:
         if (!form_.IsOpen())
             return 0;
         double step = form_.RenderLoop();
+        if (session_)
+            session_->Frame();
         return step > 0 ? step : form_.Options().step.value_or(1.0 / 60.0);
     }
+    PlaytestView Inspect() override { return InspectGame(form_); }
     void Inject(const InputEvent& event) override { form_.HandleEvent(event); }
     bool IsOpen() const override { return form_.IsOpen(); }
     bool Screenshot(const std::filesystem::path& file, std::string& error) override
@@ -124,6 +241,7 @@ public:
 
 private:
     TForm1& form_;
+    PlaySession* session_;
 };
 
 // The check reads the game and nothing else: no window, no SDL, no player's folders made.
@@ -146,6 +264,38 @@ int RunCheck(const CommandLine& commandLine, const std::filesystem::path& progra
     for (const Diagnostic& diagnostic : result.diagnostics)
         std::printf("%s\n", FormatDiagnostic(diagnostic).c_str());
     return result.HasErrors() ? 1 : 0;
+}
+
+// Where a recording starts when no script says: level 1, or in development mode the level,
+// area and spawn point config.ini's [devmode] names.
+GameStart DevelopmentStart(const std::filesystem::path& configFolder)
+{
+    IniFile config(configFolder / "config.ini");
+    if (config.ReadInteger("devmode", "enabled", 0) == 0)
+        return GameStart{};
+    return GameStart{.level = config.ReadInteger("devmode", "level", 1),
+                     .area = config.ReadString("devmode", "area", ""),
+                     .spawn = config.ReadString("devmode", "spawn", "")};
+}
+
+int RunPlaytests(const CommandLine& commandLine, const std::filesystem::path& programFolder)
+{
+    TestRunOptions options{.program = programFolder / "tessary", .scripts = commandLine.testScripts};
+    std::error_code failure;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", failure);
+    if (!failure)
+        options.program = self;
+    try {
+        options.game = LocateGame(commandLine.gameDir, commandLine.userDir, programFolder).game;
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    if (commandLine.seed)
+        options.seed = *commandLine.seed;
+    if (commandLine.game.step)
+        options.step = *commandLine.game.step;
+    return RunTests(options);
 }
 
 } // namespace
@@ -195,6 +345,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             line.script = std::filesystem::absolute(value(i));
         } else if (argument == "--check") {
             line.check = true;
+        } else if (argument == "--record") {
+            line.record = std::filesystem::absolute(value(i));
+        } else if (argument == "--test") {
+            line.test = true;
+        } else if (line.test && !argument.starts_with("-")) {
+            line.testScripts.push_back(argument);
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else if (argument == "--version") {
@@ -245,6 +401,8 @@ int RunGame(int argc, char** argv)
     }
     if (commandLine.check)
         return RunCheck(commandLine, ProgramFolder(argv[0]));
+    if (commandLine.test)
+        return RunPlaytests(commandLine, ProgramFolder(argv[0]));
 
     const bool headless = commandLine.game.headless;
     SetFatalErrorHandler([headless](const std::string& text) {
@@ -255,15 +413,25 @@ int RunGame(int argc, char** argv)
     });
 
     std::vector<ScriptCommand> script;
+    ScriptHead head;
     try {
         if (!commandLine.script.empty()) {
             script = LoadInputScript(commandLine.script);
             ResolveScriptFiles(script, std::filesystem::current_path());
         }
+        head = ReadScriptHead(script);
     } catch (const ScriptError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
+    // A script's head is how it was made to be played; it goes before the command line's.
+    if (head.start)
+        commandLine.game.start =
+            GameStart{.level = head.start->count, .area = head.start->text, .spawn = head.start->target};
+    if (head.seed)
+        commandLine.seed = head.seed;
+    if (head.step)
+        commandLine.game.step = head.step;
 
     try {
         const GameFolders folders =
@@ -304,6 +472,33 @@ int RunGame(int argc, char** argv)
         ShowFatalError("The game folder \"" + commandLine.game.gameFolder.string() +
                        "\" cannot be opened: " + failure.message() + ".");
     SetGameFolder(commandLine.game.gameFolder);
+
+    std::unique_ptr<InputRecorder> recorder;
+    if (!commandLine.record.empty()) {
+        // A recording replays only what it can make again: a fresh game, its seed, its frame time.
+        if (!commandLine.seed)
+            commandLine.seed = static_cast<uint32_t>(std::random_device{}());
+        if (!commandLine.game.step)
+            commandLine.game.step = 1.0 / 60.0;
+        if (!commandLine.game.start)
+            commandLine.game.start = DevelopmentStart(commandLine.game.configFolder);
+        try {
+            recorder = std::make_unique<InputRecorder>(commandLine.record,
+                                                       RecordingHead{.start = *commandLine.game.start,
+                                                                     .seed = *commandLine.seed,
+                                                                     .step = *commandLine.game.step});
+        } catch (const std::runtime_error& error) {
+            ShowFatalError(error.what());
+        }
+    }
+    if (const std::optional<GameStart>& start = commandLine.game.start; start && !LevelExists(start->level)) {
+        const std::string problem = "the game has no level " + std::to_string(start->level);
+        if (head.start)
+            std::printf("%s:%d: %s\n", commandLine.script.c_str(), head.start->line, problem.c_str());
+        else
+            std::fprintf(stderr, "The recording cannot start: %s.\n", problem.c_str());
+        return 2;
+    }
     if (commandLine.seed)
         SeedRandom(*commandLine.seed);
     if (headless)
@@ -331,14 +526,45 @@ int RunGame(int argc, char** argv)
                                .skinFile = "gui\\sunna.axs"});
     };
 
+    PlaySession session(form, std::move(recorder));
+    form.ObserveInput = [&session](const InputEvent& event) { session.Input(event); };
+    // The recording keeps what it has when the game ends in any way.
+    auto finish = [&session](int status) {
+        std::string error;
+        if (!session.Finish(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return status == 0 ? 1 : status;
+        }
+        return status;
+    };
+
     try {
         form.FormCreate();
         if (!declaration.icon.empty() && !form.Engine->SetIcon(ResolveDataPath(declaration.icon, "game.ini")))
             std::fprintf(stderr, "%s\n", form.Engine->LastError().c_str());
+        session.Started();
+        if (const std::optional<GameStart>& start = form.Options().start; start && !start->area.empty()) {
+            const PlaytestView view = InspectGame(form);
+            if (!EqualsIgnoreCase(view.inLevel.area, start->area)) {
+                const std::string problem =
+                    "level " + std::to_string(start->level) + " has no area \"" + start->area + "\"";
+                // A script that cannot start is named with its line, as its other faults are.
+                if (head.start)
+                    std::printf("%s:%d: %s\n", commandLine.script.c_str(), head.start->line, problem.c_str());
+                else
+                    std::fprintf(stderr, "The recording cannot start: %s.\n", problem.c_str());
+                return 2;
+            }
+        }
         if (!script.empty()) {
-            FormScriptTarget target(form);
-            RunInputScript(script, target, commandLine.script.string());
-            return StoppedBySignal();
+            FormScriptTarget target(form, &session);
+            const std::vector<std::string> expectationFailures =
+                RunInputScript(script, target, commandLine.script.string());
+            // Failed expectations are the run's result: on stdout, one a line.
+            for (const std::string& line : expectationFailures)
+                std::printf("%s\n", line.c_str());
+            const int stopped = StoppedBySignal();
+            return finish(stopped != 0 ? stopped : expectationFailures.empty() ? 0 : 1);
         }
         while (form.IsOpen()) {
             if (StopSignal() != 0) {
@@ -346,10 +572,12 @@ int RunGame(int argc, char** argv)
                 break;
             }
             form.HandleWindowEvents();
-            if (form.IsOpen())
+            if (form.IsOpen()) {
                 form.RenderLoop();
+                session.Frame();
+            }
         }
-        return StoppedBySignal();
+        return finish(StoppedBySignal());
     } catch (const SetupCancelled&) {
         return 0;
     } catch (const ScriptError& error) {

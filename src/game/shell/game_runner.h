@@ -3,8 +3,10 @@
 // either the frame loop or an input script driving it.
 //
 //   tessary [--game-dir DIR] [--user-dir DIR] [--headless] [--step SECONDS] [--seed N] [--script FILE]
+//           [--record FILE]
 //   tessary --check [--game-dir DIR]
 //   tessary --help | --version
+//   tessary --test [--game-dir DIR] [SCRIPT...]
 
 #include "game/shell/main_form.h"
 
@@ -22,7 +24,10 @@ struct CommandLine {
     std::filesystem::path script;
     bool help = false;
     bool version = false;
-    bool check = false; // --check: check the game's files instead of playing
+    bool check = false;                   // --check: check the game's files instead of playing
+    std::filesystem::path record;         // --record: the session as an input script
+    bool test = false;                    // --test: run playtests instead of playing
+    std::vector<std::string> testScripts; // --test's scripts, as named
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

@@ -20,17 +20,49 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"frames", ScriptCommand::Kind::Frames},   {"wait", ScriptCommand::Kind::Wait},
-    {"down", ScriptCommand::Kind::Down},       {"up", ScriptCommand::Kind::Up},
-    {"press", ScriptCommand::Kind::Press},     {"type", ScriptCommand::Kind::Type},
-    {"move", ScriptCommand::Kind::Move},       {"mousedown", ScriptCommand::Kind::MouseDown},
-    {"mouseup", ScriptCommand::Kind::MouseUp}, {"click", ScriptCommand::Kind::Click},
-    {"wheel", ScriptCommand::Kind::Wheel},     {"pad", ScriptCommand::Kind::Pad},
-    {"stick", ScriptCommand::Kind::Stick},     {"shot", ScriptCommand::Kind::Shot},
-    {"record", ScriptCommand::Kind::Record},   {"sound", ScriptCommand::Kind::Sound},
-    {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
+    {"frames", ScriptCommand::Kind::Frames},
+    {"wait", ScriptCommand::Kind::Wait},
+    {"down", ScriptCommand::Kind::Down},
+    {"up", ScriptCommand::Kind::Up},
+    {"press", ScriptCommand::Kind::Press},
+    {"type", ScriptCommand::Kind::Type},
+    {"move", ScriptCommand::Kind::Move},
+    {"mousedown", ScriptCommand::Kind::MouseDown},
+    {"mouseup", ScriptCommand::Kind::MouseUp},
+    {"click", ScriptCommand::Kind::Click},
+    {"wheel", ScriptCommand::Kind::Wheel},
+    {"pad", ScriptCommand::Kind::Pad},
+    {"stick", ScriptCommand::Kind::Stick},
+    {"shot", ScriptCommand::Kind::Shot},
+    {"record", ScriptCommand::Kind::Record},
+    {"sound", ScriptCommand::Kind::Sound},
+    {"state", ScriptCommand::Kind::State},
+    {"close", ScriptCommand::Kind::Close},
     {"copy", ScriptCommand::Kind::Copy},
+    // Playtests.
+    {"start", ScriptCommand::Kind::Start},
+    {"seed", ScriptCommand::Kind::Seed},
+    {"step", ScriptCommand::Kind::Step},
+    {"char", ScriptCommand::Kind::Char},
+    {"expect", ScriptCommand::Kind::Expect},
+    {"stop-on-failure", ScriptCommand::Kind::StopOnFailure},
 };
+
+// The character a "char" argument names.
+std::optional<std::string> NamedCharacter(const std::string& word)
+{
+    constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"Return", "\r"}, {"Backspace", "\b"}, {"Tab", "\t"}, {"Escape", "\x1b"}, {"Space", " "}};
+    for (const auto& [name, character] : kNames)
+        if (EqualsIgnoreCase(name, word))
+            return std::string(character);
+    size_t length = 0;
+    if (!word.empty())
+        length = utf8::DecodeAt(word, 0).length;
+    if (length == 0 || length != word.size())
+        return std::nullopt;
+    return word;
+}
 
 std::vector<std::string> Words(std::string_view text)
 {
@@ -48,7 +80,7 @@ public:
 
     [[noreturn]] void Fail(const std::string& problem) const
     {
-        throw ScriptError("Script \"" + scriptName_ + "\", line " + std::to_string(line_) + ": " + problem);
+        throw ScriptError(scriptName_, line_, problem);
     }
 
     void ExpectArguments(const std::vector<std::string>& words, size_t least, size_t most) const
@@ -213,8 +245,49 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
         break;
     case Kind::Close:
     case Kind::Record:
+    case Kind::StopOnFailure:
         parser.ExpectArguments(words, 0, 0);
         break;
+    case Kind::Start:
+        parser.ExpectArguments(words, 1, 3);
+        command.count = parser.Integer(words[1]);
+        if (command.count < 1)
+            parser.Fail("there is no level " + words[1] + "; levels count from 1");
+        if (words.size() > 2)
+            command.text = words[2];
+        if (words.size() > 3)
+            command.target = words[3];
+        break;
+    case Kind::Seed: {
+        parser.ExpectArguments(words, 1, 1);
+        auto seed = ParseInt64(words[1]);
+        if (!seed || *seed < 0 || *seed > 0xFFFFFFFFLL)
+            parser.Fail("\"" + words[1] + "\" is not a seed (a whole number from 0 to 4294967295)");
+        command.count = static_cast<int>(static_cast<uint32_t>(*seed));
+        break;
+    }
+    case Kind::Step:
+        parser.ExpectArguments(words, 1, 1);
+        command.seconds = parser.Seconds(words[1]);
+        if (!(command.seconds > 0))
+            parser.Fail("the frame time must be more than 0 seconds");
+        break;
+    case Kind::Char: {
+        parser.ExpectArguments(words, 1, 1);
+        auto character = NamedCharacter(words[1]);
+        if (!character)
+            parser.Fail("\"" + words[1] +
+                        "\" is not one character (nor Return, Backspace, Tab, Escape or Space)");
+        command.text = *character;
+        break;
+    }
+    case Kind::Expect: {
+        ParsedExpectation parsed = ParseExpectation(Trim(raw).substr(words[0].size()));
+        if (!parsed.expectation)
+            parser.Fail(parsed.problem);
+        command.expectation = std::move(*parsed.expectation);
+        break;
+    }
     }
     return command;
 }
@@ -324,6 +397,25 @@ std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::
         if (content.empty() || content.front() == '#')
             continue;
         commands.push_back(ParseLine(content, scriptName, lineNumber));
+        // The head sets up the game before it starts, so nothing may have played before it.
+        const ScriptCommand::Kind kind = commands.back().kind;
+        const bool head = kind == ScriptCommand::Kind::Start || kind == ScriptCommand::Kind::Seed ||
+                          kind == ScriptCommand::Kind::Step;
+        if (head) {
+            for (const ScriptCommand& earlier : commands)
+                if (&earlier != &commands.back() && earlier.kind == kind)
+                    throw ScriptError(scriptName, lineNumber,
+                                      "\"" + Words(content)[0] + "\" is given twice, first on line " +
+                                          std::to_string(earlier.line));
+            for (const ScriptCommand& earlier : commands)
+                if (earlier.kind != ScriptCommand::Kind::Start && earlier.kind != ScriptCommand::Kind::Seed &&
+                    earlier.kind != ScriptCommand::Kind::Step)
+                    throw ScriptError(scriptName, lineNumber,
+                                      "\"" + Words(content)[0] +
+                                          "\" belongs at the head of the script, "
+                                          "before line " +
+                                          std::to_string(earlier.line) + " plays");
+        }
     }
     return commands;
 }
@@ -344,6 +436,22 @@ void ResolveScriptFiles(std::vector<ScriptCommand>& commands, const std::filesys
     }
 }
 
+ScriptHead ReadScriptHead(const std::vector<ScriptCommand>& commands)
+{
+    ScriptHead head;
+    for (const ScriptCommand& command : commands) {
+        if (command.kind == ScriptCommand::Kind::Start)
+            head.start = command;
+        else if (command.kind == ScriptCommand::Kind::Seed)
+            head.seed = static_cast<uint32_t>(command.count);
+        else if (command.kind == ScriptCommand::Kind::Step)
+            head.step = command.seconds;
+        else
+            break;
+    }
+    return head;
+}
+
 std::vector<ScriptCommand> LoadInputScript(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -354,19 +462,20 @@ std::vector<ScriptCommand> LoadInputScript(const std::filesystem::path& file)
     return ParseInputScript(content.str(), file.string());
 }
 
-void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
-                    const std::string& scriptName)
+std::vector<std::string> RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
+                                        const std::string& scriptName)
 {
     using Kind = ScriptCommand::Kind;
     ScriptInput input(target);
     auto fail = [&](const ScriptCommand& command, const std::string& problem) {
-        throw ScriptError("Script \"" + scriptName + "\", line " + std::to_string(command.line) + ": " +
-                          problem);
+        throw ScriptError(scriptName, command.line, problem);
     };
+    std::vector<std::string> failures;
+    bool stopOnFailure = false;
 
     for (const ScriptCommand& command : commands) {
         if (!target.IsOpen())
-            return;
+            return failures;
         std::string error;
         switch (command.kind) {
         case Kind::Frames:
@@ -463,11 +572,33 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
         }
         case Kind::Close:
             target.Close();
-            return;
+            return failures;
+        case Kind::Start:
+        case Kind::Seed:
+        case Kind::Step:
+            // The head was read before the game started.
+            break;
+        case Kind::Char:
+            input.Character(command.text);
+            break;
+        case Kind::StopOnFailure:
+            stopOnFailure = true;
+            break;
+        case Kind::Expect:
+            if (std::string failure = CheckExpectation(command.expectation, target.Inspect());
+                !failure.empty()) {
+                failures.push_back(scriptName + ":" + std::to_string(command.line) + ": " + failure);
+                if (stopOnFailure) {
+                    target.Close();
+                    return failures;
+                }
+            }
+            break;
         }
     }
     if (target.IsOpen())
         target.Close();
+    return failures;
 }
 
 } // namespace kelvane

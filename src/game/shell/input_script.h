@@ -28,12 +28,27 @@
 // folder the game was started from (see ResolveScriptFiles), never to the game folder, which is
 // read only for an installed game.
 //
+// Playtests (see playtest.h):
+//   start N [AREA [SPAWN]]   the head of a script: a new game at level N (in that area, at that
+//                            spawn point) that neither reads nor writes the player's save
+//   seed N / step SECONDS    the head of a script: the random seed and the fixed frame time
+//   char C                   one typed character without its key (a recording writes these
+//                            between a key's down and up); C is a character or Return,
+//                            Backspace, Tab, Escape or Space
+//   expect KIND ...          checks the game now: var NAME VALUE, item ID, no-item ID, level N,
+//                            area ID, visible ID, hidden ID, achievement TITLE, text TEXT, near ID;
+//                            a failure is reported and the script goes on
+//   stop-on-failure          from here on, the first failed expectation ends the script
+//
 // A script ends with "close" implied. Modifier keys and mouse buttons held by down/mousedown
 // are part of the shift state of every later event until released.
 
+#include "game/shell/playtest.h"
 #include "platform/input.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,7 +75,14 @@ struct ScriptCommand {
         Record,
         Sound,
         Copy,
-        Close
+        Close,
+        // Playtests.
+        Start,
+        Seed,
+        Step,
+        Char,
+        Expect,
+        StopOnFailure
     };
 
     Kind kind = Kind::Frames;
@@ -80,12 +102,32 @@ struct ScriptCommand {
     double stickY = 0;
     std::string text;   // type: the characters; shot, state, sound: the file; copy: FROM
     std::string target; // copy: TO
+    // Playtests. start: count is the level, text the area, target the spawn point; seed: count;
+    // step: seconds; char: text.
+    Expectation expectation;
 };
+
+// The head of a script: where it starts, and the seed and frame time it was made with.
+struct ScriptHead {
+    std::optional<ScriptCommand> start; // the "start" command, with its line
+    std::optional<uint32_t> seed;
+    std::optional<double> step;
+};
+ScriptHead ReadScriptHead(const std::vector<ScriptCommand>& commands);
 
 // A script that cannot be run: the message names the file and the line.
 class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    ScriptError(std::string file, int line, std::string problem)
+        : std::runtime_error("Script \"" + file + "\", line " + std::to_string(line) + ": " + problem),
+          File(std::move(file)), Line(line), Problem(std::move(problem))
+    {
+    }
+    // Set when the fault lies on one line: PATH:LINE: PROBLEM is how a test run lists it.
+    std::string File;
+    int Line = 0;
+    std::string Problem;
 };
 
 // Parses script text; scriptName is used in error messages.
@@ -115,11 +157,14 @@ public:
         return false;
     }
     virtual void Close() = 0;
+    // What the expectations check.
+    virtual PlaytestView Inspect() { return {}; }
 };
 
-// Runs the commands against the target, then closes it. Throws ScriptError naming the line
+// Runs the commands against the target, then closes it. Returns one line per failed
+// expectation, "SCRIPTNAME:LINE: expected ..., found ...". Throws ScriptError naming the line
 // when a screenshot or state file cannot be written.
-void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
-                    const std::string& scriptName);
+std::vector<std::string> RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& target,
+                                        const std::string& scriptName);
 
 } // namespace kelvane

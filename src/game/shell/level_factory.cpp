@@ -79,6 +79,11 @@ std::unique_ptr<TLevel> CreateGameLevel(int number)
         context.startArea = manager->DevModeStartArea();
         context.startSpawn = manager->DevModeStartSpawn();
     }
+    if (const TSaveManager* manager = form.SaveMgr.get();
+        manager && manager->StartAt && manager->StartAt->level == number) {
+        context.startArea = manager->StartAt->area;
+        context.startSpawn = manager->StartAt->spawn;
+    }
     if (number == 2)
         return std::make_unique<TLV2>(std::move(context));
     std::string folder = "lvl\\" + std::to_string(number);

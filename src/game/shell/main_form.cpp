@@ -116,6 +116,7 @@ void TForm1::FormCreate()
     AchievementSys->Setup("ach\\lst.ach");
     Engine->SetCaption(CaptionOf(options_));
     SaveMgr = std::make_unique<TSaveManager>(*this);
+    SaveMgr->StartAt = options_.start;
     SaveMgr->ReportError = [this](const std::string& message) { ReportProblem(message); };
     SaveMgr->OnGameFinished = [this](const std::string& text) { ShowEnding(text); };
     SaveMgr->Load();
@@ -386,6 +387,8 @@ void TForm1::SetupLevel(TLevel* Level)
 
 void TForm1::HandleEvent(const InputEvent& event)
 {
+    if (ObserveInput)
+        ObserveInput(event);
     if (event.type == InputEventType::Quit) {
         FormClose();
         return;

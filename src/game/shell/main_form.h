@@ -41,6 +41,14 @@ class TSaveManager;
 // Thrown out of FormCreate when the player cancels the setup dialog.
 struct SetupCancelled {};
 
+// A game started at a given place for a playtest or a recording: it neither reads nor writes
+// the player's save.
+struct GameStart {
+    int level = 1;
+    std::string area;  // the area's ID; empty: the level's default
+    std::string spawn; // the spawn point's ID; empty: the area's default
+};
+
 // How the program was started (command line).
 struct GameOptions {
     std::filesystem::path gameFolder; // holds gfx\, lvl\, fnt\ ...
@@ -52,6 +60,7 @@ struct GameOptions {
     std::string caption;
     // Fixed frame time in seconds for every frame; unset: measured by the frame counter.
     std::optional<double> step;
+    std::optional<GameStart> start;
 };
 
 class TForm1 {
@@ -104,6 +113,8 @@ public:
     // Routes one input event: the pause menu's GUI sees it first, then the form's own
     // handlers (Escape, the quiz), then the bound level handler. A quit event closes the form.
     void HandleEvent(const InputEvent& event);
+    // Sees every input event before it is routed (a recording of the session); may be empty.
+    std::function<void(const InputEvent& event)> ObserveInput;
     // Alt+Enter: full screen at the desktop's resolution or a window again, kept in config.ini.
     void ToggleFullScreen();
     // Every event the window system has for the game now (keys, mouse, controllers plugged in
@@ -120,6 +131,7 @@ public:
     // which closes the window without saving again.
     void ShowEnding(const std::string& text);
     bool EndingShown() const { return ending_ != nullptr; }
+    const EndingScreen* Ending() const { return ending_.get(); }
 
     // -----------------------------------------------------------------------------------------
     // Fields other parts of the game read.

@@ -80,20 +80,6 @@ std::optional<int32_t> TakeLevelMark(StringList& list)
     return number;
 }
 
-// Whether the game has a level of that number: 1 and 2 always, a higher one when its folder
-// holds a level definition. A save names only a level that was playing when it was written.
-bool LevelExists(int32_t level)
-{
-    if (level == 1 || level == 2)
-        return true;
-    if (level < 1)
-        return false;
-    const std::string folder = "lvl\\" + std::to_string(level);
-    std::error_code ignored;
-    return std::filesystem::exists(ResolveGamePath(folder + "\\lvl.rec"), ignored) ||
-           std::filesystem::exists(ResolveGamePath(folder + "\\lvl.arc"), ignored);
-}
-
 // Reads the whole file once, so a save that cannot be read at all is told apart from one that
 // reads but makes no sense. "" when it reads, else the reason in plain words.
 std::string WhyUnreadable(const std::filesystem::path& file)
@@ -163,6 +149,18 @@ bool IsLink(const std::filesystem::path& path)
 
 } // namespace
 
+bool LevelExists(int32_t level)
+{
+    if (level == 1 || level == 2)
+        return true;
+    if (level < 1)
+        return false;
+    const std::string folder = "lvl\\" + std::to_string(level);
+    std::error_code ignored;
+    return std::filesystem::exists(ResolveGamePath(folder + "\\lvl.rec"), ignored) ||
+           std::filesystem::exists(ResolveGamePath(folder + "\\lvl.arc"), ignored);
+}
+
 TSaveManager::TSaveManager(TForm1& form)
     : CreateLevelObject(CreateGameLevel), HasLevel(LevelExists), form_(form), ini_(form.ConfigPath())
 {
@@ -211,11 +209,16 @@ void TSaveManager::CreateLevel()
 
 void TSaveManager::New()
 {
+    StartNewGame(DevMode ? DevModeLevel(1) : 1);
+}
+
+void TSaveManager::StartNewGame(int Number)
+{
     endRequested_ = false;
     finished_ = false;
     finishedEntries_ = {};
     form_.PlayerName = "Dave";
-    FCurrentLevel = DevMode ? DevModeLevel(1) : 1;
+    FCurrentLevel = Number;
     DestroyLevel();
     CreateLevel();
     std::string error;
@@ -308,6 +311,10 @@ void TSaveManager::ProcessPending()
 
 void TSaveManager::Load()
 {
+    if (StartAt) {
+        StartNewGame(StartAt->level);
+        return;
+    }
     std::filesystem::path saveFile = SaveFilePath();
     RemoveLeftoverTemporaries(form_.SaveFolder());
     std::error_code status;
@@ -437,6 +444,10 @@ void TSaveManager::FinishGame()
     if (DevMode) {
         DestroyLevel();
         text = kBeatenByCheatingText;
+    } else if (StartAt) {
+        // The end as a player sees it, with the player's save left alone.
+        finishedEntries_ = BuildEntries();
+        DestroyLevel();
     } else {
         // Earned now: taken before the level is made afresh, whose start could touch them.
         SaveEntries entries;
@@ -492,7 +503,7 @@ SaveEntries TSaveManager::BuildEntries()
 bool TSaveManager::Save(std::string* error)
 {
     // A finished game was saved as it ended; there is no level left to save.
-    if (DevMode || finished_)
+    if (DevMode || finished_ || StartAt)
         return true;
     return WriteEntries(BuildEntries(), error);
 }

@@ -10,9 +10,11 @@
 #include "common/ini_file.h"
 #include "common/key_value.h"
 #include "game/levels/level.h"
+#include "game/shell/main_form.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kelvane {
@@ -85,6 +87,9 @@ public:
     TMessageHandler* DetachedPopups() const { return detachedPopups_; }
     int FCurrentLevel = 1;
     bool DevMode = false;
+    // A playtest's or a recording's start: Load starts there instead of reading the save, and
+    // nothing is saved while the game runs.
+    std::optional<GameStart> StartAt;
     int DevModeLevel(int fallback) const;
     // [devmode] "area" and "spawn": the IDs of the area and spawn point the development level
     // starts at; empty (absent) for the level's defaults.
@@ -103,6 +108,8 @@ public:
 
 private:
     void CreateLevel();
+    // A new game at level Number.
+    void StartNewGame(int Number);
     // The four entries into the save file, atomically; false with the reason when they could not be.
     bool WriteEntries(const SaveEntries& entries, std::string* error);
     // Renames the save to "savefile.csf.bad", says why and starts a new game.
@@ -123,6 +130,10 @@ private:
     // What the finished game saved; what BuildEntries reports from then on.
     SaveEntries finishedEntries_;
 };
+
+// Whether the game has a level of that number: 1 and 2 always, a higher one when its folder
+// holds a level definition. A save names only a level that was playing when it was written.
+bool LevelExists(int32_t level);
 
 // The factory the game uses, knowing every level class that exists.
 std::unique_ptr<TLevel> CreateGameLevel(int number);
