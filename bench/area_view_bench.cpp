@@ -62,7 +62,6 @@ kelvane::TCAreaRecord BigArea(int count)
 struct ViewFixture {
     explicit ViewFixture(int count) : area(BigArea(count))
     {
-        Application();
         kelvane::SetGameFolder(KELVANE_DATA_DIR);
         view.SetGameFolder(KELVANE_DATA_DIR);
         view.resize(1280, 800);
@@ -72,6 +71,8 @@ struct ViewFixture {
     }
     void Frame() { benchmark::DoNotOptimize(view.viewport()->grab()); }
 
+    // First, so the application exists before the view is made.
+    QApplication& application = Application();
     kelvane::TCAreaRecord area;
     AreaItem selected{AreaItem::Kind::Object, 1};
     AreaView view;

@@ -28,9 +28,12 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <cstdio>
+#include <gmock/gmock.h>
 #include <map>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -551,6 +554,8 @@ TEST_F(LevelEditorTest, NewLevelIsTheNextOneWithAFloorUnderItsStartAndAreasComeA
     EXPECT_EQ(content.level.Areas[0].Background.BGTiles, (IntPoint{1, 1}));
     EXPECT_EQ(getConfigInt(content.inventory, "main", "count"), 0);
     EXPECT_EQ(NextLevelNumber(game.path()), 5);
+    // Its floor is laid: locked until the author unlocks it.
+    EXPECT_TRUE(level.LayerLocked(0));
 
     // The start is chosen from what exists.
     QComboBox* start = level.LevelForm->Choices(QStringLiteral("DefaultArea"));
@@ -637,11 +642,12 @@ TEST_F(LevelEditorTest, PlayCopiesGoWhenTheirGameEndsAndStaleOnesAtTheNextStart)
         kelvane::testing::WriteFile(copy / "gfx" / "big.png", std::string(1000, 'x'));
         return copy;
     };
-    // A stand-in for the game that names its copy on its command line, as tessary does.
+    // A stand-in for the game that names its copy on its command line, as tessary does (the
+    // "; true" keeps the shell from replacing itself by sleep, which would drop the name).
     const auto startGame = [](const fs::path& copy, const char* seconds) {
         qint64 pid = 0;
         EXPECT_TRUE(QProcess::startDetached(QStringLiteral("sh"),
-                                            {QStringLiteral("-c"), QStringLiteral("sleep %1").arg(seconds),
+                                            {QStringLiteral("-c"), QStringLiteral("sleep %1; true").arg(seconds),
                                              QString::fromStdString(copy.string())},
                                             QString(), &pid));
         return pid;
@@ -661,16 +667,21 @@ TEST_F(LevelEditorTest, PlayCopiesGoWhenTheirGameEndsAndStaleOnesAtTheNextStart)
     const fs::path left = makeCopy("left");
     const fs::path running = makeCopy("running");
     const fs::path making = makeCopy("making");
+    const qint64 leftGame = startGame(left, "30");
+    const qint64 runningGame = startGame(running, "30");
     {
         PlayCopies earlier;
-        earlier.Started(left, startGame(left, "0.1"));
-        earlier.Started(running, startGame(running, "30"));
+        earlier.Started(left, leftGame);
+        earlier.Started(running, runningGame);
     }
-    QTest::qWait(600);
-    EXPECT_EQ(PlayCopies::RemoveStale(temp.path()), 1);
+    EXPECT_TRUE(fs::exists(left));
+    // The game ends after its editor did.
+    ::kill(static_cast<pid_t>(leftGame), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PlayCopies::RemoveStale(temp.path()) == 1; }, 5000));
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(making));
+    ::kill(static_cast<pid_t>(runningGame), SIGKILL);
 }
 
 TEST_F(LevelEditorTest, LevelFolderGivenOrDroppedOpensInTheLevelTab)
@@ -681,6 +692,9 @@ TEST_F(LevelEditorTest, LevelFolderGivenOrDroppedOpensInTheLevelTab)
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString((game.path() / "lvl" / "3").string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
     ASSERT_NE(form->LevelTab, nullptr);
@@ -764,7 +778,10 @@ TEST_F(LevelEditorTest, LevelMadeFromNothingInTheFormsChecksCleanAndPlaysItsScri
     std::string error;
     const auto copy = MakePlayCopy(level.Document(), "", "", error);
     ASSERT_TRUE(copy) << error;
-    PlayHeadless(*copy, "wait 1\npress F\nwait 1\nstate s.txt\n");
+    PlayHeadless(*copy, "wait 1\npress F\nwait 1\nshot in-play.png\nstate s.txt\n");
+    if (const QByteArray shots = qgetenv("KELVANE_EDITOR_SHOTS"); !shots.isEmpty())
+        fs::copy_file(*copy / "in-play.png", fs::path(shots.toStdString()) / "new-level-in-play.png",
+                      fs::copy_options::overwrite_existing);
     const StringList state = SplitLines(ReadFile(*copy / "s.txt"));
     const auto name = std::find(state.begin(), state.end(), "Name0=rung");
     ASSERT_NE(name, state.end());
@@ -800,17 +817,17 @@ TEST_F(LevelEditorTest, OutlineSelectsOnTheCanvasAndLockedOrHiddenLayersLetClick
     QTreeWidgetItem* gull = OutlineRow(level.Outline, QStringLiteral("gull"));
     ASSERT_NE(gull, nullptr);
     EXPECT_FALSE(gull->icon(0).isNull());
-    QTest::mouseClick(level.Outline->viewport(), Qt::LeftButton, {}, level.Outline->visualItemRect(gull).center());
+    emit level.Outline->itemClicked(gull, 0);
     ASSERT_EQ(level.Selection().item.kind, AreaItem::Kind::Object);
     EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(level.Selection().item.index)].ID,
               "gull");
     KeepShot(form.get(), "outline");
 
-    // The floor (layer 0) is locked: a click on it selects nothing of it.
+    // The harbour's layer 0 holds more than floor tiles, so it starts unlocked; locked, a click
+    // on the floor selects nothing of it.
     const TCObjectRecord& floor = level.Document().Content.level.Areas[0].Objects[0];
     ASSERT_EQ(floor.EntityType, cnFloor);
-    ASSERT_TRUE(level.LayerLocked(0));
-    const auto clickFloor = [&] {
+    const auto clickFloorSelectsIt = [&] {
         level.View->centerOn(floor.Pos.X + 4, floor.Pos.Y + 4);
         QTest::mouseClick(level.View->viewport(), Qt::LeftButton, {},
                           level.View->mapFromScene(QPointF(floor.Pos.X + 4, floor.Pos.Y + 4)));
@@ -818,12 +835,14 @@ TEST_F(LevelEditorTest, OutlineSelectsOnTheCanvasAndLockedOrHiddenLayersLetClick
         return item.kind == AreaItem::Kind::Object &&
                level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(item.index)].EntityType == cnFloor;
     };
-    EXPECT_FALSE(clickFloor());
+    EXPECT_TRUE(clickFloorSelectsIt());
+    level.SetLayerLocked(0, true);
+    EXPECT_FALSE(clickFloorSelectsIt());
     QTreeWidgetItem* floors = LayerRow(level.Outline, 0);
     ASSERT_NE(floors, nullptr);
     EXPECT_EQ(floors->checkState(2), Qt::Checked);
     level.SetLayerLocked(0, false);
-    EXPECT_TRUE(clickFloor());
+    EXPECT_TRUE(clickFloorSelectsIt());
 
     // A hidden layer is not drawn.
     const auto drawn = [&] { return level.View->ItemFor({AreaItem::Kind::Object, 0}) != nullptr; };
