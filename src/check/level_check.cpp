@@ -2,6 +2,7 @@
 // readers, then every reference the scripts make resolved as the running game resolves it.
 
 #include "check/check_context.h"
+#include "check/walk_reach.h"
 #include "common/archive.h"
 #include "common/files.h"
 #include "common/ini_file.h"
@@ -12,6 +13,7 @@
 #include "levelformat/level_files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -238,6 +240,8 @@ private:
                           "GFX in [object] is empty; it names the player's picture and animations");
             return;
         }
+        playerBox_ = Rect{rec.ReadInteger("collision", "L", 0), rec.ReadInteger("collision", "T", 0),
+                          rec.ReadInteger("collision", "R", 0), rec.ReadInteger("collision", "B", 0)};
         AnimationSet("ani\\" + graphics + ".can", *text, line, "the player's animation set");
         ExpectFile(report_, "gfx\\" + graphics + ".bmp", text->path, line, "the player's picture");
         ExpectSoundFile(report_, rec.ReadString("sound", "Steps"), text->path,
@@ -338,6 +342,14 @@ private:
         if (background.UseImage)
             ExpectFile(report_, "gfx\\" + background.Texture, area.text.path, area.text.LineOf("BG", "Tex"),
                        "the background picture");
+        // Without Tile the game draws TilesX × TilesY copies: none at all when either is 0.
+        if (background.UseImage && !background.BGTile && (background.BGTiles.X <= 0 || background.BGTiles.Y <= 0))
+            report_.Warning(area.text.path,
+                            area.text.LineOf("BG", background.BGTiles.X <= 0 ? "TilesX" : "TilesY"),
+                            "the background picture of area " + Quoted(area.area.ID) +
+                                " is never drawn: TilesX is " + std::to_string(background.BGTiles.X) +
+                                " and TilesY " + std::to_string(background.BGTiles.Y) +
+                                "; set both to 1 or more, or Tile=true");
         for (size_t n = 0; n < area.area.SpawnPoints.size(); ++n) {
             const TCSpawnPoint& spawn = area.area.SpawnPoints[n];
             const std::string section = "s" + std::to_string(n);
@@ -397,6 +409,49 @@ private:
         for (const CheckedObject& object : area.objects)
             for (const CheckedScript& script : object.scripts)
                 CheckScript(script, area);
+        CheckDeadEnds(area);
+    }
+
+    // Places the player cannot get out of, and objects whose interact script it cannot reach.
+    void CheckDeadEnds(const CheckedArea& area)
+    {
+        if (!playerBox_ || playerBox_->Right <= playerBox_->Left || playerBox_->Bottom <= playerBox_->Top)
+            return;
+        WalkWorld world{{}, *playerBox_};
+        for (const CheckedObject& object : area.objects)
+            world.objects.push_back(object.record);
+        for (size_t n = 0; n < area.area.SpawnPoints.size(); ++n) {
+            const TCSpawnPoint& spawn = area.area.SpawnPoints[n];
+            if (!PlayerCanStandAt(world, spawn.Pos.X, spawn.Pos.Y))
+                report_.Error(area.text.path, area.text.LineOf("s" + std::to_string(n), "X"),
+                              "the player cannot move from spawn point " + Quoted(spawn.ID) + " of area " +
+                                  Quoted(area.area.ID) +
+                                  ": its collision box there overlaps no floor (an object below layer 1) "
+                                  "or is pushed away by an object of layer 1");
+        }
+        for (size_t i = 0; i < area.objects.size(); ++i) {
+            const CheckedObject& object = area.objects[i];
+            // Script 2 of the four is the interact script (OI.act).
+            const bool interacts =
+                std::any_of(object.scripts.begin(), object.scripts.end(), [](const CheckedScript& script) {
+                    return EqualsIgnoreCase(std::filesystem::path(script.text.path).filename().string(),
+                                            "OI.act") &&
+                           (!script.script.Alts.empty() || !script.script.ElseActions.empty());
+                });
+            if (!interacts)
+                continue;
+            const int32_t layer = object.record.Pos.Z;
+            if (layer != kPlayerLayer)
+                report_.Warning(object.text.path, object.text.LineOf("main", "PZ"),
+                                "the interact script of " + Quoted(object.record.ID) +
+                                    " never runs: the interact key reaches only objects of the player's "
+                                    "layer 1, and this one is on layer " + std::to_string(layer));
+            else if (!InteractionCanReach(world, i))
+                report_.Warning(object.text.path, object.text.LineOf("main", "ID"),
+                                "the interact script of " + Quoted(object.record.ID) +
+                                    " never runs: from no place the player can stand does the interact key "
+                                    "(up to 64 pixels ahead of its collision box) reach the object's picture");
+        }
     }
 
     void CheckScript(const CheckedScript& script, const CheckedArea& area)
@@ -434,7 +489,11 @@ private:
         case ccQuiz:
             break;
         case ccValue:
-            Use(tested_, condition.S1, {&text, text.LineOf(section, "S1")});
+            if (condition.S1.empty())
+                report_.Error(text.path, text.LineOf(section, "S1"),
+                              "the condition names no variable to test (S1 is empty)");
+            else
+                Use(tested_, condition.S1, {&text, text.LineOf(section, "S1")});
             break;
         case ccVisibility:
             FindEntity(condition.S1, text, section, "S1", area);
@@ -473,10 +532,17 @@ private:
             CheckTeleport(action, text, section);
             break;
         case caSetValue:
-            Use(set_, action.ValueS1, {&text, line("S1")});
+            if (action.ValueS1.empty())
+                report_.Error(text.path, line("S1"), "the action names no variable to set (S1 is empty)");
+            else
+                Use(set_, action.ValueS1, {&text, line("S1")});
             break;
         case caChoice:
-            Use(set_, action.ObjectID, {&text, line("ID")});
+            if (action.ObjectID.empty())
+                report_.Error(text.path, line("ID"),
+                              "the choice names no variable to keep the answer in (ID is empty)");
+            else
+                Use(set_, action.ObjectID, {&text, line("ID")});
             break;
         case caGetItem:
         case caLoseItem:
@@ -632,6 +698,7 @@ private:
     std::vector<CheckedArea> areas_;
     std::map<std::string, std::optional<TAnimationSet>> animationSets_; // folded display path
     std::string inventoryPath_;
+    std::optional<Rect> playerBox_; // from player.rec, when it could be read
     std::vector<std::string> items_;
     Uses tested_;
     Uses set_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -660,11 +661,17 @@ void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
     const ReadResult result = ReadEntry(ArchiveName, EntryName, ArchivePassword(), List);
     if (!report)
         return;
+    // The program's own message stays the first line; the second says in English what exactly
+    // is wrong (missing, not an archive, wrong password, damaged entry).
+    std::string reason = result.reason;
+    if (!reason.empty())
+        reason = "\n" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])))) +
+                 reason.substr(1) + ".";
     if (result.failedAt == ReadStage::Archive)
-        report("Die Datei " + std::string(ArchiveName) + " ist nicht vorhanden oder beschädigt.");
+        report("Die Datei " + std::string(ArchiveName) + " ist nicht vorhanden oder beschädigt." + reason);
     else if (result.failedAt == ReadStage::Entry)
         report("Die Datei " + std::string(EntryName) + " konnte nicht aus dem " + "Archiv " +
-               std::string(ArchiveName) + " geladen werden.");
+               std::string(ArchiveName) + " geladen werden." + reason);
 }
 
 ArchiveEntry TextEntry(std::string name, const StringList& lines)

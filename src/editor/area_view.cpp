@@ -26,6 +26,8 @@ constexpr double kCollisionZ = 1e6;
 constexpr double kScreenZ = 1e6 + 1;
 constexpr double kSpawnZ = 1e6 + 2;
 constexpr int kSpawnSize = 16;
+// A guard against absurd tile counts in a file; far more than any screen shows.
+constexpr int kMostBackgroundTiles = 256;
 
 QColor FromTColor(uint32_t colour)
 {
@@ -171,21 +173,30 @@ void AreaView::ShowArea(const TCAreaRecord& area, const AreaItem& selected)
     const TCBackground& bg = area.Background;
     s.setBackgroundBrush(QColor(bg.BGColor.r, bg.BGColor.g, bg.BGColor.b));
     QRectF extent(0, 0, screen_.width(), screen_.height());
+    // The background exactly as the game draws it: anchored at the world's origin (its centre
+    // there with Center), TilesX × TilesY copies (none when either is 0), or, with Tile, the
+    // picture repeated over everything the screen can show.
+    QImage background;
+    QPointF anchor;
     if (bg.UseImage) {
-        const QImage image = LoadPicture(bg.Texture, bg.BGTransparent, bg.TransColor);
-        if (!image.isNull()) {
-            const int across = bg.BGTile ? 1 : std::max(1, bg.BGTiles.X);
-            const int down = bg.BGTile ? 1 : std::max(1, bg.BGTiles.Y);
-            const QPixmap pixmap = QPixmap::fromImage(image);
-            for (int y = 0; y < down; ++y) {
-                for (int x = 0; x < across; ++x) {
-                    QGraphicsPixmapItem* item = s.addPixmap(pixmap);
-                    item->setPos(x * image.width(), y * image.height());
-                    item->setZValue(kBackgroundZ);
-                }
+        background = LoadPicture(bg.Texture, bg.BGTransparent, bg.TransColor);
+        if (bg.BGCenter)
+            anchor = QPointF(-background.width() / 2.0, -background.height() / 2.0);
+    }
+    if (!background.isNull() && !bg.BGTile) {
+        const int across = std::clamp(bg.BGTiles.X, 0, kMostBackgroundTiles);
+        const int down = std::clamp(bg.BGTiles.Y, 0, kMostBackgroundTiles);
+        const QPixmap pixmap = QPixmap::fromImage(background);
+        for (int y = 0; y < down; ++y) {
+            for (int x = 0; x < across; ++x) {
+                QGraphicsPixmapItem* item = s.addPixmap(pixmap);
+                item->setPos(anchor + QPointF(x * background.width(), y * background.height()));
+                item->setZValue(kBackgroundZ);
             }
-            extent = extent.united(QRectF(0, 0, across * image.width(), down * image.height()));
         }
+        if (across > 0 && down > 0)
+            extent = extent.united(
+                QRectF(anchor, QSizeF(across * background.width(), down * background.height())));
     }
 
     // Objects in the game's drawing order: by layer, then in file order.
@@ -196,12 +207,17 @@ void AreaView::ShowArea(const TCAreaRecord& area, const AreaItem& selected)
     double z = 0;
     for (const size_t index : order) {
         const TCObjectRecord& object = area.Objects[index];
+        if (hiddenLayers_.contains(object.Pos.Z))
+            continue;
         QGraphicsPixmapItem* item = s.addPixmap(ObjectPicture(object));
+        // A click on a transparent pixel goes through to what is drawn below.
+        item->setShapeMode(QGraphicsPixmapItem::MaskShape);
         item->setPos(object.Pos.X, object.Pos.Y);
         item->setZValue(z++);
         item->setToolTip(QString::fromStdString(object.ID));
         const AreaItem key{AreaItem::Kind::Object, static_cast<int>(index)};
-        items_[item] = key;
+        if (!lockedLayers_.contains(object.Pos.Z))
+            items_[item] = key;
         extent = extent.united(item->sceneBoundingRect());
         if (showCollision_) {
             const Rect& c = object.CollisionRect;
@@ -238,7 +254,15 @@ void AreaView::ShowArea(const TCAreaRecord& area, const AreaItem& selected)
     QGraphicsRectItem* screen = s.addRect(QRectF(0, 0, screen_.width(), screen_.height()),
                                           QPen(QColor(120, 180, 255), 0, Qt::DashLine));
     screen->setZValue(kScreenZ);
-    s.setSceneRect(extent.adjusted(-64, -64, 64, 64));
+    const QRectF sceneRect = extent.adjusted(-64, -64, 64, 64);
+    if (!background.isNull() && bg.BGTile) {
+        // One item whose brush repeats the picture from the anchor on, over the whole scene.
+        QBrush brush(QPixmap::fromImage(background));
+        brush.setTransform(QTransform::fromTranslate(anchor.x(), anchor.y()));
+        QGraphicsRectItem* tiles = s.addRect(sceneRect, Qt::NoPen, brush);
+        tiles->setZValue(kBackgroundZ);
+    }
+    s.setSceneRect(sceneRect);
 }
 
 QGraphicsItem* AreaView::ItemFor(const AreaItem& item) const
@@ -252,13 +276,28 @@ QGraphicsItem* AreaView::ItemFor(const AreaItem& item) const
 
 AreaItem AreaView::ItemAt(QPoint viewPoint) const
 {
-    // items() lists the topmost first; a spawn point's label belongs to its marker.
+    // items() lists the topmost first and, for pictures, only where they are not transparent.
+    // A spawn point's label is only a caption: the click goes to what lies under it.
     for (QGraphicsItem* item : items(viewPoint)) {
-        QGraphicsItem* owner = item->parentItem() ? item->parentItem() : item;
-        if (const auto found = items_.find(owner); found != items_.end())
+        if (item->parentItem())
+            continue;
+        if (const auto found = items_.find(item); found != items_.end())
             return found->second;
     }
     return {};
+}
+
+QPointF AreaView::Snapped(QPointF position) const
+{
+    if (snap_ <= 0)
+        return position;
+    return QPointF(std::round(position.x() / snap_) * snap_, std::round(position.y() / snap_) * snap_);
+}
+
+void AreaView::SetLayers(std::set<int32_t> hidden, std::set<int32_t> locked)
+{
+    hiddenLayers_ = std::move(hidden);
+    lockedLayers_ = std::move(locked);
 }
 
 void AreaView::mousePressEvent(QMouseEvent* event)
@@ -289,14 +328,14 @@ void AreaView::mouseMoveEvent(QMouseEvent* event)
         verticalScrollBar()->setValue(verticalScrollBar()->value() - delta.y());
         return;
     }
-    if (!(event->buttons() & Qt::LeftButton) || pressed_.kind == AreaItem::Kind::None)
+    if (!(event->buttons() & Qt::LeftButton) || pressed_.kind == AreaItem::Kind::None || !editable_)
         return;
     const QPointF delta = mapToScene(event->pos()) - pressScenePoint_;
     if (!dragging_ && (std::abs(delta.x()) + std::abs(delta.y())) * zoom_ < 3)
         return;
     dragging_ = true;
     if (QGraphicsItem* item = ItemFor(pressed_))
-        item->setPos(pressItemPosition_ + delta);
+        item->setPos(Snapped(pressItemPosition_ + delta));
 }
 
 void AreaView::mouseReleaseEvent(QMouseEvent* event)
@@ -307,9 +346,9 @@ void AreaView::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (dragging_ && pressed_.kind != AreaItem::Kind::None) {
+    if (dragging_ && pressed_.kind != AreaItem::Kind::None && editable_) {
         const QPointF delta = mapToScene(event->pos()) - pressScenePoint_;
-        const QPointF target = pressItemPosition_ + delta;
+        const QPointF target = Snapped(pressItemPosition_ + delta);
         dragging_ = false;
         emit ItemDragged(pressed_, QPointF(std::round(target.x()), std::round(target.y())));
     }
@@ -327,6 +366,10 @@ void AreaView::wheelEvent(QWheelEvent* event)
 
 void AreaView::keyPressEvent(QKeyEvent* event)
 {
+    if (!editable_) {
+        QGraphicsView::keyPressEvent(event);
+        return;
+    }
     const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
     switch (event->key()) {
     case Qt::Key_Left:

@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 class QGraphicsItem;
@@ -36,6 +37,16 @@ public:
     void SetShowCollision(bool show);
     void SetScreenSize(QSize size);
     void SetZoom(double zoom);
+    // A view of a level that cannot be changed still selects, but drags and nudges nothing.
+    void SetEditable(bool editable) { editable_ = editable; }
+    // Objects of hidden layers are not drawn; those of locked layers are drawn but a click
+    // goes through them to what lies below. Takes effect at the next ShowArea.
+    void SetLayers(std::set<int32_t> hidden, std::set<int32_t> locked);
+    // Dragged items land on a grid of this many world pixels (0: anywhere).
+    void SetSnap(int grid) { snap_ = grid; }
+    int Snap() const { return snap_; }
+    // The picture an object shows at its default animation or tile, as drawn in the view.
+    QPixmap PictureOf(const TCObjectRecord& object) { return ObjectPicture(object); }
     double Zoom() const { return zoom_; }
 
     // The scene item drawn for an object or spawn point (tests press on it as a user does).
@@ -59,6 +70,7 @@ private:
     QPixmap ObjectPicture(const TCObjectRecord& object);
     QImage LoadPicture(const std::string& gfxName, bool keyed, uint32_t keyColour);
     AreaItem ItemAt(QPoint viewPoint) const;
+    QPointF Snapped(QPointF position) const;
 
     std::filesystem::path gameFolder_;
     std::map<std::string, QImage> pictures_; // by "gfx name|key"
@@ -66,6 +78,10 @@ private:
     AreaItem selected_;
     std::map<QGraphicsItem*, AreaItem> items_;
     bool showCollision_ = false;
+    bool editable_ = true;
+    std::set<int32_t> hiddenLayers_;
+    std::set<int32_t> lockedLayers_;
+    int snap_ = 0;
     QSize screen_{800, 600};
     double zoom_ = 1;
     // A press on an item starts a drag of it; a middle press pans.

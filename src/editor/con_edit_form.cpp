@@ -52,11 +52,21 @@ TConEditForm::TConEditForm(TForm1& form) : EditDialog(form, QStringLiteral("Edit
     connect(OKBtn, &QPushButton::clicked, this, &TConEditForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TConEditForm::CancelBtnClick);
     connect(VEdit, &QLineEdit::textChanged, this, &TConEditForm::CheckInput);
+    connect(VCBox, &QComboBox::currentIndexChanged, this, &TConEditForm::CheckInput);
+}
+
+std::string TConEditForm::InputProblem() const
+{
+    // A value typed without its variable would be lost on OK, or make a condition on no
+    // variable at all.
+    if (VCBox->currentIndex() < 0 && !VEdit->text().isEmpty())
+        return "Choose the variable this value is compared with.";
+    return ValueProblem(FromQt(VEdit->text()));
 }
 
 void TConEditForm::CheckInput()
 {
-    const std::string problem = ValueProblem(FromQt(VEdit->text()));
+    const std::string problem = InputProblem();
     ProblemLabel->setText(ToQt(problem));
     ProblemLabel->setVisible(!problem.empty());
     AddBtn->setEnabled(problem.empty());
@@ -86,7 +96,7 @@ void TConEditForm::VRefresh()
 
 void TConEditForm::AddBtnClick()
 {
-    if (VCBox->currentIndex() < 0 || !ValueProblem(FromQt(VEdit->text())).empty())
+    if (VCBox->currentIndex() < 0 || !InputProblem().empty())
         return;
     const std::string name = FromQt(VCBox->currentText());
     const std::string value = FromQt(VEdit->text());
@@ -115,7 +125,7 @@ void TConEditForm::RemBtnClick()
 
 void TConEditForm::OKBtnClick()
 {
-    if (!ValueProblem(FromQt(VEdit->text())).empty())
+    if (!InputProblem().empty())
         return;
     // A condition chosen and typed but not yet added is what the author meant to keep.
     if (VCBox->currentIndex() >= 0)

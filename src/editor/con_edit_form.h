@@ -52,6 +52,8 @@ protected:
 
 private:
     void CheckInput();
+    // Why the typed condition cannot be taken; empty when it can.
+    std::string InputProblem() const;
 };
 
 } // namespace kelvane::editor

@@ -2,7 +2,10 @@
 
 #include "common/numbers.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -16,11 +19,29 @@ FieldForm::FieldForm(std::vector<FormField> fields, FieldForm::Commit commit, QW
     auto* form = new QFormLayout();
     outer->addLayout(form);
     for (size_t i = 0; i < fields_.size(); ++i) {
-        auto* edit = new QLineEdit(this);
+        QLineEdit* edit = nullptr;
+        QComboBox* box = nullptr;
+        if (fields_[i].choices) {
+            box = new QComboBox(this);
+            box->setEditable(true);
+            // Typed text is taken as it is, not added to the list of what exists.
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setObjectName(fields_[i].label);
+            edit = box->lineEdit();
+            form->addRow(fields_[i].label, box);
+            // A choice writes its value, not the description shown beside it.
+            connect(box, &QComboBox::activated, this, [this, i, box](int index) {
+                edits_[i]->setText(box->itemData(index).toString());
+                CommitField(i);
+            });
+        } else {
+            edit = new QLineEdit(this);
+            form->addRow(fields_[i].label, edit);
+        }
         edit->setObjectName(fields_[i].label);
         edit->setPlaceholderText(fields_[i].placeholder);
-        form->addRow(fields_[i].label, edit);
         edits_.push_back(edit);
+        boxes_.push_back(box);
         connect(edit, &QLineEdit::editingFinished, this, [this, i] { CommitField(i); });
     }
     Problem = new QLabel(this);
@@ -34,6 +55,22 @@ void FieldForm::Show(const LevelContent& content)
 {
     shown_ = &content;
     for (size_t i = 0; i < fields_.size(); ++i) {
+        if (QComboBox* box = boxes_[i]; box && !box->view()->isVisible()) {
+            const QString typed = edits_[i]->text();
+            const bool modified = edits_[i]->isModified();
+            const QSignalBlocker blocker(box);
+            box->clear();
+            for (const auto& [value, description] : fields_[i].choices(content)) {
+                const QString shown = QString::fromStdString(value);
+                box->addItem(description.empty() ? shown
+                                                 : shown + QStringLiteral("  ") +
+                                                       QString::fromStdString(description),
+                             shown);
+            }
+            box->setCurrentIndex(-1);
+            edits_[i]->setText(typed);
+            edits_[i]->setModified(modified);
+        }
         const QString text = QString::fromStdString(fields_[i].get(content));
         if (edits_[i]->text() != text && !(edits_[i]->hasFocus() && edits_[i]->isModified()))
             edits_[i]->setText(text);
@@ -48,6 +85,25 @@ QLineEdit* FieldForm::Field(const QString& label) const
             return edits_[i];
     }
     return nullptr;
+}
+
+QComboBox* FieldForm::Choices(const QString& label) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].label == label)
+            return boxes_[i];
+    }
+    return nullptr;
+}
+
+void FieldForm::SetReadOnly(bool readOnly)
+{
+    for (QLineEdit* edit : edits_)
+        edit->setReadOnly(readOnly);
+    for (QComboBox* box : boxes_) {
+        if (box)
+            box->setEnabled(!readOnly);
+    }
 }
 
 void FieldForm::CommitField(size_t index)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -23,6 +24,9 @@ struct FormField {
     std::function<std::string(const LevelContent&)> get;
     // Writes text into the content; returns why it cannot when it cannot (empty: done).
     std::function<std::string(LevelContent&, const std::string& text)> set;
+    // For a field that names something: what exists, as {value, what it is}; the field is
+    // then a drop-down of those that still takes any typed text.
+    std::function<std::vector<std::pair<std::string, std::string>>(const LevelContent&)> choices;
 };
 
 class FieldForm : public QWidget {
@@ -38,6 +42,10 @@ public:
     void Show(const LevelContent& content);
     // The line edit of the field labelled label, or nullptr.
     QLineEdit* Field(const QString& label) const;
+    // The drop-down of a field with choices, or nullptr.
+    QComboBox* Choices(const QString& label) const;
+    // A read-only form shows the values and takes no typing.
+    void SetReadOnly(bool readOnly);
     QLabel* Problem = nullptr;
 
 private:
@@ -45,6 +53,7 @@ private:
 
     std::vector<FormField> fields_;
     std::vector<QLineEdit*> edits_;
+    std::vector<QComboBox*> boxes_; // per field; null for a plain text field
     Commit commit_;
     const LevelContent* shown_ = nullptr;
 };

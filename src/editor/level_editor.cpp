@@ -6,6 +6,8 @@
 #include "common/text_encoding.h"
 #include "editor/field_form.h"
 #include "editor/level_tests.h"
+#include "editor/new_level.h"
+#include "editor/play_copies.h"
 #include "editor/user_prompts.h"
 #include "levelformat/animation_set.h"
 
@@ -20,12 +22,15 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -187,6 +192,47 @@ std::vector<std::string> SoundFiles(const fs::path& gameFolder)
     return files;
 }
 
+// What a row of the outline stands for (its item data).
+constexpr int kOutlineArea = 0;
+constexpr int kOutlineLayer = 1;
+constexpr int kOutlineObject = 2;
+constexpr int kOutlineSpawn = 3;
+constexpr int kOutlineGroup = 4;
+
+// The files below gameFolder/folder whose names end in one of extensions (lower case), as
+// the level files name them: relative to that folder, with backslashes.
+const std::vector<std::string> kPictures{".png", ".bmp", ".jpg", ".jpeg", ".tga", ".gif"};
+
+std::vector<std::pair<std::string, std::string>> GameFiles(const fs::path& gameFolder, const char* folder,
+                                                           const std::vector<std::string>& extensions)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code error;
+    const fs::path root = gameFolder / folder;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end())
+            continue;
+        std::string name = it->path().lexically_relative(root).string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        files.push_back({name, {}});
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A field that offers choices, as a drop-down that still takes typed text.
+FormField WithChoices(FormField field,
+                      std::function<std::vector<std::pair<std::string, std::string>>(const LevelContent&)> choices)
+{
+    field.choices = std::move(choices);
+    return field;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -200,7 +246,8 @@ std::optional<fs::path> MakePlayCopy(const LevelDocument& document, const std::s
                 " is not named by a level number, so the game cannot be started at it.";
         return std::nullopt;
     }
-    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/quillery-play-XXXXXX"));
+    QTemporaryDir temporary(QDir::tempPath() + QLatin1Char('/') + QString::fromLatin1(kPlayCopyPrefix) +
+                            QStringLiteral("XXXXXX"));
     if (!temporary.isValid()) {
         error = "cannot make a temporary folder: " + temporary.errorString().toStdString();
         return std::nullopt;
@@ -251,7 +298,24 @@ LevelEditor::LevelEditor(LevelDocument document, UserPrompts& prompts, QWidget* 
     connect(UndoStack, &QUndoStack::cleanChanged, this, [this] { emit Changed(); });
     BuildControls();
     View->SetGameFolder(document_.GameFolder());
+    ApplyReadOnly();
     Refresh();
+}
+
+void LevelEditor::ApplyReadOnly()
+{
+    const bool readOnly = document_.ReadOnly();
+    ReadOnlyBanner->setVisible(readOnly);
+    View->SetEditable(!readOnly);
+    for (FieldForm* form : {AreaForm, ObjectForm, SpawnForm, LevelForm, PlayerForm, InventoryForm})
+        form->SetReadOnly(readOnly);
+    Scripts->setEnabled(!readOnly);
+    for (QWidget* control : std::initializer_list<QWidget*>{AddAreaBtn, DeleteAreaBtn, AddObjectBtn, AddSpawnBtn,
+                                                            DuplicateBtn, DeleteBtn, AddVariableBtn,
+                                                            RemoveVariableBtn, AddItemBtn, RemoveItemBtn})
+        control->setEnabled(!readOnly);
+    for (QTableWidget* table : {VariableTable, ItemTable})
+        table->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
 }
 
 LevelEditor::~LevelEditor()
@@ -285,7 +349,17 @@ void LevelEditor::BuildControls()
     };
 
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout();
+    ReadOnlyBanner = new QLabel(
+        QStringLiteral("This level was opened from its packed lvl.arc and cannot be changed here. "
+                       "File \u2192 Save Level as Folder\u2026 writes it out as a folder you can edit."),
+        this);
+    ReadOnlyBanner->setWordWrap(true);
+    ReadOnlyBanner->setStyleSheet(
+        QStringLiteral("background: #fff4c2; color: #4a3b00; padding: 6px; border: 1px solid #d8c06a;"));
+    layout->addWidget(ReadOnlyBanner);
+    // A tool bar, so that on a narrow window the buttons that do not fit go into its overflow
+    // menu instead of widening the window.
+    auto* bar = new QToolBar(this);
     AreaBox = new QComboBox(this);
     ResolutionBox = new QComboBox(this);
     for (const char* size : {"800x600", "1024x768", "1280x720", "1920x1080", "640x480"})
@@ -294,32 +368,43 @@ void LevelEditor::BuildControls()
     ZoomInBtn = new QPushButton(QStringLiteral("Zoom +"), this);
     ZoomOutBtn = new QPushButton(QStringLiteral("Zoom -"), this);
     AddAreaBtn = new QPushButton(QStringLiteral("Add area"), this);
+    DeleteAreaBtn = new QPushButton(QStringLiteral("Delete area"), this);
     AddObjectBtn = new QPushButton(QStringLiteral("Add object"), this);
     AddSpawnBtn = new QPushButton(QStringLiteral("Add spawn point"), this);
     DuplicateBtn = new QPushButton(QStringLiteral("Duplicate"), this);
     DeleteBtn = new QPushButton(QStringLiteral("Delete"), this);
-    bar->addWidget(new QLabel(QStringLiteral("Area:"), this));
+    bar->addWidget(new QLabel(QStringLiteral("Area: "), this));
     bar->addWidget(AreaBox);
     bar->addWidget(AddAreaBtn);
-    bar->addWidget(new QLabel(QStringLiteral("Screen:"), this));
-    bar->addWidget(ResolutionBox);
-    bar->addWidget(CollisionBox);
-    bar->addWidget(ZoomInBtn);
-    bar->addWidget(ZoomOutBtn);
-    bar->addStretch();
+    bar->addWidget(DeleteAreaBtn);
+    bar->addSeparator();
     bar->addWidget(AddObjectBtn);
     bar->addWidget(AddSpawnBtn);
     bar->addWidget(DuplicateBtn);
     bar->addWidget(DeleteBtn);
-    layout->addLayout(bar);
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral("Screen: "), this));
+    bar->addWidget(ResolutionBox);
+    bar->addWidget(CollisionBox);
+    bar->addWidget(ZoomInBtn);
+    bar->addWidget(ZoomOutBtn);
+    layout->addWidget(bar);
 
     auto* splitter = new QSplitter(this);
+    Outline = new QTreeWidget(splitter);
+    Outline->setColumnCount(3);
+    Outline->setHeaderLabels({QStringLiteral("Outline"), QStringLiteral("Shown"), QStringLiteral("Locked")});
+    Outline->setIconSize(QSize(24, 24));
+    Outline->setMinimumWidth(120);
     View = new AreaView(splitter);
     SideTabs = new QTabWidget(splitter);
+    splitter->addWidget(Outline);
     splitter->addWidget(View);
     splitter->addWidget(SideTabs);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 4);
+    splitter->setStretchFactor(2, 2);
+    splitter->setSizes({200, 600, 400});
     layout->addWidget(splitter, 1);
 
     // Properties: of the area when nothing is selected, else of the object or spawn point.
@@ -409,8 +494,10 @@ void LevelEditor::BuildControls()
                     [](TCObjectRecord& o) -> int32_t& { return o.CollisionRect.Right; }),
             integer(object, QStringLiteral("CB"), QStringLiteral("H"),
                     [](TCObjectRecord& o) -> int32_t& { return o.CollisionRect.Bottom; }),
-            text(object, QStringLiteral("Tex"), &TCObjectRecord::Texture),
-            text(object, QStringLiteral("Anims"), &TCObjectRecord::Animations),
+            WithChoices(text(object, QStringLiteral("Tex"), &TCObjectRecord::Texture),
+                        [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "gfx", kPictures); }),
+            WithChoices(text(object, QStringLiteral("Anims"), &TCObjectRecord::Animations),
+                        [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "ani", {".can"}); }),
             integer(object, QStringLiteral("DefAnim"), QString(),
                     [](TCObjectRecord& o) -> int32_t& { return o.DefaultAnim; }),
             real(object, QStringLiteral("DefFPS"), QStringLiteral("20"),
@@ -463,13 +550,14 @@ void LevelEditor::BuildControls()
     AreaForm = new FieldForm(
         {
             text(area, QStringLiteral("ID"), &TCAreaRecord::ID),
-            field(
-                area, QStringLiteral("Tex"), QString(),
-                [](const TCAreaRecord& a) { return a.Background.Texture; },
-                [](TCAreaRecord& a, const std::string& t) {
-                    a.Background.Texture = t;
-                    return std::string();
-                }),
+            WithChoices(field(
+                            area, QStringLiteral("Tex"), QString(),
+                            [](const TCAreaRecord& a) { return a.Background.Texture; },
+                            [](TCAreaRecord& a, const std::string& t) {
+                                a.Background.Texture = t;
+                                return std::string();
+                            }),
+                        [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "gfx", kPictures); }),
             field(
                 area, QStringLiteral("TransCol"), QStringLiteral("#RRGGBB"),
                 [](const TCAreaRecord& a) { return ColourText(a.Background.TransColor); },
@@ -512,10 +600,27 @@ void LevelEditor::BuildControls()
     const auto level = [](LevelContent& c) { return &c.level; };
     LevelForm = new FieldForm(
         {
-            integer(level, QStringLiteral("DefaultArea"), QStringLiteral("index of the start area"),
-                    [](TCLevelRecord& l) -> int32_t& { return l.DefaultArea; }),
-            integer(level, QStringLiteral("DefaultSpawn"), QStringLiteral("index of its spawn point"),
-                    [](TCLevelRecord& l) -> int32_t& { return l.DefaultSpawnPoint; }),
+            // Stored as numbers; offered by what they are.
+            WithChoices(integer(level, QStringLiteral("DefaultArea"), QStringLiteral("index of the start area"),
+                                [](TCLevelRecord& l) -> int32_t& { return l.DefaultArea; }),
+                        [](const LevelContent& c) {
+                            std::vector<std::pair<std::string, std::string>> areas;
+                            for (size_t i = 0; i < c.level.Areas.size(); ++i)
+                                areas.push_back({std::to_string(i), c.level.Areas[i].ID});
+                            return areas;
+                        }),
+            WithChoices(integer(level, QStringLiteral("DefaultSpawn"), QStringLiteral("index of its spawn point"),
+                                [](TCLevelRecord& l) -> int32_t& { return l.DefaultSpawnPoint; }),
+                        [](const LevelContent& c) {
+                            std::vector<std::pair<std::string, std::string>> spawns;
+                            const int start = c.level.DefaultArea;
+                            if (start < 0 || start >= static_cast<int>(c.level.Areas.size()))
+                                return spawns;
+                            const auto& points = c.level.Areas[static_cast<size_t>(start)].SpawnPoints;
+                            for (size_t i = 0; i < points.size(); ++i)
+                                spawns.push_back({std::to_string(i), points[i].ID});
+                            return spawns;
+                        }),
         },
         commit, levelPage);
     levelLayout->addWidget(LevelForm);
@@ -662,11 +767,29 @@ void LevelEditor::BuildControls()
     connect(ZoomInBtn, &QPushButton::clicked, this, [this] { View->SetZoom(View->Zoom() * 1.25); });
     connect(ZoomOutBtn, &QPushButton::clicked, this, [this] { View->SetZoom(View->Zoom() * 0.8); });
     connect(AddAreaBtn, &QPushButton::clicked, this, &LevelEditor::AddArea);
+    connect(DeleteAreaBtn, &QPushButton::clicked, this, &LevelEditor::DeleteArea);
     connect(AddObjectBtn, &QPushButton::clicked, this, &LevelEditor::AddObject);
     connect(AddSpawnBtn, &QPushButton::clicked, this, &LevelEditor::AddSpawn);
     connect(DuplicateBtn, &QPushButton::clicked, this, &LevelEditor::DuplicateSelection);
     connect(DeleteBtn, &QPushButton::clicked, this, &LevelEditor::DeleteSelection);
     connect(View, &AreaView::ItemClicked, this, [this](AreaItem item) { Select({selection_.area, item}); });
+    connect(Outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row, int column) {
+        const int kind = row->data(0, Qt::UserRole).toInt();
+        const int index = row->data(0, Qt::UserRole + 1).toInt();
+        if (kind == kOutlineLayer && column > 0) {
+            const bool checked = row->checkState(column) == Qt::Checked;
+            if (column == 1)
+                SetLayerShown(index, checked);
+            else
+                SetLayerLocked(index, checked);
+        } else if (kind == kOutlineArea) {
+            Select({index, {}});
+        } else if (kind == kOutlineObject) {
+            Select({selection_.area, {AreaItem::Kind::Object, index}});
+        } else if (kind == kOutlineSpawn) {
+            Select({selection_.area, {AreaItem::Kind::Spawn, index}});
+        }
+    });
     connect(View, &AreaView::NudgeRequested, this, &LevelEditor::Nudge);
     connect(View, &AreaView::ItemDragged, this, [this](AreaItem item, QPointF position) {
         selection_.item = item;
@@ -686,6 +809,109 @@ void LevelEditor::BuildControls()
     });
 }
 
+void LevelEditor::SetLayerShown(int32_t layer, bool shown)
+{
+    layers_[{selection_.area, layer}].hidden = !shown;
+    Refresh();
+}
+
+void LevelEditor::SetLayerLocked(int32_t layer, bool locked)
+{
+    layers_[{selection_.area, layer}].locked = locked;
+    Refresh();
+}
+
+bool LevelEditor::LayerLocked(int32_t layer) const
+{
+    if (const auto found = layers_.find({selection_.area, layer});
+        found != layers_.end() && found->second.locked)
+        return *found->second.locked;
+    // A layer of floor tiles only is locked until the author unlocks it: laid once, the floor
+    // should not move under clicks meant for what stands on it.
+    const auto& areas = document_.Content.level.Areas;
+    if (selection_.area < 0 || selection_.area >= static_cast<int>(areas.size()))
+        return false;
+    bool any = false;
+    for (const TCObjectRecord& object : areas[static_cast<size_t>(selection_.area)].Objects) {
+        if (object.Pos.Z != layer)
+            continue;
+        if (object.EntityType != cnFloor)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+void LevelEditor::ApplyLayers()
+{
+    std::set<int32_t> hidden;
+    std::set<int32_t> locked;
+    const auto& areas = document_.Content.level.Areas;
+    if (selection_.area >= 0 && selection_.area < static_cast<int>(areas.size())) {
+        for (const TCObjectRecord& object : areas[static_cast<size_t>(selection_.area)].Objects) {
+            const int32_t layer = object.Pos.Z;
+            if (const auto found = layers_.find({selection_.area, layer});
+                found != layers_.end() && found->second.hidden)
+                hidden.insert(layer);
+            if (LayerLocked(layer))
+                locked.insert(layer);
+        }
+    }
+    View->SetLayers(std::move(hidden), std::move(locked));
+}
+
+void LevelEditor::RebuildOutline()
+{
+    const QSignalBlocker blocker(Outline);
+    Outline->clear();
+    const auto& areas = document_.Content.level.Areas;
+    for (size_t a = 0; a < areas.size(); ++a) {
+        auto* areaRow = new QTreeWidgetItem(Outline, {QStringLiteral("A%1 %2").arg(a).arg(ToQ(areas[a].ID))});
+        areaRow->setData(0, Qt::UserRole, kOutlineArea);
+        areaRow->setData(0, Qt::UserRole + 1, static_cast<int>(a));
+        if (static_cast<int>(a) != selection_.area)
+            continue;
+        std::map<int32_t, std::vector<size_t>> byLayer;
+        for (size_t i = 0; i < areas[a].Objects.size(); ++i)
+            byLayer[areas[a].Objects[i].Pos.Z].push_back(i);
+        // Topmost layer first, as the view stacks them.
+        for (auto layer = byLayer.rbegin(); layer != byLayer.rend(); ++layer) {
+            auto* layerRow = new QTreeWidgetItem(areaRow, {QStringLiteral("Layer %1").arg(layer->first)});
+            layerRow->setData(0, Qt::UserRole, kOutlineLayer);
+            layerRow->setData(0, Qt::UserRole + 1, layer->first);
+            const auto found = layers_.find({selection_.area, layer->first});
+            const bool hidden = found != layers_.end() && found->second.hidden;
+            layerRow->setCheckState(1, hidden ? Qt::Unchecked : Qt::Checked);
+            layerRow->setCheckState(2, LayerLocked(layer->first) ? Qt::Checked : Qt::Unchecked);
+            for (const size_t i : layer->second) {
+                const TCObjectRecord& object = areas[a].Objects[i];
+                auto* objectRow = new QTreeWidgetItem(layerRow, {ToQ(object.ID)});
+                objectRow->setIcon(0, QIcon(View->PictureOf(object)));
+                objectRow->setData(0, Qt::UserRole, kOutlineObject);
+                objectRow->setData(0, Qt::UserRole + 1, static_cast<int>(i));
+                if (selection_.item == AreaItem{AreaItem::Kind::Object, static_cast<int>(i)})
+                    Outline->setCurrentItem(objectRow);
+            }
+        }
+        auto* spawnsRow = new QTreeWidgetItem(areaRow, {QStringLiteral("Spawn points")});
+        spawnsRow->setData(0, Qt::UserRole, kOutlineGroup);
+        for (size_t i = 0; i < areas[a].SpawnPoints.size(); ++i) {
+            auto* spawnRow = new QTreeWidgetItem(spawnsRow, {ToQ(areas[a].SpawnPoints[i].ID)});
+            spawnRow->setData(0, Qt::UserRole, kOutlineSpawn);
+            spawnRow->setData(0, Qt::UserRole + 1, static_cast<int>(i));
+            if (selection_.item == AreaItem{AreaItem::Kind::Spawn, static_cast<int>(i)})
+                Outline->setCurrentItem(spawnRow);
+        }
+        areaRow->setExpanded(true);
+        for (int i = 0; i < areaRow->childCount(); ++i)
+            areaRow->child(i)->setExpanded(true);
+        if (selection_.item.kind == AreaItem::Kind::None)
+            Outline->setCurrentItem(areaRow);
+    }
+    Outline->resizeColumnToContents(1);
+    Outline->resizeColumnToContents(2);
+}
+
 void LevelEditor::Select(const LevelSelection& selection)
 {
     selection_ = selection;
@@ -694,6 +920,13 @@ void LevelEditor::Select(const LevelSelection& selection)
 
 void LevelEditor::RecordChange(const QString& what, const std::function<void(LevelContent&)>& edit)
 {
+    if (document_.ReadOnly()) {
+        // The controls are disabled; this guards every other way an edit could come in.
+        Refresh();
+        prompts_.ShowMessage(this, "This level was opened from its packed lvl.arc and cannot be changed. "
+                                   "Use File \u2192 Save Level as Folder\u2026 to make an editable copy.");
+        return;
+    }
     LevelContent before = document_.Content;
     const LevelSelection selectionBefore = selection_;
     edit(document_.Content);
@@ -788,8 +1021,10 @@ void LevelEditor::Refresh()
     for (size_t i = 0; i < areas.size(); ++i)
         AreaBox->addItem(QStringLiteral("A%1 %2").arg(i).arg(ToQ(areas[i].ID)));
     AreaBox->setCurrentIndex(selection_.area);
+    ApplyLayers();
     if (area)
         View->ShowArea(*area, selection_.item);
+    RebuildOutline();
 
     PropertyStack->setCurrentIndex(selection_.item.kind == AreaItem::Kind::Object  ? 1
                                    : selection_.item.kind == AreaItem::Kind::Spawn ? 2
@@ -800,7 +1035,7 @@ void LevelEditor::Refresh()
     LevelForm->Show(content);
     PlayerForm->Show(content);
     InventoryForm->Show(content);
-    Scripts->setEnabled(area != nullptr);
+    Scripts->setEnabled(area != nullptr && !document_.ReadOnly());
     const int object = selection_.item.kind == AreaItem::Kind::Object ? selection_.item.index : -1;
     Scripts->Show(content, {selection_.area, object, scriptChoice_}, References());
 
@@ -819,11 +1054,13 @@ void LevelEditor::Refresh()
         ItemTable->setItem(
             i, 1, new QTableWidgetItem(ToQ(getConfigValue(content.inventory, std::to_string(i), "I"))));
     }
+    const bool editable = !document_.ReadOnly();
     const bool hasItem = selection_.item.kind != AreaItem::Kind::None;
-    DuplicateBtn->setEnabled(hasItem);
-    DeleteBtn->setEnabled(hasItem);
-    AddObjectBtn->setEnabled(area != nullptr);
-    AddSpawnBtn->setEnabled(area != nullptr);
+    DuplicateBtn->setEnabled(editable && hasItem);
+    DeleteBtn->setEnabled(editable && hasItem);
+    AddObjectBtn->setEnabled(editable && area != nullptr);
+    AddSpawnBtn->setEnabled(editable && area != nullptr);
+    DeleteAreaBtn->setEnabled(editable && areas.size() > 1);
     refreshing_ = false;
 }
 
@@ -856,6 +1093,7 @@ bool LevelEditor::SaveAsFolder()
         return false;
     }
     UndoStack->setClean();
+    ApplyReadOnly();
     Refresh();
     emit Changed();
     return true;
@@ -863,13 +1101,47 @@ bool LevelEditor::SaveAsFolder()
 
 void LevelEditor::AddArea()
 {
-    RecordChange(QStringLiteral("Add area"), [](LevelContent& c) {
-        TCAreaRecord area;
-        area.ID = "area" + std::to_string(c.level.Areas.size());
-        area.SpawnPoints.push_back({"start", {64, 64, 1}, U'S'});
-        c.level.Areas.push_back(std::move(area));
-    });
+    std::set<std::string> ids;
+    for (const TCAreaRecord& area : document_.Content.level.Areas)
+        ids.insert(area.ID);
+    std::string id;
+    for (size_t n = document_.Content.level.Areas.size(); id.empty() || ids.contains(id); ++n)
+        id = "area" + std::to_string(n);
+    std::string error;
+    std::optional<TCAreaRecord> starter = StarterArea(id, document_.GameFolder(), error);
+    if (!starter) {
+        // Without a tile set there is no floor to offer; the area still starts with a spawn
+        // point and a background the game draws as the view does.
+        starter.emplace();
+        starter->ID = id;
+        starter->Background.BGTiles = {1, 1};
+        starter->SpawnPoints.push_back({"start", {64, 64, 1}, U'S'});
+    }
+    RecordChange(QStringLiteral("Add area"),
+                 [&](LevelContent& c) { c.level.Areas.push_back(std::move(*starter)); });
     Select({static_cast<int>(document_.Content.level.Areas.size()) - 1, {}});
+}
+
+void LevelEditor::DeleteArea()
+{
+    const int doomed = selection_.area;
+    if (doomed < 0 || doomed >= static_cast<int>(document_.Content.level.Areas.size()))
+        return;
+    if (document_.Content.level.Areas.size() < 2) {
+        prompts_.ShowMessage(this, "A level needs at least one area, so its only area cannot be deleted.");
+        return;
+    }
+    RecordChange(QStringLiteral("Delete area"), [&](LevelContent& c) {
+        c.level.Areas.erase(c.level.Areas.begin() + doomed);
+        // The start stays where it was; when its own area went, the level starts in the first.
+        if (c.level.DefaultArea == doomed) {
+            c.level.DefaultArea = 0;
+            c.level.DefaultSpawnPoint = 0;
+        } else if (c.level.DefaultArea > doomed) {
+            --c.level.DefaultArea;
+        }
+        selection_ = {std::max(0, doomed - 1), {}};
+    });
 }
 
 void LevelEditor::AddObject()
@@ -905,7 +1177,9 @@ void LevelEditor::AddObject()
         object.Width = tiles.TileWidth;
         object.Height = tiles.TileHeight;
         object.CollisionRect = {0, 0, object.Width, object.Height};
-        object.Pos = {std::round(centre.x()), std::round(centre.y()), 1};
+        // Layer 0, under the player's layer 1: a floor tile is ground to walk on. On the
+        // player's own layer it would push the player away instead.
+        object.Pos = {std::round(centre.x()), std::round(centre.y()), 0};
         object.EntityType = cnFloor;
         area->Objects.push_back(std::move(object));
         index = static_cast<int>(area->Objects.size()) - 1;
@@ -1101,6 +1375,90 @@ void LevelEditor::GoToFinding(int row)
     SideTabs->setCurrentWidget(PropertyStack);
 }
 
+std::vector<FindResult> LevelEditor::Find(const std::string& text)
+{
+    std::vector<FindResult> results;
+    const QString level = QStringLiteral("Level %1").arg(document_.LevelNumber());
+    const auto add = [&](const std::string& where, const std::string& found, std::function<void()> show) {
+        results.push_back({level.toStdString() + ", " + where, found, std::move(show)});
+    };
+    const auto& areas = document_.Content.level.Areas;
+    static const char* const kScriptNames[] = {"interact script OI.act", "activate script OA.act",
+                                               "collide script OC.act", "idle script IA.act"};
+    for (int a = 0; a < static_cast<int>(areas.size()); ++a) {
+        const TCAreaRecord& area = areas[static_cast<size_t>(a)];
+        const std::string areaName = "area " + area.ID;
+        if (Holds(area.ID, text) || Holds(area.Background.Texture, text))
+            add(areaName, Holds(area.ID, text) ? area.ID : area.Background.Texture, [this, a] {
+                Select({a, {}});
+                SideTabs->setCurrentWidget(PropertyStack);
+            });
+        for (int i = 0; i < static_cast<int>(area.SpawnPoints.size()); ++i) {
+            if (Holds(area.SpawnPoints[static_cast<size_t>(i)].ID, text))
+                add(areaName + ", spawn point", area.SpawnPoints[static_cast<size_t>(i)].ID, [this, a, i] {
+                    Select({a, {AreaItem::Kind::Spawn, i}});
+                    SideTabs->setCurrentWidget(PropertyStack);
+                });
+        }
+        for (int o = -1; o < static_cast<int>(area.Objects.size()); ++o) {
+            const std::string owner =
+                o < 0 ? areaName : areaName + ", object " + area.Objects[static_cast<size_t>(o)].ID;
+            const AreaItem item = o < 0 ? AreaItem{} : AreaItem{AreaItem::Kind::Object, o};
+            if (o >= 0) {
+                const TCObjectRecord& object = area.Objects[static_cast<size_t>(o)];
+                for (const std::string* value : {&object.ID, &object.Texture, &object.Animations}) {
+                    if (Holds(*value, text))
+                        add(owner, *value, [this, a, item] {
+                            Select({a, item});
+                            SideTabs->setCurrentWidget(PropertyStack);
+                        });
+                }
+            }
+            for (int script = 0; script < 4; ++script) {
+                const TCActions* actions =
+                    ScriptAt(document_.Content, {a, o, script});
+                if (!actions)
+                    continue;
+                const auto show = [this, a, item, script](ScriptRow row) {
+                    return [this, a, item, script, row] {
+                        scriptChoice_ = script;
+                        Select({a, item});
+                        SideTabs->setCurrentWidget(Scripts);
+                        Scripts->SelectRow(row);
+                    };
+                };
+                const std::string where = owner + ", " + kScriptNames[script];
+                const auto actionValues = [&](const TCAction& action, ScriptRow row) {
+                    for (const std::string* value : {&action.ObjectID, &action.ValueS1, &action.ValueS2}) {
+                        if (Holds(*value, text))
+                            add(where, *value, show(row));
+                    }
+                };
+                for (int alt = 0; alt < static_cast<int>(actions->Alts.size()); ++alt) {
+                    const TCConditionSet& set = actions->Alts[static_cast<size_t>(alt)];
+                    for (int k = 0; k < static_cast<int>(set.Conditions.size()); ++k) {
+                        const TCCondition& condition = set.Conditions[static_cast<size_t>(k)];
+                        for (const std::string* value : {&condition.S1, &condition.S2}) {
+                            if (Holds(*value, text))
+                                add(where, *value, show({ScriptRow::Part::Condition, alt, k}));
+                        }
+                    }
+                    for (int k = 0; k < static_cast<int>(set.Actions.size()); ++k)
+                        actionValues(set.Actions[static_cast<size_t>(k)], {ScriptRow::Part::Action, alt, k});
+                }
+                for (int k = 0; k < static_cast<int>(actions->ElseActions.size()); ++k)
+                    actionValues(actions->ElseActions[static_cast<size_t>(k)], {ScriptRow::Part::ElseAction, -1, k});
+            }
+        }
+    }
+    for (const TCValue& value : document_.Content.level.Values) {
+        if (Holds(value.Name, text) || Holds(value.Value, text))
+            add("variable", value.Name + " = " + value.Value,
+                [this] { SideTabs->setCurrentIndex(SideTabs->indexOf(VariableTable->parentWidget())); });
+    }
+    return results;
+}
+
 fs::path LevelEditor::PlayFromHere()
 {
     std::string area;
@@ -1118,16 +1476,20 @@ fs::path LevelEditor::PlayFromHere()
         prompts_.ShowError(this, error);
         return {};
     }
+    // Stale copies of games that have ended (an earlier editor ended first) go now.
+    PlayCopies::RemoveStale(copy->parent_path());
     const QString program = TessaryProgram();
+    qint64 pid = 0;
     if (program.isEmpty() ||
         !QProcess::startDetached(program, {QStringLiteral("--game-dir"), ToQ(copy->string())},
-                                 ToQ(copy->string()))) {
+                                 ToQ(copy->string()), &pid)) {
         prompts_.ShowError(this,
                            "The game program tessary was not found beside Quillery or on the PATH; the level "
                            "to play is in " +
                                copy->string());
         return {};
     }
+    emit PlayStarted(*copy, pid);
     return *copy;
 }
 

@@ -12,18 +12,23 @@
 
 #include "check/diagnostic.h"
 #include "editor/area_view.h"
+#include "editor/find_panel.h"
 #include "editor/level_document.h"
 #include "editor/script_form.h"
 
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QTabWidget;
 class QStackedWidget;
 class QUndoStack;
@@ -67,6 +72,8 @@ public:
     QString Title() const;
 
     // [controls] ---------------------------------------------------------------------------
+    // Over a read-only level: why it cannot be edited and how to make it editable.
+    QLabel* ReadOnlyBanner = nullptr;
     QComboBox* AreaBox = nullptr;
     QComboBox* ResolutionBox = nullptr;
     QCheckBox* CollisionBox = nullptr;
@@ -77,7 +84,11 @@ public:
     QPushButton* DuplicateBtn = nullptr;
     QPushButton* DeleteBtn = nullptr;
     QPushButton* AddAreaBtn = nullptr;
+    QPushButton* DeleteAreaBtn = nullptr;
     AreaView* View = nullptr;
+    // Beside the view: the level's areas and, for the area shown, its layers with their
+    // objects (by ID and picture) and its spawn points. A layer row's boxes show and lock it.
+    QTreeWidget* Outline = nullptr;
     QTabWidget* SideTabs = nullptr;
     QStackedWidget* PropertyStack = nullptr;
     FieldForm* AreaForm = nullptr;
@@ -103,6 +114,8 @@ public:
     void AddObject();
     void AddSpawn();
     void AddArea();
+    // Removes the selected area (a level keeps at least one); the level's start moves with it.
+    void DeleteArea();
     void DuplicateSelection();
     void DeleteSelection();
     void Nudge(int dx, int dy);
@@ -114,6 +127,14 @@ public:
     // Runs the game's playtests that start at this level on the level as it is now (unsaved
     // edits included) and lists the failures in Tests; the run goes on in the background.
     void RunTests();
+    // The places of the level whose text holds text (IDs, pictures, script values, variables),
+    // each shown by its result's show.
+    std::vector<FindResult> Find(const std::string& text);
+    // Shows or hides, locks or unlocks a layer of the area shown; a locked layer is drawn but
+    // not picked by a click (floors are locked by default once the area has any).
+    void SetLayerShown(int32_t layer, bool shown);
+    void SetLayerLocked(int32_t layer, bool locked);
+    bool LayerLocked(int32_t layer) const;
     // Starts the game at this level from the selected area and spawn point; the started
     // program's folder is returned (empty when it could not start; the prompts said why).
     std::filesystem::path PlayFromHere();
@@ -121,12 +142,24 @@ public:
 signals:
     // After every change, undo, redo and save: the caption's marker may differ.
     void Changed();
+    // Play from Here started the game as process pid in the temporary copy folder.
+    void PlayStarted(const std::filesystem::path& copy, qint64 pid);
 
 private:
     void BuildControls();
+    // A read-only level takes no edit: the controls that would make one are disabled.
+    void ApplyReadOnly();
     // Everything shown, from the level and the selection.
     void Refresh();
     ScriptReferences References() const;
+    void RebuildOutline();
+    void ApplyLayers();
+    // Per area and layer: explicitly shown or hidden, locked or not; unset ones take defaults.
+    struct LayerState {
+        bool hidden = false;
+        std::optional<bool> locked;
+    };
+    std::map<std::pair<int, int32_t>, LayerState> layers_;
     TCAreaRecord* CurrentArea(LevelContent& content) const;
 
     LevelDocument document_;

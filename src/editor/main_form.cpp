@@ -6,10 +6,14 @@
 #include "editor/check_panel.h"
 #include "editor/con_edit_form.h"
 #include "editor/error_edit_form.h"
+#include "editor/find_panel.h"
+#include "editor/focus_ring.h"
 #include "editor/init_text_form.h"
 #include "editor/input_checks.h"
 #include "editor/level_editor.h"
+#include "editor/new_level.h"
 #include "editor/param_edit_form.h"
+#include "editor/play_copies.h"
 #include "editor/play_pane.h"
 #include "editor/qt_text.h"
 #include "editor/recent_files.h"
@@ -18,7 +22,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QActionGroup>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QTextBrowser>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +49,13 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <utility>
+
+// The guide is a resource of this library; a static library's resources are registered by
+// hand, outside any namespace.
+static void InitGuideResource()
+{
+    Q_INIT_RESOURCE(quillery);
+}
 
 namespace kelvane::editor {
 
@@ -151,6 +172,9 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidge
     PlayDock = new PlayPane(this);
     addDockWidget(Qt::RightDockWidgetArea, PlayDock);
     PlayDock->hide();
+    FindDock = new FindPanel([this](const std::string& text) { return FindAll(text); }, this);
+    addDockWidget(Qt::BottomDockWidgetArea, FindDock);
+    FindDock->hide();
     BuildControls();
     BuildMenu();
 
@@ -162,6 +186,13 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidge
     ErrorEditForm = new TErrorEditForm(*this);
 
     ConnectHandlers();
+    // Tab and Shift+Tab leave every text box, in the main window and in the dialogs alike.
+    for (QWidget* window : std::initializer_list<QWidget*>{this, VarEditForm, ParamEditForm, ConEditForm,
+                                                          ActionEditForm, InitTextForm, ErrorEditForm})
+        LetTabLeaveTextBoxes(*window);
+    FocusFrame = new FocusRing(this);
+    PlayedCopies = new PlayCopies(this);
+    setAcceptDrops(true);
     resize(834, 658);
     VRefresh();
     UpdateCaption();
@@ -184,8 +215,13 @@ void TForm1::BuildControls()
 {
     DocumentTabs = new QTabWidget(this);
     setCentralWidget(DocumentTabs);
-    auto* central = new QWidget(DocumentTabs);
-    DocumentTabs->addTab(central, QStringLiteral("Text adventure"));
+    // On a small or magnified screen the lists keep a usable size and the tab scrolls.
+    auto* scroller = new QScrollArea(DocumentTabs);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    auto* central = new QWidget(scroller);
+    scroller->setWidget(central);
+    DocumentTabs->addTab(scroller, QStringLiteral("Text adventure"));
     const auto button = [central](const char* caption) {
         return new QPushButton(QString::fromUtf8(caption), central);
     };
@@ -318,6 +354,7 @@ void TForm1::BuildMenu()
     Open1 = file->addAction(QStringLiteral("Open..."));
     Open1->setShortcut(QKeySequence::Open);
     RecentMenu = file->addMenu(QStringLiteral("Open Recent"));
+    NewLevel1 = file->addAction(QStringLiteral("New Level..."));
     OpenLevel1 = file->addAction(QStringLiteral("Open Level Folder..."));
     OpenLevel1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     Save1 = file->addAction(QStringLiteral("Save"));
@@ -329,7 +366,7 @@ void TForm1::BuildMenu()
     CloseLevel1 = file->addAction(QStringLiteral("Close Level"));
     CloseLevel1->setEnabled(false);
     Close1 = file->addAction(QStringLiteral("Close"));
-    Close1->setShortcut(QKeySequence::Close);
+    Close1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     file->addSeparator();
     Quit1 = file->addAction(QStringLiteral("Quit"));
     // Named directly: some desktop key schemes bind no key to the standard Quit.
@@ -340,7 +377,6 @@ void TForm1::BuildMenu()
     Undo1 = edit->addAction(QStringLiteral("Undo"));
     Undo1->setShortcut(QKeySequence::Undo);
     Redo1 = edit->addAction(QStringLiteral("Redo"));
-    Redo1->setShortcuts(QKeySequence::Redo);
     edit->addSeparator();
     Delete1 = edit->addAction(QStringLiteral("Delete"));
     Delete1->setShortcut(QKeySequence::Delete);
@@ -348,6 +384,27 @@ void TForm1::BuildMenu()
     Check1->setShortcut(Qt::Key_F7);
     edit->addSeparator();
     Editinitialtext1 = edit->addAction(QStringLiteral("Set Initial Actions + Welcome Text"));
+    edit->addSeparator();
+    Find1 = edit->addAction(QStringLiteral("Find..."));
+    Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* snap = view->addMenu(QStringLiteral("Snap to Grid"));
+    auto* snapGroup = new QActionGroup(this);
+    for (const int grid : {0, 8, 16, 32}) {
+        QAction* action =
+            snap->addAction(grid == 0 ? QStringLiteral("Off") : QStringLiteral("%1 pixels").arg(grid));
+        action->setCheckable(true);
+        action->setChecked(grid == 0);
+        action->setData(grid);
+        snapGroup->addAction(action);
+        SnapActions.push_back(action);
+        connect(action, &QAction::triggered, this, [this, grid] {
+            snap_ = grid;
+            if (LevelTab)
+                LevelTab->View->SetSnap(grid);
+        });
+    }
 
     QMenu* play = menuBar()->addMenu(QStringLiteral("&Play"));
     Play1 = play->addAction(QStringLiteral("Play from the Start"));
@@ -360,9 +417,16 @@ void TForm1::BuildMenu()
     CheckLevel1 = level->addAction(QStringLiteral("Check Level"));
     TestLevel1 = level->addAction(QStringLiteral("Test Level"));
     PlayLevel1 = level->addAction(QStringLiteral("Play from Here"));
+    level->addSeparator();
+    DeleteArea1 = level->addAction(QStringLiteral("Delete Area"));
     for (QAction* action :
-         {SaveLevel1, UndoLevel1, RedoLevel1, DeleteLevel1, CheckLevel1, TestLevel1, PlayLevel1})
+         {SaveLevel1, UndoLevel1, RedoLevel1, DeleteLevel1, CheckLevel1, TestLevel1, PlayLevel1, DeleteArea1})
         action->setEnabled(false);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    Guide1 = help->addAction(QStringLiteral("Authoring Guide"));
+    Guide1->setShortcut(QKeySequence(Qt::Key_F1));
+    About1 = help->addAction(QStringLiteral("About Quillery"));
+    About1->setMenuRole(QAction::AboutRole);
     // Two disabled entries on the bar itself, as hints that are always in sight.
     menuBar()->addAction(QStringLiteral("Hint: Use doubleclick to edit Values"))->setEnabled(false);
     menuBar()
@@ -411,8 +475,31 @@ void TForm1::ConnectHandlers()
     connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
     connect(Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
-    connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(Close1, &QAction::triggered, this, &TForm1::CloseFrontDocument);
     connect(Quit1, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(Guide1, &QAction::triggered, this, &TForm1::ShowGuide);
+    connect(Find1, &QAction::triggered, this, [this] { FindDock->Open(); });
+    connect(About1, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("About Quillery"),
+                           QStringLiteral("Quillery %1\nThe editor of Kelvane games: text adventures and "
+                                          "adventure levels.")
+                               .arg(QApplication::applicationVersion()));
+    });
+    connect(NewLevel1, &QAction::triggered, this, [this] {
+        std::string game = LevelTab ? LevelTab->Document().GameFolder().string() : std::string();
+        if (game.empty()) {
+            const std::optional<std::string> chosen =
+                prompts_->ChooseFolder(this, "Which game folder (with gfx and lvl) gets the new level?");
+            if (!chosen)
+                return;
+            game = *chosen;
+        }
+        NewLevel(game);
+    });
+    connect(DeleteArea1, &QAction::triggered, this, [this] {
+        if (LevelEditor* level = ActiveLevel())
+            level->DeleteArea();
+    });
     connect(Undo1, &QAction::triggered, this, &TForm1::Undo);
     connect(Redo1, &QAction::triggered, this, &TForm1::Redo);
     connect(Delete1, &QAction::triggered, this, &TForm1::Delete1Click);
@@ -430,13 +517,8 @@ void TForm1::ConnectHandlers()
             LevelTab->SaveAsFolder();
     });
     connect(CloseLevel1, &QAction::triggered, this, [this] {
-        if (!LevelTab || !MayDiscardLevel())
-            return;
-        LevelEditor* level = LevelTab;
-        LevelTab = nullptr;
-        DocumentTabs->removeTab(DocumentTabs->indexOf(level));
-        level->deleteLater();
-        UpdateCaption();
+        if (LevelTab && MayDiscardLevel())
+            RemoveLevelTab();
     });
     connect(DocumentTabs, &QTabWidget::currentChanged, this, [this] { UpdateCaption(); });
     connect(SaveLevel1, &QAction::triggered, this, [this] {
@@ -1273,6 +1355,9 @@ void TForm1::UpdateCaption()
     setWindowTitle(name + QStringLiteral("[*] - ") + QString::fromUtf8(kProgramCaption));
     setWindowFilePath(ToQt(file));
     setWindowModified(Document() != savedDocument_);
+    // Each tab shows its own unsaved marker, whichever is in front.
+    DocumentTabs->setTabText(0, Document() != savedDocument_ ? QStringLiteral("Text adventure*")
+                                                             : QStringLiteral("Text adventure"));
     ApplyDocumentKind();
 }
 
@@ -1286,21 +1371,34 @@ void TForm1::ApplyDocumentKind()
     };
     keys(Save1, SaveLevel1, QKeySequence::keyBindings(QKeySequence::Save));
     keys(Undo1, UndoLevel1, QKeySequence::keyBindings(QKeySequence::Undo));
-    keys(Redo1, RedoLevel1, QKeySequence::keyBindings(QKeySequence::Redo));
+    // Ctrl+Y as well, as authors coming from other desktops expect.
+    QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& sequence : {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        if (!redo.contains(sequence))
+            redo.append(sequence);
+    }
+    keys(Redo1, RedoLevel1, redo);
     keys(Delete1, DeleteLevel1, QKeySequence::keyBindings(QKeySequence::Delete));
     keys(Check1, CheckLevel1, {QKeySequence(Qt::Key_F7)});
     keys(Play1, PlayLevel1, {QKeySequence(Qt::Key_F5)});
-    // Ctrl+S saves an untitled document under a new name, as "Save" is disabled until then.
+    // Named directly: not every desktop key scheme binds Save as. Ctrl+S saves an untitled
+    // document under a new name, as "Save" is disabled until then.
+    const QKeySequence saveAs(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     if (!ktaInFront)
         Saveas1->setShortcuts({});
     else if (Save1->isEnabled())
-        Saveas1->setShortcuts(QKeySequence::SaveAs);
+        Saveas1->setShortcuts({saveAs});
     else
-        Saveas1->setShortcuts({QKeySequence(QKeySequence::SaveAs), QKeySequence(QKeySequence::Save)});
+        Saveas1->setShortcuts({saveAs, QKeySequence(QKeySequence::Save)});
+    SaveLevelAs1->setShortcuts(ktaInFront ? QList<QKeySequence>() : QList<QKeySequence>{saveAs});
 
     for (QAction* action : {SaveLevel1, DeleteLevel1, CheckLevel1, TestLevel1, PlayLevel1})
         action->setEnabled(level != nullptr);
-    SaveLevel1->setEnabled(level && !level->Document().ReadOnly());
+    // A read-only level is saved only as a folder; Ctrl+S says how (it is not silently ignored).
+    SaveLevel1->setEnabled(level != nullptr);
+    DeleteArea1->setEnabled(level && !level->Document().ReadOnly() &&
+                            level->Document().Content.level.Areas.size() > 1);
     UndoLevel1->setEnabled(level && level->UndoStack->canUndo());
     RedoLevel1->setEnabled(level && level->UndoStack->canRedo());
     SaveLevelAs1->setEnabled(LevelTab != nullptr);
@@ -1368,16 +1466,198 @@ bool TForm1::OpenLevel(const std::string& folder)
         prompts_->ShowError(this, error);
         return false;
     }
-    if (LevelTab) {
-        DocumentTabs->removeTab(DocumentTabs->indexOf(LevelTab));
-        LevelTab->deleteLater();
-    }
+    if (LevelTab)
+        RemoveLevelTab();
     LevelTab = new LevelEditor(std::move(*document), *prompts_, DocumentTabs);
     connect(LevelTab, &LevelEditor::Changed, this, [this] { UpdateCaption(); });
+    connect(LevelTab, &LevelEditor::PlayStarted, PlayedCopies, &PlayCopies::Started);
+    LevelTab->View->SetSnap(snap_);
     connect(LevelTab->UndoStack, &QUndoStack::indexChanged, this, [this] { UpdateCaption(); });
     DocumentTabs->setCurrentIndex(DocumentTabs->addTab(LevelTab, LevelTab->Title()));
     UpdateCaption();
     return true;
+}
+
+void TForm1::RemoveLevelTab()
+{
+    LevelEditor* level = std::exchange(LevelTab, nullptr);
+    DocumentTabs->removeTab(DocumentTabs->indexOf(level));
+    level->deleteLater();
+    UpdateCaption();
+}
+
+bool TForm1::NewLevel(const std::string& gameFolder)
+{
+    if (!MayDiscardLevel())
+        return false;
+    std::string error;
+    const std::optional<std::filesystem::path> folder = MakeNewLevel(gameFolder, error);
+    if (!folder) {
+        prompts_->ShowError(this, error);
+        return false;
+    }
+    if (!OpenLevel(folder->string()))
+        return false;
+    statusBar()->showMessage(QStringLiteral("Made the new level ") + ToQt(folder->string()) +
+                                 QStringLiteral("; F5 plays it."),
+                             8000);
+    return true;
+}
+
+void TForm1::OpenPath(const QString& path)
+{
+    // A level is named by its folder, or by its lvl.rec or lvl.arc inside it.
+    const QFileInfo info(path);
+    const QString name = info.fileName().toLower();
+    if (info.isDir())
+        OpenLevel(FromQt(info.absoluteFilePath()));
+    else if (name == QStringLiteral("lvl.rec") || name == QStringLiteral("lvl.arc"))
+        OpenLevel(FromQt(info.absolutePath()));
+    else
+        OpenRecent(path);
+}
+
+bool TForm1::CloseFrontDocument()
+{
+    if (ActiveLevel()) {
+        if (!MayDiscardLevel())
+            return false;
+        RemoveLevelTab();
+        return true;
+    }
+    // The window always holds a text adventure: closing it leaves a new, empty one.
+    if (!MayDiscardChanges())
+        return false;
+    SetDocument({});
+    savedDocument_ = {};
+    Save1->setEnabled(false);
+    RestoreSelection({});
+    ForgetHistory();
+    DocumentChanged();
+    return true;
+}
+
+void TForm1::ShowGuide()
+{
+    InitGuideResource();
+    QFile file(QStringLiteral(":/quillery/authoring_guide.md"));
+    file.open(QIODevice::ReadOnly);
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("AuthoringGuide"));
+    dialog->setWindowTitle(QStringLiteral("Quillery Authoring Guide"));
+    auto* text = new QTextBrowser(dialog);
+    text->setMarkdown(QString::fromUtf8(file.readAll()));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog->resize(640, 560);
+    dialog->show();
+}
+
+std::vector<FindResult> TForm1::FindAll(const std::string& text)
+{
+    using Part = KtaPlace::Part;
+    std::vector<FindResult> results;
+    const auto add = [&](std::string where, const std::string& found, KtaPlace place) {
+        results.push_back({std::move(where), found, [this, place] {
+                               DocumentTabs->setCurrentIndex(0);
+                               GoToPlace(place);
+                           }});
+    };
+    const auto quoted = [](const std::string& name) { return "\"" + name + "\""; };
+    for (int k = 0; k < static_cast<int>(Keywords.size()); ++k) {
+        const TTAKeyword& keyword = Keywords[static_cast<size_t>(k)];
+        const std::string where = "Keyword " + quoted(keyword.KeyWord);
+        if (Holds(keyword.KeyWord, text))
+            add(where, keyword.KeyWord, {.part = Part::Keyword, .keyword = k});
+        for (int line = 0; line < static_cast<int>(keyword.ErrorMsg.size()); ++line) {
+            if (Holds(keyword.ErrorMsg[static_cast<size_t>(line)], text))
+                add(where + ", wrong-syntax message", keyword.ErrorMsg[static_cast<size_t>(line)],
+                    {.part = Part::WrongSyntaxMessage, .keyword = k, .item = line});
+        }
+        for (int y = 0; y < static_cast<int>(keyword.Syntaxes.size()); ++y) {
+            const TTASyntax& syntax = keyword.Syntaxes[static_cast<size_t>(y)];
+            if (Holds(syntax.Description, text))
+                add(where + ", syntax", syntax.Description, {.part = Part::Syntax, .keyword = k, .syntax = y});
+            for (int e = 0; e < static_cast<int>(syntax.Parameters.size()); ++e) {
+                const TTAParameters& entry = syntax.Parameters[static_cast<size_t>(e)];
+                for (const std::string& alternative : entry.Alternatives) {
+                    if (Holds(alternative, text))
+                        add(where + ", parameters", alternative,
+                            {.part = Part::ConditionSet, .keyword = k, .syntax = y, .entry = e});
+                }
+                for (int c = 0; c < static_cast<int>(entry.Conditions.size()); ++c) {
+                    const TTAConditionSet& set = entry.Conditions[static_cast<size_t>(c)];
+                    for (const TTAValue& condition : set.Conditions) {
+                        if (Holds(condition.Name, text) || Holds(condition.Value, text))
+                            add(where + ", condition", condition.Name + "=" + condition.Value,
+                                {.part = Part::ConditionSet, .keyword = k, .syntax = y, .entry = e, .set = c});
+                    }
+                    for (int a = 0; a < static_cast<int>(set.Actions.size()); ++a) {
+                        const std::string action = ActionString(set.Actions[static_cast<size_t>(a)]);
+                        if (Holds(action, text))
+                            add(where + ", action", action,
+                                {Part::SetAction, k, y, e, c, a});
+                    }
+                }
+                for (int a = 0; a < static_cast<int>(entry.ElseActions.size()); ++a) {
+                    const std::string action = ActionString(entry.ElseActions[static_cast<size_t>(a)]);
+                    if (Holds(action, text))
+                        add(where + ", action if none met", action, {Part::ElseAction, k, y, e, -1, a});
+                }
+            }
+        }
+    }
+    for (int v = 0; v < static_cast<int>(Vars.size()); ++v) {
+        const TTAValue& var = Vars[static_cast<size_t>(v)];
+        if (Holds(var.Name, text) || Holds(var.Value, text))
+            add("Variable", var.Name + " = " + var.Value, {.part = Part::Variable, .item = v});
+    }
+    for (int m = 0; m < static_cast<int>(ErrorMsgs.size()); ++m) {
+        for (const std::string& line : ErrorMsgs[static_cast<size_t>(m)]) {
+            if (Holds(line, text))
+                add("Common error message", line, {.part = Part::ErrorMessage, .item = m});
+        }
+    }
+    for (int line = 0; line < static_cast<int>(InitialText.size()); ++line) {
+        if (Holds(InitialText[static_cast<size_t>(line)], text))
+            add("Welcome text", InitialText[static_cast<size_t>(line)], {.part = Part::WelcomeText, .item = line});
+    }
+    for (int a = 0; a < static_cast<int>(InitialActions.size()); ++a) {
+        const std::string action = ActionString(InitialActions[static_cast<size_t>(a)]);
+        if (Holds(action, text))
+            add("Initial action", action, {.part = Part::InitialAction, .item = a});
+    }
+    if (LevelTab) {
+        for (FindResult& result : LevelTab->Find(text)) {
+            result.show = [this, show = std::move(result.show)] {
+                if (LevelTab)
+                    DocumentTabs->setCurrentWidget(LevelTab);
+                show();
+            };
+            results.push_back(std::move(result));
+        }
+    }
+    return results;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    OpenPath(urls.front().toLocalFile());
 }
 
 void TForm1::RebuildRecentMenu()

@@ -47,6 +47,10 @@ class CheckPanel;
 class PlayPane;
 class RecentFiles;
 class LevelEditor;
+class FocusRing;
+class PlayCopies;
+class FindPanel;
+struct FindResult;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -132,7 +136,7 @@ public:
     QAction* Open1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* Saveas1 = nullptr;
-    QAction* Close1 = nullptr;
+    QAction* Close1 = nullptr; // closes the document in front (Ctrl+W), asking about changes
     QAction* Quit1 = nullptr;
     QMenu* RecentMenu = nullptr; // "Open Recent"
     QAction* Undo1 = nullptr;
@@ -143,6 +147,16 @@ public:
     CheckPanel* CheckDock = nullptr;
     QAction* Play1 = nullptr; // F5: plays the document from its welcome text
     PlayPane* PlayDock = nullptr;
+    QAction* Find1 = nullptr; // Ctrl+F
+    FindPanel* FindDock = nullptr;
+    // "View > Snap to Grid": off, 8, 16 or 32 pixels; what dragging in the area view lands on.
+    std::vector<QAction*> SnapActions;
+    QAction* Guide1 = nullptr; // F1: the authoring guide
+    QAction* About1 = nullptr;
+    // The frame drawn around the widget that has the keyboard focus.
+    FocusRing* FocusFrame = nullptr;
+    // The temporary games "Play from Here" started; each goes when its game ends.
+    PlayCopies* PlayedCopies = nullptr;
 
     // [dialogs] ----------------------------------------------------------------------------
     TVarEditForm* VarEditForm = nullptr;
@@ -162,6 +176,7 @@ public:
     QAction* OpenLevel1 = nullptr;
     QAction* SaveLevelAs1 = nullptr; // "Save Level as Folder..."
     QAction* CloseLevel1 = nullptr;
+    QAction* NewLevel1 = nullptr; // makes the next lvl/N of a game and opens it
     // The level's own commands (menu "Level"); they take Ctrl+S, Ctrl+Z, Delete, F7, F5 ...
     // while the level tab is in front.
     QAction* SaveLevel1 = nullptr;
@@ -171,6 +186,7 @@ public:
     QAction* CheckLevel1 = nullptr;
     QAction* TestLevel1 = nullptr;
     QAction* PlayLevel1 = nullptr; // "Play from Here"
+    QAction* DeleteArea1 = nullptr;
     // Opens the level in folder (holding lvl.rec, or only lvl.arc, read only) in the level
     // tab, after asking about unsaved changes of the one open there. The game folder is found
     // two levels above "lvl/N", else asked for once and remembered. False when not opened
@@ -178,6 +194,18 @@ public:
     bool OpenLevel(const std::string& folder);
     // The level tab when it is in front, else null.
     LevelEditor* ActiveLevel() const;
+    // Makes the next free level "lvl/N" in gameFolder (a new area with a floor and the start
+    // spawn point on it) and opens it. False when not made (the prompts said why).
+    bool NewLevel(const std::string& gameFolder);
+    // Opens what path names: a level folder in the level tab, else a ".kta" file.
+    void OpenPath(const QString& path);
+    // Closes the document in front, after asking about its unsaved changes: the level tab
+    // goes, the text adventure becomes a new, empty one. False when the user cancelled.
+    bool CloseFrontDocument();
+    // Shows the authoring guide (F1).
+    void ShowGuide();
+    // The places of the text adventure and of the open level that hold text, ignoring case.
+    std::vector<FindResult> FindAll(const std::string& text);
 
     // [handlers] ---------------------------------------------------------------------------
     // Rebuilds the lists from the document along the current selection, keeping each list's
@@ -248,6 +276,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -289,6 +319,7 @@ private:
     // in front, so that one key never belongs to two enabled actions.
     void ApplyDocumentKind();
     bool MayDiscardLevel();
+    void RemoveLevelTab();
 
     std::unique_ptr<UserPrompts> prompts_;
     std::unique_ptr<RecentFiles> recentFiles_;
@@ -298,6 +329,7 @@ private:
     TextAdventureDocument savedDocument_;
     // While the history puts back a document, nothing records changes.
     bool restoring_ = false;
+    int snap_ = 0; // the grid dragging snaps to in the level's view, 0 for none
     // The keyword whose message the text box shows; -1 when it shows none that still exists.
     int memoKeyword_ = -1;
 };

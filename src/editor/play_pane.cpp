@@ -115,6 +115,7 @@ void PlayPane::Play(const TextAdventureDocument& document)
     interpreter_.reset();
     finished_ = false;
     edited_ = false;
+    queued_.clear();
     played_ = document;
     problem_ = TTAInterpreter::CheckPlayable(document);
     if (problem_.empty()) {
@@ -158,11 +159,26 @@ void PlayPane::DocumentEdited(const TextAdventureDocument& document)
 
 void PlayPane::Enter()
 {
-    // As in the game: no line is taken while text is still appearing, and an empty line is no
-    // command unless the adventure waits for an answer or for the player to go on.
-    if (!interpreter_ || finished_ || !screen_->Idle())
+    if (!interpreter_ || finished_)
         return;
     const std::string line = FromQt(Input->text());
+    // A command typed while text is still appearing is kept, not dropped: the author types
+    // ahead as in a terminal, and each line is taken once the text before it has been shown.
+    if (!screen_->Idle() || !queued_.empty()) {
+        if (line.empty())
+            return;
+        queued_.push_back(line);
+        Input->clear();
+        Refresh();
+        return;
+    }
+    Interpret(line);
+}
+
+void PlayPane::Interpret(const std::string& line)
+{
+    // An empty line is no command unless the adventure waits for an answer or for the player
+    // to go on.
     if (line.empty() && !interpreter_->WaitingForInput() && !interpreter_->WaitingToClear())
         return;
     if (!line.empty())
@@ -170,7 +186,9 @@ void PlayPane::Enter()
     Input->clear();
     {
         const PauseScope pauses(*screen_);
+        interpreting_ = true;
         interpreter_->Interpret(line);
+        interpreting_ = false;
     }
     Refresh();
 }
@@ -178,9 +196,18 @@ void PlayPane::Enter()
 void PlayPane::Refresh()
 {
     Input->setEnabled(interpreter_ != nullptr && !finished_);
-    // As the game takes no keys while its terminal types, the line takes none while the
-    // screen has something to show.
-    Input->setReadOnly(!screen_->Idle());
+    if (!interpreter_ || finished_)
+        queued_.clear();
+    // The next kept line goes in once everything before it has been shown. Later ones wait for
+    // the text this one brings; the screen calls back here when that has appeared.
+    if (!queued_.empty() && screen_->Idle() && !interpreting_) {
+        const std::string line = queued_.front();
+        queued_.pop_front();
+        const QString typing = Input->text();
+        Interpret(line);
+        Input->setText(typing);
+        return;
+    }
     StatusLabel->setText(Status());
     ShowVariables();
 }
@@ -192,6 +219,8 @@ QString PlayPane::Status() const
         status = QStringLiteral("This adventure cannot be played until the problem is fixed.");
     else if (!interpreter_)
         status = QStringLiteral("Press F5 to play the adventure being edited.");
+    else if (!queued_.empty())
+        status = QStringLiteral("The adventure is writing… (%1 command(s) typed ahead)").arg(queued_.size());
     else if (!screen_->Idle())
         status = QStringLiteral("The adventure is writing…");
     else if (finished_)

@@ -12,6 +12,7 @@
 #include "textadventure/interpreter.h"
 
 #include <QDockWidget>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,8 @@ public:
 
     // Nothing waits to be shown: the adventure waits for the player or has ended.
     bool Idle() const;
+    // Lines entered while text was still appearing, taken in turn once it has.
+    const std::deque<std::string>& QueuedLines() const { return queued_; }
     // The adventure playing, or nullptr when none plays.
     const TTAInterpreter* Interpreter() const { return interpreter_.get(); }
     const PlayScreen& GameScreen() const { return *screen_; }
@@ -55,8 +58,10 @@ signals:
     void RestartRequested();
 
 private:
-    // Passes the entered line to the adventure, as the game's Enter does.
+    // Passes the entered line to the adventure, as the game's Enter does, or keeps it until
+    // the text still appearing has been shown.
     void Enter();
+    void Interpret(const std::string& line);
     // The input line, the status and the variables after the adventure or its screen moved.
     void Refresh();
     void ShowVariables();
@@ -69,6 +74,9 @@ private:
     bool finished_ = false;
     bool edited_ = false;
     std::string problem_;
+    std::deque<std::string> queued_;
+    // While the adventure takes a line, the screen's changes take no kept line in.
+    bool interpreting_ = false;
 };
 
 } // namespace kelvane::editor

@@ -374,7 +374,9 @@ QWidget* ScriptForm::FieldWidget(const QString& label) const
 
 int ScriptForm::FieldCount() const
 {
-    return fieldsLayout_->rowCount();
+    // The problem line under the fields is no field.
+    const auto problems = FieldsBox->findChildren<QLabel*>(QStringLiteral("Problem"), Qt::FindDirectChildrenOnly);
+    return fieldsLayout_->rowCount() - static_cast<int>(problems.size());
 }
 
 void ScriptForm::ShowRow()
@@ -443,6 +445,16 @@ void ScriptForm::ShowRow()
             connect(box, &QComboBox::activated, this, take);
     };
 
+    // A row that names no variable where its kind needs one is an error the author sees here,
+    // where it is made, not only in the check.
+    const auto addProblem = [this](const QString& text) {
+        auto* problem = new QLabel(text, FieldsBox);
+        problem->setObjectName(QStringLiteral("Problem"));
+        problem->setWordWrap(true);
+        problem->setStyleSheet(QStringLiteral("color: #b00000"));
+        fieldsLayout_->addRow(problem);
+    };
+
     if (TCCondition* condition = ConditionAt(*script, row)) {
         KindBox->setEnabled(true);
         for (const ConditionKind& kind : ConditionKinds())
@@ -476,6 +488,8 @@ void ScriptForm::ShowRow()
                          c->S1 = text;
                      return std::string();
                  });
+        if (kind->s1Reference == FieldReference::Variable && condition->S1.empty())
+            addProblem(QStringLiteral("Choose the variable this condition tests."));
         static const std::vector<std::string> truth{"true", "false"};
         addField(ToQ(kind->s2Label), condition->S2, condition->CType == ccValue ? nullptr : &truth,
                  [conditionOf](TCActions& s, const std::string& text) {
@@ -557,6 +571,8 @@ void ScriptForm::ShowRow()
                      TCAction* a = actionOf(s);
                      return a ? SetActionValue(*a, key, text) : std::string();
                  });
+        if (field.reference == FieldReference::Variable && ActionValue(*action, key).empty())
+            addProblem(QStringLiteral("Choose the variable this action sets."));
     }
 }
 

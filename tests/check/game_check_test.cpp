@@ -89,8 +89,10 @@ StringList ConditionScript(const StringList& condition)
     return lines;
 }
 
-// The gull of the harbour (area 0 of level 2) is where most scripts are planted.
-constexpr const char* kGullScript = "lvl/2/A0/o28/OI.act";
+// The gull of the harbour (area 0 of level 2) is where most scripts are planted: in its idle
+// loop, which runs whatever it holds (an interact script would also be out of the player's
+// reach on the gull's layer 2).
+constexpr const char* kGullScript = "lvl/2/A0/o28/IA.act";
 constexpr const char* kGullRecord = "lvl/2/A0/o28/o.rec";
 
 StringList GullRecord(const std::string& changedLine)
@@ -508,6 +510,59 @@ TEST(GameCheckTest, VariablesAndDeadBranchesAreWarnings)
          [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=25"})); },
          {Warning(kGullScript, 5,
                   "Action 25 is not a kind of action (0 to 21); the game does nothing for it")}},
+    });
+}
+
+// Places the game would strand the player in, or scripts it could never run, caught before
+// anyone plays: each planted in the demo's harbour.
+TEST(GameCheckTest, DeadEndsOfTheWalkAndScriptsWithoutTheirVariableAreCaught)
+{
+    const auto replaceLine = [](const PlantedGame& g, const std::string& file, const std::string& from,
+                                const std::string& to) {
+        StringList lines;
+        ASSERT_TRUE(ReadTextFile(g.folder() / file, lines));
+        const auto found = std::find(lines.begin(), lines.end(), from);
+        ASSERT_NE(found, lines.end()) << from;
+        *found = to;
+        g.Write(file, lines);
+    };
+    constexpr const char* harbour = "lvl/2/A0/a.rec";
+    ExpectFindings({
+        {"spawn point over the sea",
+         [&](const PlantedGame& g) { replaceLine(g, harbour, "Y=400", "Y=900"); },
+         {Error(harbour, 10,
+                "the player cannot move from spawn point \"start\" of area \"harbour\": its collision box "
+                "there overlaps no floor (an object below layer 1) or is pushed away by an object of layer 1")}},
+        {"interact script on a layer the player does not reach",
+         [](const PlantedGame& g) {
+             g.Write(kGullRecord, GullRecord("PZ=2"));
+             g.Write("lvl/2/A0/o28/OI.act", ElseScript({"Action=9", "ID=gull"}));
+         },
+         {Warning(kGullRecord, 7,
+                  "the interact script of \"gull\" never runs: the interact key reaches only objects of the "
+                  "player's layer 1, and this one is on layer 2")}},
+        {"interact script on an object out of every reach",
+         [](const PlantedGame& g) {
+             g.Write(kGullRecord, GullRecord("PZ=1"));
+             g.Write("lvl/2/A0/o28/OI.act", ElseScript({"Action=9", "ID=gull"}));
+         },
+         {Warning(kGullRecord, 2,
+                  "the interact script of \"gull\" never runs: from no place the player can stand does the "
+                  "interact key (up to 64 pixels ahead of its collision box) reach the object's picture")}},
+        {"background that is never drawn",
+         [&](const PlantedGame& g) {
+             replaceLine(g, harbour, "Tile=true", "Tile=false");
+             replaceLine(g, harbour, "TilesX=1", "TilesX=0");
+         },
+         {Warning(harbour, 42,
+                  "the background picture of area \"harbour\" is never drawn: TilesX is 0 and TilesY 1; set "
+                  "both to 1 or more, or Tile=true")}},
+        {"condition without its variable",
+         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=1", "S1=", "S2=x"})); },
+         {Error(kGullScript, 9, "the condition names no variable to test (S1 is empty)")}},
+        {"action without its variable",
+         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=3", "S1=", "S2=x"})); },
+         {Error(kGullScript, 6, "the action names no variable to set (S1 is empty)")}},
     });
 }
 

@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -277,11 +278,16 @@ TEST(Archive, UnreadableArchivesAndEntriesLeaveTheListUnchanged)
         LoadFromArchive(archive, c.entry, list,
                         [&](const std::string& message) { messages.push_back(message); });
         EXPECT_EQ(list, before);
+        // The program's own words, then a second line that says what is wrong in English.
         const std::string expected =
             c.archiveMessage
-                ? "Die Datei " + archive + " ist nicht vorhanden oder beschädigt."
-                : "Die Datei " + c.entry + " konnte nicht aus dem Archiv " + archive + " geladen werden.";
-        EXPECT_EQ(messages, std::vector<std::string>{expected});
+                ? "Die Datei " + archive + " ist nicht vorhanden oder beschädigt.\n"
+                : "Die Datei " + c.entry + " konnte nicht aus dem Archiv " + archive + " geladen werden.\n";
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].starts_with(expected)) << messages[0];
+        std::string second = reason;
+        second[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(second[0])));
+        EXPECT_EQ(messages[0].substr(expected.size()), second + ".") << messages[0];
     }
 }
 

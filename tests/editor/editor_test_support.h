@@ -101,6 +101,16 @@ private:
     }
 };
 
+// Keeps a picture of widget as NAME.png in the folder KELVANE_EDITOR_SHOTS names, when it
+// names one: the pictures of the editor that the documentation and reviews look at.
+inline void KeepShot(QWidget* widget, const char* name)
+{
+    const QByteArray folder = qgetenv("KELVANE_EDITOR_SHOTS");
+    if (!folder.isEmpty())
+        widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) +
+                            QStringLiteral(".png"));
+}
+
 inline void Click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton);

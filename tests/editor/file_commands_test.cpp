@@ -158,40 +158,43 @@ TEST_F(FileCommandsTest, FailedOpenShowsTheArchiveMessageAndKeepsDocumentAndName
     prompts->openAnswers = {missing, partial};
     form->Open1->trigger();
     form->Open1->trigger();
+    // The program's own message, then a line that says what is wrong.
     EXPECT_THAT(prompts->errors,
-                ElementsAre("Die Datei " + missing + " ist nicht vorhanden oder beschädigt.",
-                            "Die Datei it konnte nicht aus dem Archiv " + partial + " geladen werden."));
+                ElementsAre("Die Datei " + missing + " ist nicht vorhanden oder beschädigt.\nThe archive \"" +
+                                missing + "\" does not exist.",
+                            "Die Datei it konnte nicht aus dem Archiv " + partial +
+                                " geladen werden.\nThe archive \"" + partial + "\" has no entry \"it\"."));
     EXPECT_EQ(form->Document(), StoryDocument());
     EXPECT_TRUE(form->SaveName.empty());
     EXPECT_FALSE(form->Save1->isEnabled());
 }
 
-TEST_F(FileCommandsTest, CloseAsksOnlyWhenThereAreUnsavedChanges)
+TEST_F(FileCommandsTest, QuitAsksOnlyWhenThereAreUnsavedChanges)
 {
-    form->Close1->trigger();
+    form->Quit1->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(prompts->unsavedQuestions, 0);
 
     form->show();
     Load(StoryDocument());
     prompts->unsavedAnswers = {UnsavedChangesAnswer::Cancel, UnsavedChangesAnswer::Discard};
-    form->Close1->trigger();
+    form->Quit1->trigger();
     EXPECT_TRUE(form->isVisible());
-    form->Close1->trigger();
+    form->Quit1->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(prompts->unsavedQuestions, 2);
 }
 
-TEST_F(FileCommandsTest, SaveAnswerSavesBeforeClosing)
+TEST_F(FileCommandsTest, SaveAnswerSavesBeforeQuitting)
 {
     Load(StoryDocument());
     const std::string file = (folder / "story.kta").string();
     prompts->unsavedAnswers = {UnsavedChangesAnswer::Save, UnsavedChangesAnswer::Save};
     // Without a file name the answer asks for one; a cancelled name keeps the window open.
     prompts->saveAnswers = {std::nullopt, file};
-    form->Close1->trigger();
+    form->Quit1->trigger();
     EXPECT_TRUE(form->isVisible());
-    form->Close1->trigger();
+    form->Quit1->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(LoadTextAdventure(file).document, StoryDocument());
 }

@@ -5,12 +5,22 @@
 #include "common/archive.h"
 #include "common/text_encoding.h"
 #include "editor/field_form.h"
+#include "check/walk_reach.h"
 #include "editor/level_editor.h"
+#include "editor/new_level.h"
+#include "editor/play_copies.h"
 #include "editor_test_support.h"
 #include "levelformat/action_kinds.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QTreeWidgetItemIterator>
+#include <QUndoStack>
+#include <QUrl>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -18,9 +28,12 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <cstdio>
+#include <gmock/gmock.h>
 #include <map>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -496,6 +509,378 @@ TEST_F(LevelEditorTest, ScriptRowsMoveWithCtrlArrowsAndTheElseBranchTakesItsOwnA
     const TCActions& withElse = level.Document().Content.level.Areas[0].Objects[26].OnInteract;
     EXPECT_EQ(withElse.ElseActions.size(), before.ElseActions.size() + 1);
     EXPECT_EQ(withElse.Alts, moved.Alts);
+}
+
+// Runs the game headless on folder with the input script; returns what it printed, and fails
+// the test when the game did not end well.
+std::string PlayHeadless(const fs::path& folder, const std::string& script)
+{
+    kelvane::testing::WriteFile(folder / "play.script", script);
+    const std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --seed 7 --game-dir '" +
+                                folder.string() + "' --script '" + (folder / "play.script").string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, read);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    return output;
+}
+
+check::WalkWorld WorldOf(const LevelContent& content, size_t area)
+{
+    return {content.level.Areas[area].Objects,
+            Rect{getConfigInt(content.player, "collision", "L"), getConfigInt(content.player, "collision", "T"),
+                 getConfigInt(content.player, "collision", "R"), getConfigInt(content.player, "collision", "B")}};
+}
+
+bool StandsOnFloor(const LevelContent& content, size_t area, size_t spawn)
+{
+    const TCSpawnPoint& point = content.level.Areas[area].SpawnPoints[spawn];
+    return check::PlayerCanStandAt(WorldOf(content, area), point.Pos.X, point.Pos.Y);
+}
+
+TEST_F(LevelEditorTest, NewLevelIsTheNextOneWithAFloorUnderItsStartAndAreasComeAndGoWithUndo)
+{
+    ASSERT_TRUE(form->NewLevel(game.path().string()));
+    ASSERT_NE(form->LevelTab, nullptr);
+    LevelEditor& level = *form->LevelTab;
+    EXPECT_EQ(level.Document().Folder(), game.path() / "lvl" / "4");
+    for (const char* file : {"lvl.rec", "player.rec", "Inv.rec", "A0/a.rec", "A0/o0/o.rec", "A0/OI.act"})
+        EXPECT_TRUE(fs::exists(game.path() / "lvl" / "4" / file)) << file;
+    const LevelContent& content = level.Document().Content;
+    ASSERT_EQ(content.level.Areas.size(), 1u);
+    EXPECT_TRUE(StandsOnFloor(content, 0, 0));
+    EXPECT_EQ(content.level.Areas[0].Background.BGTiles, (IntPoint{1, 1}));
+    EXPECT_EQ(getConfigInt(content.inventory, "main", "count"), 0);
+    EXPECT_EQ(NextLevelNumber(game.path()), 5);
+    // Its floor is laid: locked until the author unlocks it.
+    EXPECT_TRUE(level.LayerLocked(0));
+
+    // The start is chosen from what exists.
+    QComboBox* start = level.LevelForm->Choices(QStringLiteral("DefaultArea"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->itemText(0), QStringLiteral("0  area0"));
+
+    QTest::mouseClick(level.AddAreaBtn, Qt::LeftButton);
+    ASSERT_EQ(level.Document().Content.level.Areas.size(), 2u);
+    EXPECT_EQ(level.Selection().area, 1);
+    EXPECT_TRUE(StandsOnFloor(level.Document().Content, 1, 0));
+    EXPECT_EQ(start->count(), 2);
+    EXPECT_TRUE(form->DeleteArea1->isEnabled());
+    form->DeleteArea1->trigger();
+    EXPECT_EQ(level.Document().Content.level.Areas.size(), 1u);
+    level.UndoStack->undo();
+    EXPECT_EQ(level.Document().Content.level.Areas.size(), 2u);
+    EXPECT_EQ(level.Document().Content.level.Areas[1].ID, "area1");
+    // The level's last area stays.
+    level.Select({0, {}});
+    form->DeleteArea1->trigger();
+    EXPECT_FALSE(form->DeleteArea1->isEnabled());
+    form->DeleteArea1->trigger();
+    EXPECT_EQ(level.Document().Content.level.Areas.size(), 1u);
+}
+
+TEST_F(LevelEditorTest, PackedLevelRefusesEditsAndSaysHowToMakeItEditable)
+{
+    LevelEditor& level = Open(3);
+    ASSERT_TRUE(level.Document().ReadOnly());
+    EXPECT_TRUE(level.ReadOnlyBanner->isVisible());
+    EXPECT_THAT(level.ReadOnlyBanner->text().toStdString(), ::testing::HasSubstr("Save Level as Folder"));
+    EXPECT_FALSE(level.AddObjectBtn->isEnabled());
+    EXPECT_TRUE(level.ObjectForm->Field(QStringLiteral("PX"))->isReadOnly());
+
+    // Any edit that still arrives is refused with the way out; nothing becomes unsaved.
+    const LevelContent before = level.Document().Content;
+    prompts->messages.clear();
+    level.AddObject();
+    EXPECT_EQ(level.Document().Content, before);
+    EXPECT_FALSE(level.Document().Modified());
+    ASSERT_EQ(prompts->messages.size(), 1u);
+    EXPECT_THAT(prompts->messages[0], ::testing::HasSubstr("Save Level as Folder"));
+    EXPECT_FALSE(form->DocumentTabs->tabText(1).contains(QLatin1Char('*')));
+
+    // Ctrl+S does not pass silently.
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(prompts->errors.size(), 1u);
+    EXPECT_THAT(prompts->errors[0], ::testing::HasSubstr("save it as a folder"));
+}
+
+TEST_F(LevelEditorTest, BackgroundIsDrawnExactlyAsTheGameDrawsIt)
+{
+    LevelEditor& level = Open(2);
+    level.Select({0, {}});
+    const auto backgroundItems = [&] {
+        int count = 0;
+        for (const QGraphicsItem* item : level.View->scene()->items())
+            count += item->zValue() == -1e6 ? 1 : 0;
+        return count;
+    };
+    Type(level.AreaForm->Field("Tile"), "false");
+    Type(level.AreaForm->Field("UseImage"), "true");
+    const struct {
+        const char* across;
+        const char* down;
+        int pictures;
+    } cases[] = {{"0", "0", 0}, {"2", "0", 0}, {"2", "3", 6}, {"1", "1", 1}};
+    for (const auto& c : cases) {
+        Type(level.AreaForm->Field("TilesX"), c.across);
+        Type(level.AreaForm->Field("TilesY"), c.down);
+        EXPECT_EQ(backgroundItems(), c.pictures) << c.across << "x" << c.down;
+    }
+    // Tiled, the picture covers everything the view shows, as the game fills every screen.
+    Type(level.AreaForm->Field("Tile"), "true");
+    ASSERT_EQ(backgroundItems(), 1);
+}
+
+TEST_F(LevelEditorTest, PlayCopiesGoWhenTheirGameEndsAndStaleOnesAtTheNextStart)
+{
+    TempDir temp;
+    const auto makeCopy = [&](const std::string& name) {
+        const fs::path copy = temp.path() / (std::string(kPlayCopyPrefix) + name);
+        fs::create_directories(copy / "gfx");
+        kelvane::testing::WriteFile(copy / "gfx" / "big.png", std::string(1000, 'x'));
+        return copy;
+    };
+    // A stand-in for the game that names its copy on its command line, as tessary does (the
+    // "; true" keeps the shell from replacing itself by sleep, which would drop the name).
+    const auto startGame = [](const fs::path& copy, const char* seconds) {
+        qint64 pid = 0;
+        EXPECT_TRUE(QProcess::startDetached(QStringLiteral("sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("sleep %1; true").arg(seconds),
+                                             QString::fromStdString(copy.string())},
+                                            QString(), &pid));
+        return pid;
+    };
+
+    const fs::path played = makeCopy("played");
+    {
+        PlayCopies copies;
+        copies.Started(played, startGame(played, "0.3"));
+        EXPECT_TRUE(fs::exists(played));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fs::exists(played); }, 5000));
+        EXPECT_TRUE(copies.Watched().empty());
+    }
+
+    // An editor that ended while its game ran left the copy; the next start removes it once the
+    // game has ended, and leaves alone a copy whose game still runs or that is being made.
+    const fs::path left = makeCopy("left");
+    const fs::path running = makeCopy("running");
+    const fs::path making = makeCopy("making");
+    const qint64 leftGame = startGame(left, "30");
+    const qint64 runningGame = startGame(running, "30");
+    {
+        PlayCopies earlier;
+        earlier.Started(left, leftGame);
+        earlier.Started(running, runningGame);
+    }
+    EXPECT_TRUE(fs::exists(left));
+    // The game ends after its editor did.
+    ::kill(static_cast<pid_t>(leftGame), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PlayCopies::RemoveStale(temp.path()) == 1; }, 5000));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(making));
+    ::kill(static_cast<pid_t>(runningGame), SIGKILL);
+}
+
+TEST_F(LevelEditorTest, LevelFolderGivenOrDroppedOpensInTheLevelTab)
+{
+    form->OpenPath(QString::fromStdString((game.path() / "lvl" / "2").string()));
+    ASSERT_NE(form->LevelTab, nullptr);
+    EXPECT_EQ(form->LevelTab->Document().LevelNumber(), 2);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((game.path() / "lvl" / "3").string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    ASSERT_NE(form->LevelTab, nullptr);
+    EXPECT_EQ(form->LevelTab->Document().LevelNumber(), 3);
+    EXPECT_EQ(form->DocumentTabs->currentWidget(), form->LevelTab);
+}
+
+TEST_F(LevelEditorTest, AVariableRowWithoutItsVariableSaysSoInTheForm)
+{
+    LevelEditor& level = Open(2);
+    level.Select({0, {AreaItem::Kind::Object, 26}});
+    ScriptForm& scripts = *level.Scripts;
+    QTest::mouseClick(scripts.AddConditionBtn, Qt::LeftButton);
+    auto* problem = scripts.FieldsBox->findChild<QLabel*>(QStringLiteral("Problem"));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_THAT(problem->text().toStdString(), ::testing::HasSubstr("Choose the variable"));
+    EXPECT_EQ(scripts.FieldCount(), 2);
+    Type(qobject_cast<QComboBox*>(scripts.FieldWidget(QStringLiteral("Variable")))->lineEdit(), "talked");
+    EXPECT_EQ(scripts.FieldsBox->findChild<QLabel*>(QStringLiteral("Problem")), nullptr);
+}
+
+// An author's whole way, in the editor only: a new level, an object with an interact script
+// made in the forms, saved, checked clean and played by the game until the script has run.
+TEST_F(LevelEditorTest, LevelMadeFromNothingInTheFormsChecksCleanAndPlaysItsScript)
+{
+    prompts->folderAnswers.push_back(game.path().string());
+    form->NewLevel1->trigger();
+    ASSERT_NE(form->LevelTab, nullptr);
+    LevelEditor& level = *form->LevelTab;
+
+    // A level variable the script tests and sets.
+    level.SideTabs->setCurrentIndex(level.SideTabs->indexOf(level.VariableTable->parentWidget()));
+    QTest::mouseClick(level.AddVariableBtn, Qt::LeftButton);
+    level.VariableTable->item(0, 0)->setText(QStringLiteral("rung"));
+    level.VariableTable->item(0, 1)->setText(QStringLiteral("no"));
+
+    // A bell just below the player, who starts facing south.
+    level.Select({0, {}});
+    QTest::mouseClick(level.AddObjectBtn, Qt::LeftButton);
+    ASSERT_EQ(level.Selection().item.kind, AreaItem::Kind::Object);
+    const TCSpawnPoint start = level.Document().Content.level.Areas[0].SpawnPoints[0];
+    const std::pair<const char*, std::string> fields[] = {
+        {"ID", "bell"},
+        {"Type", "1"},
+        {"Tex", "crate.png"},
+        {"Anims", "crate.can"},
+        {"DefAnim", "0"},
+        {"W", "32"},
+        {"H", "32"},
+        {"CR", "32"},
+        {"CB", "32"},
+        {"PX", std::to_string(static_cast<int>(start.Pos.X))},
+        {"PY", std::to_string(static_cast<int>(start.Pos.Y) + 60)},
+        {"PZ", "1"},
+    };
+    for (const auto& [label, value] : fields)
+        Type(level.ObjectForm->Field(label), QString::fromStdString(value));
+    ASSERT_TRUE(prompts->errors.empty()) << prompts->errors.front();
+
+    ScriptForm& scripts = *level.Scripts;
+    level.SideTabs->setCurrentWidget(&scripts);
+    EXPECT_EQ(scripts.Place().script, 0); // the interact script
+    QTest::mouseClick(scripts.AddConditionBtn, Qt::LeftButton);
+    Type(qobject_cast<QComboBox*>(scripts.FieldWidget(QStringLiteral("Variable")))->lineEdit(), "rung");
+    Type(qobject_cast<QLineEdit*>(scripts.FieldWidget(QStringLiteral("Value"))), "no");
+    QTest::mouseClick(scripts.AddActionBtn, Qt::LeftButton);
+    Choose(scripts.KindBox, QStringLiteral("Set variable"));
+    Type(qobject_cast<QComboBox*>(scripts.FieldWidget(QStringLiteral("Variable")))->lineEdit(), "rung");
+    Type(qobject_cast<QLineEdit*>(scripts.FieldWidget(QStringLiteral("New value"))), "yes");
+
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(prompts->errors.empty()) << prompts->errors.front();
+    EXPECT_FALSE(level.Document().Modified());
+
+    level.RunCheck();
+    std::vector<std::string> findings;
+    for (const Diagnostic& finding : level.Findings())
+        findings.push_back(FormatDiagnostic(finding));
+    EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+
+    std::string error;
+    const auto copy = MakePlayCopy(level.Document(), "", "", error);
+    ASSERT_TRUE(copy) << error;
+    PlayHeadless(*copy, "wait 1\npress F\nwait 1\nshot in-play.png\nstate s.txt\n");
+    if (const QByteArray shots = qgetenv("KELVANE_EDITOR_SHOTS"); !shots.isEmpty())
+        fs::copy_file(*copy / "in-play.png", fs::path(shots.toStdString()) / "new-level-in-play.png",
+                      fs::copy_options::overwrite_existing);
+    const StringList state = SplitLines(ReadFile(*copy / "s.txt"));
+    const auto name = std::find(state.begin(), state.end(), "Name0=rung");
+    ASSERT_NE(name, state.end());
+    ASSERT_NE(name + 1, state.end());
+    EXPECT_EQ(*(name + 1), "Value0=yes");
+    fs::remove_all(*copy);
+}
+
+// The outline row of the level's object with id, or nullptr.
+QTreeWidgetItem* OutlineRow(QTreeWidget* outline, const QString& id)
+{
+    for (QTreeWidgetItemIterator it(outline); *it; ++it) {
+        if ((*it)->text(0) == id && (*it)->childCount() == 0)
+            return *it;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* LayerRow(QTreeWidget* outline, int layer)
+{
+    for (QTreeWidgetItemIterator it(outline); *it; ++it) {
+        if ((*it)->text(0) == QStringLiteral("Layer %1").arg(layer))
+            return *it;
+    }
+    return nullptr;
+}
+
+TEST_F(LevelEditorTest, OutlineSelectsOnTheCanvasAndLockedOrHiddenLayersLetClicksThrough)
+{
+    LevelEditor& level = Open(2);
+    level.Select({0, {}});
+    ASSERT_EQ(level.Outline->topLevelItemCount(), 3);
+    QTreeWidgetItem* gull = OutlineRow(level.Outline, QStringLiteral("gull"));
+    ASSERT_NE(gull, nullptr);
+    EXPECT_FALSE(gull->icon(0).isNull());
+    emit level.Outline->itemClicked(gull, 0);
+    ASSERT_EQ(level.Selection().item.kind, AreaItem::Kind::Object);
+    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(level.Selection().item.index)].ID,
+              "gull");
+    KeepShot(form.get(), "outline");
+
+    // The harbour's layer 0 holds more than floor tiles, so it starts unlocked; locked, a click
+    // on the floor selects nothing of it.
+    const TCObjectRecord& floor = level.Document().Content.level.Areas[0].Objects[0];
+    ASSERT_EQ(floor.EntityType, cnFloor);
+    const auto clickFloorSelectsIt = [&] {
+        level.View->centerOn(floor.Pos.X + 4, floor.Pos.Y + 4);
+        QTest::mouseClick(level.View->viewport(), Qt::LeftButton, {},
+                          level.View->mapFromScene(QPointF(floor.Pos.X + 4, floor.Pos.Y + 4)));
+        const AreaItem item = level.Selection().item;
+        return item.kind == AreaItem::Kind::Object &&
+               level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(item.index)].EntityType == cnFloor;
+    };
+    EXPECT_TRUE(clickFloorSelectsIt());
+    level.SetLayerLocked(0, true);
+    EXPECT_FALSE(clickFloorSelectsIt());
+    QTreeWidgetItem* floors = LayerRow(level.Outline, 0);
+    ASSERT_NE(floors, nullptr);
+    EXPECT_EQ(floors->checkState(2), Qt::Checked);
+    level.SetLayerLocked(0, false);
+    EXPECT_TRUE(clickFloorSelectsIt());
+
+    // A hidden layer is not drawn.
+    const auto drawn = [&] { return level.View->ItemFor({AreaItem::Kind::Object, 0}) != nullptr; };
+    EXPECT_TRUE(drawn());
+    level.SetLayerShown(0, false);
+    EXPECT_FALSE(drawn());
+    EXPECT_EQ(LayerRow(level.Outline, 0)->checkState(1), Qt::Unchecked);
+}
+
+TEST_F(LevelEditorTest, FindListsPlacesOfTheAdventureAndTheLevelAndGoesThere)
+{
+    Load({.Keywords = {}, .Vars = {{"gullFed", "no"}}});
+    LevelEditor& level = Open(2);
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form->FindDock->isVisible());
+    EXPECT_TRUE(form->FindDock->Query->hasFocus());
+    QTest::keyClicks(form->FindDock->Query, QStringLiteral("GULL"));
+    std::vector<std::string> found;
+    for (const FindResult& result : form->FindDock->Found())
+        found.push_back(result.where + ": " + result.text);
+    EXPECT_THAT(found, ::testing::Contains("Variable: gullFed = no"));
+    EXPECT_THAT(found, ::testing::Contains("Level 2, area harbour, object gull: gull"));
+    KeepShot(form.get(), "find");
+
+    // A click on a result goes to its place.
+    const auto row = std::find(found.begin(), found.end(), "Level 2, area harbour, object gull: gull");
+    form->DocumentTabs->setCurrentIndex(0);
+    QListWidget* results = form->FindDock->Results;
+    ClickRow(results, static_cast<int>(row - found.begin()));
+    EXPECT_EQ(form->DocumentTabs->currentWidget(), &level);
+    ASSERT_EQ(level.Selection().item.kind, AreaItem::Kind::Object);
+    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(level.Selection().item.index)].ID,
+              "gull");
+    const auto variable = std::find(found.begin(), found.end(), "Variable: gullFed = no");
+    ClickRow(results, static_cast<int>(variable - found.begin()));
+    EXPECT_EQ(form->DocumentTabs->currentIndex(), 0);
+    EXPECT_EQ(form->SelectedIndex(*form->VarList), 0);
 }
 
 } // namespace

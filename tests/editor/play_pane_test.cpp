@@ -260,6 +260,34 @@ TEST_F(PlayPaneTest, AScriptedSessionPlaysSubstitutesNotesWhatOnlyTheGameDoesAnd
     EXPECT_THAT(Screen(), HasSubstr("Hello, Ann!"));
 }
 
+// Typing ahead while text still appears, as in a terminal: every line is kept and taken in
+// turn, each once the text before it has been shown.
+TEST_F(PlayPaneTest, CommandsTypedWhileTextAppearsAreTakenInTurn)
+{
+    pane->SetTiming({.lineDelay = 0.05, .pauseScale = 0});
+    Load(Cellar());
+    form->Play1->trigger();
+    QTest::keyClicks(pane->Input, QStringLiteral("Morgan"));
+    QTest::keyClick(pane->Input, Qt::Key_Return);
+    ASSERT_FALSE(pane->Idle()) << "the welcome text should still be appearing";
+    for (const char* line : {"look", "dance"}) {
+        QTest::keyClicks(pane->Input, QString::fromLatin1(line));
+        QTest::keyClick(pane->Input, Qt::Key_Return);
+    }
+    EXPECT_TRUE(pane->Input->text().isEmpty());
+    EXPECT_THAT(pane->StatusLabel->text().toStdString(), HasSubstr("typed ahead"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Idle() && pane->QueuedLines().empty(); }, 10000));
+    const std::string screen = Screen();
+    const size_t name = screen.find(">Morgan\nHello, Morgan!");
+    const size_t look = screen.find(">look\nA dusty shelf.");
+    const size_t dance = screen.find(">dance\nNothing happens.");
+    ASSERT_NE(name, std::string::npos) << screen;
+    ASSERT_NE(look, std::string::npos) << screen;
+    ASSERT_NE(dance, std::string::npos) << screen;
+    EXPECT_LT(name, look);
+    EXPECT_LT(look, dance);
+}
+
 TEST_F(PlayPaneTest, F5PlaysTheEditsWithoutSaving)
 {
     const struct {
