@@ -22,6 +22,7 @@
 
 #include "common/rect.h"
 #include "common/rgba.h"
+#include "platform/input.h"
 
 #include <filesystem>
 #include <memory>
@@ -126,6 +127,13 @@ public:
     void SetCaption(const std::string& caption);
     void ShowCursor(bool visible);
 
+    // The device the player used last, for prompts that name a key or a button: whoever
+    // routes the window's input notes it (DeviceUsedBy); everything drawn on the surface reads
+    // it. The keyboard until a controller is used.
+    void NoteInputDevice(InputDevice device) { lastDevice_ = device; }
+    InputDevice LastInputDevice() const { return lastDevice_; }
+    bool PadInUse() const { return lastDevice_ == InputDevice::Pad; }
+
     // Render driver names this machine offers, best first, for the setup dialog.
     static std::vector<std::string> AvailableDrivers();
     // Full screen resolutions of the main display, largest first, without duplicates. Starts
@@ -192,6 +200,7 @@ public:
     Rect PictureArea(int outputWidth, int outputHeight) const;
 
 private:
+    InputDevice lastDevice_ = InputDevice::Keyboard;
     void Close();
     bool OpenRenderer(const std::string& name);
 
