@@ -96,12 +96,7 @@ void PauseMenu::SetupGui()
     gui_->FindButton("OptionBtn").OnClick = Clicking(&PauseMenu::GuiOptionBtnClick);
     gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
     gui_->FindLabel("ResLabel").Hide();
-    if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
-        std::string text = "Keys: ";
-        for (size_t i = 0; i < host_.keyBindings.size(); ++i)
-            text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
-        keys->SetCaption(text + ".");
-    }
+    ShowControls();
     gui_->FindButton("ResBtn").OnClick = Clicking(&PauseMenu::GuiResBtnClick);
     SetupSoundControls();
     if (OffersNewGame()) {
@@ -172,10 +167,27 @@ bool PauseMenu::HandleEvent(const InputEvent& event)
     return gui_->HandleEvent(event);
 }
 
+void PauseMenu::ShowControls()
+{
+    GuiComponent* keys = gui_->Find("KeysLabel");
+    if (!keys || keys->Kind() != GuiKind::Label)
+        return;
+    if (host_.surface.PadInUse()) {
+        keys->SetCaption(kPadControls);
+        return;
+    }
+    std::string text = "Keys: ";
+    for (size_t i = 0; i < host_.keyBindings.size(); ++i)
+        text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
+    keys->SetCaption(text + ".");
+}
+
 void PauseMenu::Draw(double TimeGap)
 {
     if (!gui_)
         return;
+    // The list names the keys or the controller's buttons, whichever the player used last.
+    ShowControls();
     gui_->Frame(TimeGap);
     DrawAchievementList();
 }
