@@ -655,8 +655,6 @@ TEST_F(PuzzleGameTest, DrawsNothingWhileClosed)
     EXPECT_EQ(surface->PixelAt(400, 300), (Rgba{10, 20, 30, 255}));
 }
 
-} // namespace
-} // namespace kelvane
 
 // ---------------------------------------------------------------------------------------------
 // By controller, on SDL's virtual pad.
@@ -760,3 +758,6 @@ TEST_F(PuzzlePadTest, TheShoulderChordAsksBeforeItGivesUp)
         }
     }
 }
+
+} // namespace
+} // namespace kelvane

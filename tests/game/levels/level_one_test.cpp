@@ -26,6 +26,7 @@ namespace {
 using testing::AskFor;
 using testing::Finish;
 using testing::Keyword;
+using testing::Reply;
 using testing::Show;
 
 constexpr const char* kBadWordTitle = "This is not Xbox Live";
@@ -340,8 +341,6 @@ TEST_F(LevelOneTest, AResumedGameShowsNoNoticeOfItsInitialActionsAgain)
     EXPECT_EQ(log, testing::Log{"quiz activate 3"});
 }
 
-} // namespace
-} // namespace kelvane
 
 // ---------------------------------------------------------------------------------------------
 // By controller: the command builder and the on-screen keyboard, on SDL's virtual pad.
@@ -481,3 +480,6 @@ TEST_F(LevelOnePadTest, XOpensTheKeyboardForAnyWordAndClosesIt)
     const std::string screen = ScreenText();
     EXPECT_EQ(screen.substr(screen.find_last_of('|') + 1), "A lamp.");
 }
+
+} // namespace
+} // namespace kelvane

@@ -712,8 +712,6 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
     EXPECT_EQ(quiz->Pills(), 1) << "no stored state: nothing changes";
 }
 
-} // namespace
-} // namespace kelvane
 
 // ---------------------------------------------------------------------------------------------
 // By controller, on SDL's virtual pad: the form hands the quiz every pad event first and closes
@@ -721,6 +719,12 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
 
 class QuizPadTest : public QuizTest {
 protected:
+    // The pad goes first: pulling it out still reaches the quiz.
+    void TearDown() override
+    {
+        driver.reset();
+        QuizTest::TearDown();
+    }
     void Open(int pills)
     {
         driver.reset();
@@ -796,10 +800,11 @@ TEST_F(QuizPadTest, ChosenAnswersAndArrowsAsTheMouseWouldPickThem)
         Open(1);
         driver->Play(c.moves);
         EXPECT_EQ(State(0).Attempts, c.attempts);
-        if (std::string(c.moves) == "B")
+        if (std::string(c.moves) == "B") {
             EXPECT_FALSE(quiz->Visible());
-        else if (c.shownAfter >= 0)
+        } else if (c.shownAfter >= 0) {
             EXPECT_EQ(quiz->ActiveQuestion(), c.shownAfter);
+        }
     }
 }
 
@@ -817,3 +822,6 @@ TEST_F(QuizPadTest, ATypedAnswerIsWrittenOnTheKeyboard)
     EXPECT_FALSE(quiz->Pad().KeyboardOpen());
     EXPECT_TRUE(State(0).Answered);
 }
+
+} // namespace
+} // namespace kelvane
