@@ -38,8 +38,8 @@ std::optional<long> FocusDistance(const Rect& from, const Rect& candidate, Direc
     return gap + 2 * std::labs(across);
 }
 
-std::optional<size_t> NearestThatWay(const Rect& from, const std::vector<Rect>& candidates, Direction direction,
-                                     std::optional<size_t> skip)
+std::optional<size_t> NearestThatWay(const Rect& from, const std::vector<Rect>& candidates,
+                                     Direction direction, std::optional<size_t> skip)
 {
     std::optional<size_t> best;
     long bestDistance = std::numeric_limits<long>::max();

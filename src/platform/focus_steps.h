@@ -18,7 +18,7 @@ std::optional<long> FocusDistance(const Rect& from, const Rect& candidate, Direc
 
 // The index of the candidate nearest to From that way (From itself, at index Skip, never
 // counts); std::nullopt when none lies that way.
-std::optional<size_t> NearestThatWay(const Rect& from, const std::vector<Rect>& candidates, Direction direction,
-                                     std::optional<size_t> skip = std::nullopt);
+std::optional<size_t> NearestThatWay(const Rect& from, const std::vector<Rect>& candidates,
+                                     Direction direction, std::optional<size_t> skip = std::nullopt);
 
 } // namespace kelvane

@@ -1,8 +1,8 @@
 // The GUI's focus: which control a game controller points at, how it moves and what activating
 // it does.
 
-#include "platform/gui.h"
 #include "platform/focus_steps.h"
+#include "platform/gui.h"
 #include "platform/gui_shared.h"
 #include "platform/surface.h"
 

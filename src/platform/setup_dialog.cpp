@@ -1,7 +1,5 @@
 #include "platform/setup_dialog.h"
 
-#include "platform/gamepad.h"
-
 #include "common/fatal_error.h"
 #include "common/ini_file.h"
 #include "common/numbers.h"

@@ -70,18 +70,18 @@ std::string PadLevelOne(const TextAdventureDocument& adventure)
     // The first press brings up the keyboard for the name; its letters run a-j, k-t, ... in
     // rows of ten, the focus starting on "a", and the first letter of a line is a capital.
     std::string script = "wait 12\npad A\nframes 2\n";
-    script += "pad Down\npad Right\npad Right\npad A\n";           // M
-    script += "pad Right\npad Right\npad A\n";                    // o
-    script += "pad Right\npad Right\npad Right\npad A\n";         // r
-    script += "pad Up\npad Left\npad A\n";                        // g
-    script += Repeat("pad Left\n", 6) + "pad A\n";                // a
+    script += "pad Down\npad Right\npad Right\npad A\n";            // M
+    script += "pad Right\npad Right\npad A\n";                      // o
+    script += "pad Right\npad Right\npad Right\npad A\n";           // r
+    script += "pad Up\npad Left\npad A\n";                          // g
+    script += Repeat("pad Left\n", 6) + "pad A\n";                  // a
     script += "pad Down\npad Right\npad Right\npad Right\npad A\n"; // n
     script += "pad Start\nwait 14\n";
     const std::vector<std::pair<std::string, std::string>> commands = {
-        {"look", ""},         {"read", "logbook"}, {"examine", "coat"},   {"take", "key"},
-        {"open", "door"},     {"take", "lantern"}, {"take", "oil"},      {"examine", "hearth"},
-        {"take", "matches"},  {"light", "lantern"}, {"look", "painting"}, {"look", "window"},
-        {"inventory", ""},    {"go", "lighthouse"},
+        {"look", ""},        {"read", "logbook"},  {"examine", "coat"},  {"take", "key"},
+        {"open", "door"},    {"take", "lantern"},  {"take", "oil"},      {"examine", "hearth"},
+        {"take", "matches"}, {"light", "lantern"}, {"look", "painting"}, {"look", "window"},
+        {"inventory", ""},   {"go", "lighthouse"},
     };
     for (const auto& [verb, thing] : commands) {
         script += Pick(Verbs(adventure), verb);
@@ -134,8 +134,9 @@ TEST(PadPlaythrough, TheDemoIsFinishedWithTheControllerAloneAndEndsAsTheKeyboard
     script += "wait 2\nstate ending.txt\npad A\n";
     for (const std::string& line : SplitString("\n", script, 0)) {
         // Nothing but the controller plays.
-        EXPECT_TRUE(line.empty() || line[0] == '#' || line.rfind("pad ", 0) == 0 || line.rfind("stick ", 0) == 0 ||
-                    line.rfind("wait ", 0) == 0 || line.rfind("frames ", 0) == 0 || line.rfind("shot ", 0) == 0 ||
+        EXPECT_TRUE(line.empty() || line[0] == '#' || line.rfind("pad ", 0) == 0 ||
+                    line.rfind("stick ", 0) == 0 || line.rfind("wait ", 0) == 0 ||
+                    line.rfind("frames ", 0) == 0 || line.rfind("shot ", 0) == 0 ||
                     line.rfind("state ", 0) == 0)
             << line;
     }

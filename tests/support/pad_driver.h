@@ -48,8 +48,12 @@ public:
             if (move.rfind("Stick", 0) == 0) {
                 const std::string way = move.substr(5);
                 const Sint16 full = 32767;
-                pad_->Stick(way == "Left" ? -full : way == "Right" ? full : 0,
-                            way == "Up" ? -full : way == "Down" ? full : 0);
+                pad_->Stick(way == "Left"    ? -full
+                            : way == "Right" ? full
+                                             : 0,
+                            way == "Up"     ? -full
+                            : way == "Down" ? full
+                                            : 0);
                 Pump();
                 pad_->Stick(0, 0);
                 Pump();

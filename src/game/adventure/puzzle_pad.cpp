@@ -168,7 +168,8 @@ void PuzzlePad::Draw()
     const Rect panel{left, top, left + width, top + height};
     surface_.FillRect(panel, kPanel);
     surface_.DrawRectOutline(panel, kPanelEdge, 2);
-    font_->TextOut(surface_, left + (width - font_->TextWidth(kGiveUpQuestion)) / 2, top + 16, kGiveUpQuestion);
+    font_->TextOut(surface_, left + (width - font_->TextWidth(kGiveUpQuestion)) / 2, top + 16,
+                   kGiveUpQuestion);
     font_->TextOut(surface_, left + (width - font_->TextWidth(kGiveUpAnswers)) / 2,
                    top + 28 + font_->LineHeight(), kGiveUpAnswers);
 }

@@ -42,11 +42,14 @@ void OnScreenKeyboard::Relabel()
     for (const char* keys : kKeyRows) {
         rows.emplace_back();
         for (const char* key = keys; *key != '\0'; ++key) {
-            const char shown = capitals ? static_cast<char>(std::toupper(static_cast<unsigned char>(*key))) : *key;
+            const char shown =
+                capitals ? static_cast<char>(std::toupper(static_cast<unsigned char>(*key))) : *key;
             rows.back().push_back({.label = std::string(1, shown)});
         }
     }
-    rows.push_back({{.label = kShift, .span = 2}, {.label = kSpace, .span = 4}, {.label = kErase, .span = 2},
+    rows.push_back({{.label = kShift, .span = 2},
+                    {.label = kSpace, .span = 4},
+                    {.label = kErase, .span = 2},
                     {.label = kEnter, .span = 2}});
     grid_->SetRows(std::move(rows));
     if (focus >= 0)

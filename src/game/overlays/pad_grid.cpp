@@ -27,7 +27,8 @@ constexpr Rgba kFocusLabel{16, 20, 32, 255};
 PadGrid::PadGrid()
 {
     font_ = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 12, .color = kLabel});
-    captionFont_ = std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kPanelEdge});
+    captionFont_ =
+        std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kPanelEdge});
 }
 
 PadGrid::~PadGrid() = default;
@@ -124,7 +125,8 @@ void PadGrid::Step(Direction direction)
     case Direction::Down: {
         // Twice the centre, so cells of odd spans compare without rounding.
         const int centre = 2 * ColumnOf(row_, cell_) + rows_[row_][cell_].span;
-        row_ = direction == Direction::Down ? (row_ + 1) % rows_.size() : (row_ + rows_.size() - 1) % rows_.size();
+        row_ = direction == Direction::Down ? (row_ + 1) % rows_.size()
+                                            : (row_ + rows_.size() - 1) % rows_.size();
         size_t best = 0;
         int bestDistance = -1;
         for (size_t i = 0; i < rows_[row_].size(); ++i) {
@@ -170,8 +172,8 @@ void PadGrid::Draw(Surface& surface, const Rect& area, const std::string& captio
         const int y = top + static_cast<int>(r - first) * kRowHeight;
         for (size_t c = 0; c < rows_[r].size(); ++c) {
             const int left = area.Left + kMargin + static_cast<int>(ColumnOf(r, c) * columnWidth);
-            const int right =
-                area.Left + kMargin + static_cast<int>((ColumnOf(r, c) + rows_[r][c].span) * columnWidth) - kGap;
+            const int right = area.Left + kMargin +
+                              static_cast<int>((ColumnOf(r, c) + rows_[r][c].span) * columnWidth) - kGap;
             const Rect box{left, y, right, y + kRowHeight - kGap};
             const bool focused = r == row_ && c == cell_;
             surface.FillRect(box, focused ? kFocusCell : kCell);

@@ -696,8 +696,8 @@ void TCQuizMaster::Load(const StringList& list)
 
     const int open = OpenQuestionCount();
     if (open > 0)
-        Notice("There are " + std::to_string(open) + " unanswered " +
-                   "questions waiting for you, press " + OpenQuizKeys() + " to see them.",
+        Notice("There are " + std::to_string(open) + " unanswered " + "questions waiting for you, press " +
+                   OpenQuizKeys() + " to see them.",
                200, 50, mpLeftCenter);
 }
 

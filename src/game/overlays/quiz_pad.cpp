@@ -58,8 +58,9 @@ std::vector<QuizPad::Place> QuizPad::Places() const
         for (size_t q = 0; q < quiz_.ChoiceRects().size(); ++q) {
             // An answer taken away stays on screen, greyed, but cannot be picked.
             if ((choices & (1 << quiz_.DisplayOrder()[q])) != 0)
-                places.push_back({static_cast<Target>(static_cast<int>(Target::Choice0) + static_cast<int>(q)),
-                                  quiz_.ChoiceRects()[q]});
+                places.push_back(
+                    {static_cast<Target>(static_cast<int>(Target::Choice0) + static_cast<int>(q)),
+                     quiz_.ChoiceRects()[q]});
         }
     } else {
         places.push_back({Target::AnswerLine, quiz_.Input().DisplayRect()});

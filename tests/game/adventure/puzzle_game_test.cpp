@@ -655,7 +655,6 @@ TEST_F(PuzzleGameTest, DrawsNothingWhileClosed)
     EXPECT_EQ(surface->PixelAt(400, 300), (Rgba{10, 20, 30, 255}));
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // By controller, on SDL's virtual pad.
 
@@ -739,10 +738,8 @@ TEST_F(PuzzlePadTest, TheShoulderChordAsksBeforeItGivesUp)
         bool solved;
     };
     const Case cases[] = {
-        {"LB", false, false},
-        {"LB+RB", true, false},
-        {"LB+RB B", false, false},
-        {"LB+RB B A", false, false}, // after "no", A is a plain pick again
+        {"LB", false, false},      {"LB+RB", true, false},
+        {"LB+RB B", false, false}, {"LB+RB B A", false, false}, // after "no", A is a plain pick again
         {"LB+RB A", false, true},
     };
     for (const Case& c : cases) {

@@ -341,7 +341,6 @@ TEST_F(LevelOneTest, AResumedGameShowsNoNoticeOfItsInitialActionsAgain)
     EXPECT_EQ(log, testing::Log{"quiz activate 3"});
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // By controller: the command builder and the on-screen keyboard, on SDL's virtual pad.
 
@@ -352,7 +351,8 @@ TextAdventureDocument BuilderDocument()
     document.InitialText = {"Welcome."};
     document.Keywords = {
         Keyword("look", "look around, or LOOK AT something",
-                {Reply({"", "around"}, "A room."), Reply({"lamp", "lantern"}, "A lamp."), Reply({"door"}, "A door.")}),
+                {Reply({"", "around"}, "A room."), Reply({"lamp", "lantern"}, "A lamp."),
+                 Reply({"door"}, "A door.")}),
         Keyword("pick up", "PICK UP something", {Reply({"key"}, "Taken.")}),
         Keyword("l", "short for LOOK", {Reply({""}, "A room.")}),
     };
@@ -385,7 +385,7 @@ TEST_F(LevelOnePadTest, TheBuilderOffersTheAdventuresWordsAndBuildsTheLineAsType
 {
     struct Case {
         const char* moves;
-        const char* line; // the input line afterwards
+        const char* line;  // the input line afterwards
         const char* shown; // the screen's last line afterwards ("" when it stays "Welcome.")
     };
     // The first press only brings the builder up. Verbs: look, pick up, l, help, [Enter];
@@ -457,7 +457,8 @@ TEST_F(LevelOnePadTest, TheKeyboardTypesTheNameTheAdventureAsksFor)
         EXPECT_TRUE(Level().PadInput->KeyboardOpen());
         Play(std::string(c.moves).substr(2));
         EXPECT_FALSE(Level().PadInput->KeyboardOpen());
-        EXPECT_EQ(Level().Adventure->PlayerName(), std::string(c.greeting).substr(3, std::strlen(c.greeting) - 4));
+        EXPECT_EQ(Level().Adventure->PlayerName(),
+                  std::string(c.greeting).substr(3, std::strlen(c.greeting) - 4));
         const std::string screen = ScreenText();
         EXPECT_EQ(screen.substr(screen.find_last_of('|') + 1), c.greeting);
     }

@@ -712,7 +712,6 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
     EXPECT_EQ(quiz->Pills(), 1) << "no stored state: nothing changes";
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // By controller, on SDL's virtual pad: the form hands the quiz every pad event first and closes
 // it on Back or B when the quiz did not take them.
@@ -790,10 +789,10 @@ TEST_F(QuizPadTest, ChosenAnswersAndArrowsAsTheMouseWouldPickThem)
         int attempts;   // on question 0
     };
     const Case cases[] = {
-        {"Up A", 1, 0},        // an arrow: the other question
-        {"StickUp A", 1, 0},   // the stick steps as the D-pad does
+        {"Up A", 1, 0},            // an arrow: the other question
+        {"StickUp A", 1, 0},       // the stick steps as the D-pad does
         {"Down A Right A", -1, 1}, // help, then the lowest answer picked
-        {"B", 0, 0},           // the quiz closes
+        {"B", 0, 0},               // the quiz closes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moves);
