@@ -95,7 +95,11 @@ TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContex
         .acceptsInput = [this] { return AcceptsKeys() && !Terminal->Busy(); },
         .enter = [this] { TLV1KeyDown(key::Return, {}); },
     });
-    Pad = [this](const InputEvent& event) { PadInput->HandlePad(event); };
+    // Paused or under the quiz, the controller is the menu's or the quiz's alone.
+    Pad = [this](const InputEvent& event) {
+        if (AcceptsKeys())
+            PadInput->HandlePad(event);
+    };
     TakesStart = [this] { return AcceptsKeys() && PadInput->WantsStart(); };
 
     BadList = {"shit", "piss", "bitch", "cunt", "asshole", "whore", "dick", "fuck", "retard", "ass", "arse"};

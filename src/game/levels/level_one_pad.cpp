@@ -100,8 +100,7 @@ void LevelOnePad::Activate()
 
 bool LevelOnePad::WantsStart() const
 {
-    return keyboard_->IsOpen() || !Trim(host_.terminal.Input()).empty() ||
-           host_.adventure.WaitingForInput() || host_.adventure.WaitingToClear();
+    return keyboard_->IsOpen() || !Trim(host_.terminal.Input()).empty();
 }
 
 void LevelOnePad::HandlePad(const InputEvent& event)
