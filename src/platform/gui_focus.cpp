@@ -1,6 +1,7 @@
 // The GUI's focus: which control a game controller points at, how it moves and what activating
 // it does.
 
+#include "platform/focus_steps.h"
 #include "platform/gui.h"
 #include "platform/gui_shared.h"
 #include "platform/surface.h"
@@ -39,50 +40,6 @@ void CollectFocusable(const GuiComponent& component, std::vector<GuiComponent*>&
     }
 }
 
-struct Centre {
-    int x;
-    int y;
-};
-
-Centre CentreOf(const Rect& r)
-{
-    return Centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-}
-
-// How far Candidate lies from From going that way: the gap between their facing edges once,
-// the offset of their centres across twice, so the control straight ahead wins over a nearer
-// one off to the side. std::nullopt when it does not lie wholly beyond From that way.
-std::optional<long> DistanceThatWay(const Rect& from, const Rect& candidate, Direction direction)
-{
-    const Centre a = CentreOf(from);
-    const Centre b = CentreOf(candidate);
-    long gap = 0;
-    long across = 0;
-    switch (direction) {
-    case Direction::Up:
-        gap = from.Top - candidate.Bottom;
-        across = b.x - a.x;
-        break;
-    case Direction::Down:
-        gap = candidate.Top - from.Bottom;
-        across = b.x - a.x;
-        break;
-    case Direction::Left:
-        gap = from.Left - candidate.Right;
-        across = b.y - a.y;
-        break;
-    case Direction::Right:
-        gap = candidate.Left - from.Right;
-        across = b.y - a.y;
-        break;
-    case Direction::None:
-        return std::nullopt;
-    }
-    if (gap < 0)
-        return std::nullopt;
-    return gap + 2 * std::labs(across);
-}
-
 GuiComponent* Nearest(const std::vector<GuiComponent*>& candidates, const GuiComponent& from,
                       Direction direction)
 {
@@ -92,7 +49,7 @@ GuiComponent* Nearest(const std::vector<GuiComponent*>& candidates, const GuiCom
         if (candidate == &from)
             continue;
         const std::optional<long> distance =
-            DistanceThatWay(from.ScreenBounds(), candidate->ScreenBounds(), direction);
+            FocusDistance(from.ScreenBounds(), candidate->ScreenBounds(), direction);
         if (distance && *distance < bestDistance) {
             best = candidate;
             bestDistance = *distance;
@@ -179,11 +136,11 @@ bool Gui::MoveFocus(Direction direction)
 
 void Gui::PointerAtFocus(const std::function<void(int x, int y)>& act)
 {
-    const Centre centre = CentreOf(focused_->ScreenBounds());
+    const Rect bounds = focused_->ScreenBounds();
     const int savedX = mouseX_;
     const int savedY = mouseY_;
     const bool known = mouseKnown_;
-    act(centre.x, centre.y);
+    act((bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2);
     // The act's handler may have hidden the whole form: what the pointer is over is asked anew.
     mouseX_ = savedX;
     mouseY_ = savedY;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace kelvane {
@@ -401,6 +402,25 @@ std::vector<InputEvent> PollEvents(const Surface* surface, Gamepads* pads)
         }
     }
     return events;
+}
+
+std::optional<InputDevice> DeviceUsedBy(const InputEvent& event)
+{
+    // A stick that drifts or rests off centre must not take the prompts from a keyboard player.
+    constexpr double kDeliberatePush = 0.5;
+    switch (event.type) {
+    case InputEventType::KeyDown:
+    case InputEventType::MouseDown:
+        return InputDevice::Keyboard;
+    case InputEventType::PadButtonDown:
+        return InputDevice::Pad;
+    case InputEventType::PadStick:
+        if (std::abs(event.stickX) >= kDeliberatePush || std::abs(event.stickY) >= kDeliberatePush)
+            return InputDevice::Pad;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace kelvane

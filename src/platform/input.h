@@ -143,6 +143,15 @@ struct InputEvent {
 
 inline constexpr int kWheelNotch = 120;
 
+// Which of the player's devices the game speaks of in its prompts: the keys (and the mouse
+// beside them) or a game controller.
+enum class InputDevice { Keyboard, Pad };
+
+// The device an event shows the player is using now: a key or mouse button pressed, a pad's
+// button pressed or its stick pushed past half way. std::nullopt for events that say nothing
+// about it (releases, moves of the mouse, a stick resting near its centre).
+std::optional<InputDevice> DeviceUsedBy(const InputEvent& event);
+
 // Every pending window-system event translated, in order. Events that mean nothing to the
 // game (focus, exposure, keys without a code) are dropped. Mouse positions are mapped to
 // surface pixels through Surface (may be null: window pixels are used as they are).

@@ -4,6 +4,7 @@
 #include "common/ini_file.h"
 #include "common/numbers.h"
 #include "common/strings.h"
+#include "platform/gamepad.h"
 #include "platform/gui.h"
 #include "platform/image.h"
 #include "platform/surface.h"
@@ -230,12 +231,55 @@ void SetupDialog::HandleEvent(const InputEvent& event)
         Cancel();
         return;
     }
+    if (HandlePad(event))
+        return;
     if (gui_->HandleEvent(event))
         return;
     if (event.type == InputEventType::KeyDown && event.key == key::Escape)
         Cancel();
     else if (event.type == InputEventType::KeyDown && event.key == key::Return)
         Accept();
+}
+
+bool SetupDialog::HandlePad(const InputEvent& event)
+{
+    padSteps_.Feed(event);
+    const Direction step = padSteps_.TakeStep();
+    if (step != Direction::None) {
+        gui_->MoveFocus(step);
+        return true;
+    }
+    if (event.type != InputEventType::PadButtonDown)
+        return false;
+    GuiComponent* focused = gui_->Focused();
+    GuiListBox* list =
+        focused && focused->Kind() == GuiKind::ListBox ? &gui_->FindListBox(focused->Name()) : nullptr;
+    switch (event.padButton) {
+    case PadButton::A:
+        // A click in the middle of a list would pick whatever row lies there: lists turn with
+        // the shoulders instead.
+        if (!list)
+            gui_->ActivateFocus();
+        return true;
+    case PadButton::LeftShoulder:
+    case PadButton::RightShoulder:
+        if (list && !list->Items().empty()) {
+            const int last = static_cast<int>(list->Items().size()) - 1;
+            const int turn = event.padButton == PadButton::LeftShoulder ? -1 : 1;
+            list->SetSelectedIndex(std::clamp(list->SelectedIndex() + turn, 0, last));
+            if (list->OnChange)
+                list->OnChange();
+        }
+        return true;
+    case PadButton::B:
+        Cancel();
+        return true;
+    case PadButton::Start:
+        Accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SetupDialog::HandleEvents(const std::vector<InputEvent>& events)
@@ -268,8 +312,10 @@ void SetupDialog::DrawFrame(double seconds)
 bool SetupDialog::Run()
 {
     constexpr Uint32 kFrameMilliseconds = 16;
+    // The dialog comes before the game's own controllers exist; it reads them itself.
+    Gamepads pads;
     while (state_ == State::Open) {
-        HandleEvents(PollEvents(&surface_));
+        HandleEvents(PollEvents(&surface_, &pads));
         DrawFrame(kFrameMilliseconds / 1000.0);
         SDL_Delay(kFrameMilliseconds);
     }

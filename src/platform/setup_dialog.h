@@ -9,6 +9,7 @@
 // driven by input events, so tests can play it without a user.
 
 #include "common/rect.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 
 #include <filesystem>
@@ -58,6 +59,8 @@ public:
     SetupDialog& operator=(const SetupDialog&) = delete;
 
     // One input event: the Gui first; Return is OK, Escape and a window-close request cancel.
+    // A game controller works it too: the stick or D-pad moves the focus, A clicks it, LB and
+    // RB turn the focused list, Start is OK and B cancels.
     // OK writes the keys and saves config.ini; a file that cannot be saved throws LoadError.
     void HandleEvent(const InputEvent& event);
     void HandleEvents(const std::vector<InputEvent>& events);
@@ -79,6 +82,7 @@ private:
     void Accept();
     void Cancel();
     void UpdateEnabledStates();
+    bool HandlePad(const InputEvent& event);
 
     Surface& surface_;
     IniFile& config_;
@@ -88,6 +92,7 @@ private:
     Rect pictureArea_;
     std::vector<Size> resolutions_;
     State state_ = State::Open;
+    PadDirections padSteps_;
 };
 
 // Opens the dialog in its own window and runs it until the player closes it. On OK the

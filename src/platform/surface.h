@@ -22,6 +22,7 @@
 
 #include "common/rect.h"
 #include "common/rgba.h"
+#include "platform/input.h"
 
 #include <filesystem>
 #include <functional>
@@ -136,6 +137,13 @@ public:
     bool SetIcon(const std::filesystem::path& picture);
     void ShowCursor(bool visible);
 
+    // The device the player used last, for prompts that name a key or a button: whoever
+    // routes the window's input notes it (DeviceUsedBy); everything drawn on the surface reads
+    // it. The keyboard until a controller is used.
+    void NoteInputDevice(InputDevice device) { lastDevice_ = device; }
+    InputDevice LastInputDevice() const { return lastDevice_; }
+    bool PadInUse() const { return lastDevice_ == InputDevice::Pad; }
+
     // Render driver names this machine offers, best first, for the setup dialog.
     static std::vector<std::string> AvailableDrivers();
     // Full screen resolutions of the main display, largest first, without duplicates. Starts
@@ -202,6 +210,7 @@ public:
     Rect PictureArea(int outputWidth, int outputHeight) const;
 
 private:
+    InputDevice lastDevice_ = InputDevice::Keyboard;
     void Close();
     bool OpenRenderer(const std::string& name);
 

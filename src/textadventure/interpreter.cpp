@@ -161,7 +161,7 @@ void TTAInterpreter::Interpret(const std::string& Input)
     size_t k = 0;
     size_t prefixBytes = 0;
     if (!FindKeyword(Input, k, prefixBytes)) {
-        if (StartsWithIgnoreCase(Input, "help")) {
+        if (StartsWithIgnoreCase(Input, kHelpCommand)) {
             DisplayLines(HelpLines());
         } else if (!ErrorMsgs.empty()) {
             // Drawn from the game's one generator, so a seeded run picks the same messages.

@@ -99,6 +99,8 @@ public:
     // the queue waits for input or for the screen to be cleared, the line goes to the queue
     // instead of being taken as a command. Nothing happens before Connect.
     void Interpret(const std::string& Input);
+    // A line starting with this word, when no keyword claims it, lists every keyword's syntaxes.
+    static constexpr const char* kHelpCommand = "help";
 
     // -----------------------------------------------------------------------------------------
     // [Saving]

@@ -5,6 +5,7 @@
 #include "platform/render_test_support.h"
 #include "platform/setup_dialog.h"
 #include "platform/surface.h"
+#include "support/pad_driver.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,66 @@ TEST_F(SetupDialogTest, DrawsItsButtonsWhereTheyLie)
     const Rect ok = dialog->GetGui().FindButton("OkBtn").ScreenBounds();
     const Rgba formColour = shot.PixelAt(ok.Left - 4, ok.Top + 2);
     EXPECT_NE(shot.PixelAt(ok.Left + 3, ok.Top + ok.Height() / 2), formColour);
+}
+
+// ---------------------------------------------------------------------------------------------
+// By controller, on SDL's virtual pad.
+
+TEST_F(SetupDialogTest, AControllerMovesTheFocusTicksBoxesTurnsListsAndCloses)
+{
+    struct Case {
+        const char* focus; // the control stepped to with Down first; "" for none
+        const char* moves;
+        SetupDialog::State state;
+        bool vsync;
+    };
+    const Case cases[] = {
+        {"", "Start", SetupDialog::State::Accepted, false},
+        {"", "B", SetupDialog::State::Cancelled, false},
+        {"VSyncCheck", "A Start", SetupDialog::State::Accepted, true},
+        {"VSyncCheck", "A A Start", SetupDialog::State::Accepted, false},
+        {"OkBtn", "A", SetupDialog::State::Accepted, false},
+        {"OkBtn", "Right A", SetupDialog::State::Cancelled, false}, // Cancel lies right of OK
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + ": " + c.moves);
+        testing::WriteFile(configPath, "[ad2dsetup]\r\nresolution=800x600x32\r\nvsync=0\r\n");
+        config = std::make_unique<IniFile>(configPath);
+        dialog = std::make_unique<SetupDialog>(*surface, *config, options);
+        testing::PadDriver pad(*surface, [this](const InputEvent& event) { dialog->HandleEvent(event); });
+        ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+        Gui& gui = dialog->GetGui();
+        for (int step = 0; *c.focus != '\0' && step < 20; ++step) {
+            if (gui.Focused() && gui.Focused()->Name() == c.focus)
+                break;
+            pad.Play("Down");
+        }
+        if (*c.focus != '\0') {
+            ASSERT_EQ(gui.Focused() ? gui.Focused()->Name() : "", c.focus);
+        }
+        pad.Play(c.moves);
+        EXPECT_EQ(dialog->GetState(), c.state);
+        if (c.state == SetupDialog::State::Accepted) {
+            EXPECT_EQ(IniFile(configPath).ReadString("ad2dsetup", "vsync", ""), c.vsync ? "1" : "0");
+        }
+    }
+}
+
+TEST_F(SetupDialogTest, TheShouldersTurnTheFocusedListAndAPicksNoRowOfIt)
+{
+    Gui& gui = dialog->GetGui();
+    GuiListBox& resolutions = gui.FindListBox("ResolutionList");
+    if (resolutions.Items().size() < 2)
+        GTEST_SKIP() << "the display offers fewer than two resolutions";
+    testing::PadDriver pad(*surface, [this](const InputEvent& event) { dialog->HandleEvent(event); });
+    ASSERT_TRUE(pad.Ready()) << SDL_GetError();
+    gui.SetFocus(&resolutions);
+    const int before = resolutions.SelectedIndex();
+    pad.Play("A");
+    EXPECT_EQ(resolutions.SelectedIndex(), before);
+    pad.Play(before == 0 ? "RB" : "LB");
+    EXPECT_EQ(resolutions.SelectedIndex(), before == 0 ? 1 : before - 1);
+    EXPECT_EQ(dialog->GetState(), SetupDialog::State::Open);
 }
 
 } // namespace

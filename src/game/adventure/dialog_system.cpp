@@ -297,7 +297,9 @@ void TCDialogSystem::BuildDialogImage()
 {
     const int wd = FDisplayRect.Width();
     const int hd = FDisplayRect.Height();
-    const int th = FNameFont->TextHeight(kContinueHint);
+    FHintDevice = FParent.LastInputDevice();
+    const std::string_view hint = FParent.PadInUse() ? kPadContinueHint : kContinueHint;
+    const int th = FNameFont->TextHeight(hint);
 
     // The text goes below the name line. A rectangle too small for the borders gets an empty
     // text area rather than a negative one.
@@ -314,7 +316,7 @@ void TCDialogSystem::BuildDialogImage()
     PaintNineSlice(picture, FrameBMP, kBorder);
     if (!FActiveName.empty())
         picture.TextOut(*FNameFont, 7, 7, FActiveName + ":");
-    picture.TextOut(*FNameFont, wd - FNameFont->TextWidth(kContinueHint) - kBorder, 7, kContinueHint);
+    picture.TextOut(*FNameFont, wd - FNameFont->TextWidth(hint) - kBorder, 7, hint);
     picture.SetTransparentColor(kMagenta);
     picture.UploadTo(*FBGImage);
 }
@@ -377,8 +379,18 @@ Sprite* TCDialogSystem::ActiveActor() const
     return actor;
 }
 
+std::string TCDialogSystem::ChoiceLabel(const std::string& line, std::string_view padButton) const
+{
+    // "1. " and "2. " name the keys; a controller answers with X and Y instead.
+    if (!FParent.PadInUse() || line.size() < 3 || line[1] != '.')
+        return line;
+    return std::string(padButton) + line.substr(1);
+}
+
 void TCDialogSystem::Draw()
 {
+    if (FDlgActive && FHintDevice != FParent.LastInputDevice())
+        BuildDialogImage();
     if (FDlgActive) {
         const Sprite* actor = ActiveActor();
         if (actor != nullptr && actor->Visible && !FBBLImage->IsEmpty()) {
@@ -402,9 +414,9 @@ void TCDialogSystem::Draw()
                                 0, kBoxAlpha);
         const TCDialogRecord& head = FDlgQ.front();
         Font& first = FC1Pos.Contains(MousePos.X, MousePos.Y) ? *FChoiceBoldFont : *FChoiceFont;
-        first.TextOut(FParent, FC1Pos.Left, FC1Pos.Top, head.S1);
+        first.TextOut(FParent, FC1Pos.Left, FC1Pos.Top, ChoiceLabel(head.S1, "X"));
         Font& second = FC2Pos.Contains(MousePos.X, MousePos.Y) ? *FChoiceBoldFont : *FChoiceFont;
-        second.TextOut(FParent, FC2Pos.Left, FC2Pos.Top, head.S2);
+        second.TextOut(FParent, FC2Pos.Left, FC2Pos.Top, ChoiceLabel(head.S2, "Y"));
     }
 }
 

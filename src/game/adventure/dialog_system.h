@@ -147,6 +147,8 @@ public:
 
     static constexpr std::string_view kPlayerActorID = "$Player";
     static constexpr std::string_view kContinueHint = "(Press [SPACE] to continue)";
+    // The same while the player uses a game controller (its A goes on).
+    static constexpr std::string_view kPadContinueHint = "(Press [A] to continue)";
     static constexpr std::string_view kChoiceHeading = "Yay, you have a choice:";
     // Opacity of both boxes, of 255.
     static constexpr int kBoxAlpha = 200;
@@ -159,11 +161,15 @@ private:
     void SelectChoice(int N);
     void BuildDialogImage();
     void BuildChoiceImage();
+    // A choice's line as shown: its key's number, or the controller's button for it.
+    std::string ChoiceLabel(const std::string& line, std::string_view padButton) const;
     // The speech text with every "%Name%" of a level variable replaced by its value.
     std::string Substituted(std::string_view Text) const;
 
     TCLevelRecord* FLevel;
     Surface& FParent;
+    // The device whose hint the dialog box shows; the box is redrawn when the player changes.
+    InputDevice FHintDevice = InputDevice::Keyboard;
     Sprite* FPlayer;
     const TCSpriteList* FSpriteList;
     std::function<void()> FOnFinish;

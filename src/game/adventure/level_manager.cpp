@@ -455,6 +455,14 @@ std::string TCLevelManager::GetVarValue(std::string_view ValueName) const
 // ---------------------------------------------------------------------------------------------
 // Input
 
+bool TCLevelManager::OverlayPadJack(const InputEvent& event)
+{
+    if (!PuzzleActive())
+        return false;
+    Puzzle->PadJack(event);
+    return true;
+}
+
 bool TCLevelManager::PuzzleActive() const
 {
     return Puzzle && Puzzle->Active();

@@ -189,6 +189,10 @@ public:
     const bool* ShowInteractionHints = nullptr;
     // How fast the dialogs type (the player's option, borrowed); null: as designed.
     const TextSpeed* TextSpeedOption = nullptr;
+    // A game controller's event for what takes the whole screen (the open puzzle); false when
+    // nothing does, and the level plays on with it.
+    bool OverlayPadJack(const InputEvent& event);
+
     // The entity the marker is over in this frame: one that F reaches now and that would take
     // it (ready, with something to do); nullptr when none or while the player is held.
     TCUberSprite* InteractionHintTarget() const;

@@ -63,6 +63,8 @@ public:
     virtual void MouseDownJack(MouseButton Button, ShiftState Shift, int x, int y) = 0;
     virtual void MouseUpJack(MouseButton Button, ShiftState Shift, int x, int y) = 0;
     virtual void KeyDownJack(int Key, ShiftState Shift) = 0;
+    // A game controller's event while Active; a puzzle without controller support ignores it.
+    virtual void PadJack(const InputEvent& /*event*/) {}
 
     virtual void Save(StringList& SL) = 0;
     virtual void Load(const StringList& SL) = 0;

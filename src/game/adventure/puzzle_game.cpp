@@ -5,6 +5,7 @@
 #include "common/ini_file.h"
 #include "common/numbers.h"
 #include "common/random.h"
+#include "game/adventure/puzzle_pad.h"
 #include "game/adventure/uber_sprite.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -32,6 +33,8 @@ constexpr int kLeavePresses = 3;
 // A release this many pixels or fewer from its press is a click, not a drag.
 constexpr int kDragDistance = 4;
 constexpr const char* kInstruction = "Drag a piece to its place, or click it and then click where it goes.";
+constexpr const char* kPadInstruction =
+    "Move with the stick or D-pad, A picks a piece up and puts it down; LB+RB gives up.";
 constexpr Rgba kInstructionBand{0, 0, 0, 170};
 constexpr Rgba kInstructionColor{240, 236, 220, 255};
 constexpr const char* kSection = "puzzle";
@@ -60,6 +63,7 @@ TCPuzzleGame::TCPuzzleGame(TCPuzzleHost AHost, Surface& AParent, std::string_vie
 {
     Image = std::make_unique<kelvane::Image>(FParent, "puzzle");
     Background = std::make_unique<kelvane::Image>(FParent, "puzzle background");
+    FPad = std::make_unique<PuzzlePad>(*this, FParent);
 
     const IniFile ini = IniFile::ReadRequired(ResolveGamePath(AFile), AFile);
     const int count = ini.ReadInteger("main", "Count", 0);
@@ -291,6 +295,12 @@ void TCPuzzleGame::Draw()
     // Under the tiles: a scattered piece is never hidden behind the words.
     DrawInstruction();
     DrawTiles();
+    FPad->Draw();
+}
+
+void TCPuzzleGame::PadJack(const InputEvent& event)
+{
+    FPad->HandlePad(event);
 }
 
 void TCPuzzleGame::DrawInstruction()
@@ -301,9 +311,10 @@ void TCPuzzleGame::DrawInstruction()
         FHintFont = std::make_unique<kelvane::Font>(
             FontSettings{.family = "Lucida Console", .size = 11, .color = kInstructionColor});
     const int height = FHintFont->LineHeight() + 8;
-    const int width = FHintFont->TextWidth(kInstruction);
+    const char* instruction = FParent.PadInUse() ? kPadInstruction : kInstruction;
+    const int width = FHintFont->TextWidth(instruction);
     FParent.FillRect(Rect{0, 0, FParent.Width(), height}, kInstructionBand);
-    FHintFont->TextOut(FParent, RoundedInt(FParent.Width() / 2.0 - width / 2.0), 4, kInstruction);
+    FHintFont->TextOut(FParent, RoundedInt(FParent.Width() / 2.0 - width / 2.0), 4, instruction);
 }
 
 void TCPuzzleGame::DrawBackground()

@@ -34,6 +34,7 @@ namespace kelvane {
 
 class Font;
 class Image;
+class PuzzlePad;
 class Surface;
 
 // ---------------------------------------------------------------------------------------------
@@ -138,6 +139,9 @@ public:
     void MouseUpJack(MouseButton Button, ShiftState Shift, int X, int Y) override;
     // Ctrl+L pressed a third time solves the puzzle (a way out for a stuck player).
     void KeyDownJack(int Key, ShiftState Shift) override;
+    // A game controller's event while Active (PuzzlePad: a cursor in place of the pointer).
+    void PadJack(const InputEvent& event) override;
+    const PuzzlePad& Pad() const { return *FPad; }
 
     // Section "puzzle": "Active", "CouldMove", "Sender" and the tile positions "x0", "y0", ...
     void Save(StringList& SL) override;
@@ -210,6 +214,7 @@ private:
     int FTW = 0;
     int FColumns = 0;
     int FRows = 0;
+    std::unique_ptr<PuzzlePad> FPad;
 };
 
 } // namespace kelvane

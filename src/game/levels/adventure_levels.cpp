@@ -162,7 +162,9 @@ void TCAdventureLevel::PadInput(const InputEvent& event)
         LevelMgr->KeyUpJack(key::Shift, {});
     }
 
-    if (allowed && ItemBarFocused()) {
+    if (allowed && LevelMgr->OverlayPadJack(event)) {
+        // The open puzzle has the controller; the player stands still meanwhile.
+    } else if (allowed && ItemBarFocused()) {
         InventoryOverlay& bar = *LevelMgr->Inventory;
         if (step == Direction::Left)
             bar.MoveFocus(-1);

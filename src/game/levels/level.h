@@ -111,6 +111,9 @@ public:
     TMouseWheelUpDownEvent MouseWheelDown;
     TMouseWheelUpDownEvent MouseWheelUp;
     TPadEvent Pad;
+    // Whether the controller's Start is the level's now (level 1 enters a typed line with it);
+    // empty or false: Start pauses the game.
+    std::function<bool()> TakesStart;
     TFrameDrawEvent OnFrameDraw;
     TFrameUpdateEvent OnFrameUpdate;
 };

@@ -4,6 +4,7 @@
 #include "common/files.h"
 #include "common/strings.h"
 #include "common/text_encoding.h"
+#include "game/levels/level_one_pad.h"
 #include "game/levels/terminal_screen.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/quiz_overlay.h"
@@ -85,11 +86,28 @@ TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContex
         FContext.resuming ? TTAInterpreter::Start::Later : TTAInterpreter::Start::Now);
     FStarted = !FContext.resuming;
 
+    const Rect terminalArea = Terminal->DisplayRect();
+    PadInput = std::make_unique<LevelOnePad>(LevelOnePadHost{
+        .surface = FParent,
+        .terminal = *Terminal,
+        .adventure = *Adventure,
+        .terminalArea = terminalArea,
+        .acceptsInput = [this] { return AcceptsKeys() && !Terminal->Busy(); },
+        .enter = [this] { TLV1KeyDown(key::Return, {}); },
+    });
+    // Paused or under the quiz, the controller is the menu's or the quiz's alone.
+    Pad = [this](const InputEvent& event) {
+        if (AcceptsKeys())
+            PadInput->HandlePad(event);
+    };
+    TakesStart = [this] { return AcceptsKeys() && PadInput->WantsStart(); };
+
     BadList = {"shit", "piss", "bitch", "cunt", "asshole", "whore", "dick", "fuck", "retard", "ass", "arse"};
 }
 
 TLV1::~TLV1()
 {
+    PadInput.reset();
     BadList.clear();
     Screen.reset();
     Terminal.reset();
@@ -166,12 +184,14 @@ void TLV1::TLV1FrameUpdate(double TimeGap)
 {
     // The option may change in the pause menu; the next letter follows it.
     ApplyTextSpeed();
+    PadInput->Update();
     Terminal->Update(TimeGap);
 }
 
 void TLV1::TLV1FrameDraw()
 {
     Terminal->Draw();
+    PadInput->Draw();
 }
 
 void TLV1::CheckBadWords(const std::string& Line)

@@ -13,6 +13,7 @@
 
 namespace kelvane {
 
+class LevelOnePad;
 class Surface;
 class TInputTerminal;
 class TTAInterpreter;
@@ -45,6 +46,8 @@ public:
     std::unique_ptr<TInputTerminal> Terminal;
     std::unique_ptr<TerminalScreen> Screen; // the adventure's view of Terminal
     std::unique_ptr<TTAInterpreter> Adventure;
+    // The controller's command builder and keyboard over the terminal.
+    std::unique_ptr<LevelOnePad> PadInput;
     // Emptied once one of them has been entered: the achievement is given once per level.
     StringList BadList;
 

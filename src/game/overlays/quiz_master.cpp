@@ -8,6 +8,7 @@
 #include "common/strings.h"
 #include "common/utf8.h"
 #include "game/overlays/message_handler.h"
+#include "game/overlays/quiz_pad.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -145,6 +146,7 @@ TCQuizMaster::TCQuizMaster(Surface& AParent, TMessageHandler& MsgHook, std::stri
 
     FInput = std::make_unique<TInputTerminal>(FParent);
     FInput->SetFont("Lucida Dialog");
+    FPad = std::make_unique<QuizPad>(*this, FParent);
 }
 
 TCQuizMaster::~TCQuizMaster() = default;
@@ -200,7 +202,7 @@ void TCQuizMaster::Activate(int AIndex)
     if (state.Active || state.Answered || state.Failed)
         return;
     state.Active = true;
-    Notice("There's a new question waiting for you, press [Ctrl]+[Q] to see it.\r\n(" +
+    Notice("There's a new question waiting for you, press " + OpenQuizKeys() + " to see it.\r\n(" +
                std::to_string(OpenQuestionCount()) + " unanswered in total)",
            200, 50, mpLeftCenter);
 }
@@ -535,6 +537,12 @@ void TCQuizMaster::Draw()
     const int progress = RoundedInt(Completion() * W);
     if (progress > 0)
         FParent.FillRect({0, 0, progress, 5}, kProgressColor);
+    FPad->Draw();
+}
+
+bool TCQuizMaster::PadJack(const InputEvent& event)
+{
+    return FPad->HandlePad(event);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -706,8 +714,8 @@ void TCQuizMaster::Load(const StringList& list)
 
     const int open = OpenQuestionCount();
     if (open > 0)
-        Notice("There are " + std::to_string(open) + " unanswered " +
-                   "questions waiting for you, press [Ctrl]+[Q] to see them.",
+        Notice("There are " + std::to_string(open) + " unanswered " + "questions waiting for you, press " +
+                   OpenQuizKeys() + " to see them.",
                200, 50, mpLeftCenter);
 }
 
@@ -723,6 +731,11 @@ std::vector<std::string> TCQuizMaster::ShownText() const
         shown.push_back(row);
     shown.push_back(HelpCaption());
     return shown;
+}
+
+std::string TCQuizMaster::OpenQuizKeys() const
+{
+    return FParent.PadInUse() ? "[Back]" : "[Ctrl]+[Q]";
 }
 
 bool TCQuizMaster::QuestionShown() const

@@ -28,6 +28,7 @@ namespace kelvane {
 class Bitmap;
 class Font;
 class Image;
+class QuizPad;
 class Surface;
 class TInputTerminal;
 class TMessageHandler;
@@ -123,6 +124,9 @@ public:
     void MouseMoveJack(ShiftState shift, int x, int y) override;
     // The pointer position is not used: the picture zooms about its own centre.
     void MouseWheelJack(ShiftState shift, int x, int y, int wheelDelta) override;
+    // The quiz by controller (QuizPad).
+    bool PadJack(const InputEvent& event) override;
+    const QuizPad& Pad() const { return *FPad; }
 
     StringList Save() override;
     // Restores the state Save wrote, an open quiz open again on the same question with its
@@ -173,6 +177,8 @@ private:
     void BuyHelp();
 
     bool QuestionShown() const;
+    // How the player opens the quiz, named for the device in use.
+    std::string OpenQuizKeys() const;
     TCQuestion& Shown() { return FQs[static_cast<size_t>(FActiveQuestion)]; }
     const TCQuestion& Shown() const { return FQs[static_cast<size_t>(FActiveQuestion)]; }
     // Members of the shown question's Choices; 0 when none is shown.
@@ -211,6 +217,7 @@ private:
     std::unique_ptr<Font> FChoiceBoldFont;
     std::unique_ptr<Font> FEmptyFont;
     std::unique_ptr<Font> FQuestionFont;
+    std::unique_ptr<QuizPad> FPad;
 };
 
 } // namespace kelvane

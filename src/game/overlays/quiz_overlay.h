@@ -29,6 +29,9 @@ public:
     virtual void MouseDownJack(MouseButton button, ShiftState shift, int x, int y) = 0;
     virtual void MouseMoveJack(ShiftState shift, int x, int y) = 0;
     virtual void MouseWheelJack(ShiftState shift, int x, int y, int wheelDelta) = 0;
+    // A game controller's event while the quiz is shown; true when the quiz used it (the form
+    // then does nothing more with it). A quiz without controller support uses none.
+    virtual bool PadJack(const InputEvent& /*event*/) { return false; }
 
     // Unlocks question Index (0-based) with a notice; one outside the list, or one already
     // open, answered or failed, does nothing.

@@ -21,6 +21,7 @@ constexpr const char* kFrameFile = "gfx\\misc\\dlg.bmp";
 constexpr int kFrameBorder = 6;
 constexpr double kLeaveAfter = 1.5; // seconds
 constexpr const char* kHint = "Press any key to leave the game.";
+constexpr const char* kPadHint = "Press any button to leave the game.";
 
 constexpr Rgba kNight{8, 12, 28, 255};
 constexpr Rgba kInk{20, 24, 36, 255};
@@ -148,9 +149,11 @@ void EndingScreen::Draw()
     const int left = RoundedInt(W / 2.0 - panel_->Width() / 2.0);
     const int top = std::max(16, RoundedInt(H * 0.62 - panel_->Height() / 2.0));
     panel_->Draw(left, top);
-    if (CanLeave())
-        hintFont_->TextOut(surface_, RoundedInt(W / 2.0 - hintFont_->TextWidth(kHint) / 2.0),
-                           H - hintFont_->LineHeight() - 18, kHint);
+    if (CanLeave()) {
+        const char* hint = surface_.PadInUse() ? kPadHint : kHint;
+        hintFont_->TextOut(surface_, RoundedInt(W / 2.0 - hintFont_->TextWidth(hint) / 2.0),
+                           H - hintFont_->LineHeight() - 18, hint);
+    }
 }
 
 } // namespace kelvane

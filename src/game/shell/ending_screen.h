@@ -1,7 +1,8 @@
 #pragma once
 // The last screen of a finished game: the game's closing words on a panel framed like its
 // dialogs, over the game's ending picture ("gfx\ending.png", when the game has one) or a dark
-// night. It stays until the player presses a key or clicks, then the program ends.
+// night. It stays until the player presses a key, clicks or presses a controller's button, then the
+// program ends.
 
 #include <memory>
 #include <string>

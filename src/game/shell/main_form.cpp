@@ -381,6 +381,7 @@ void TForm1::SetupLevel(TLevel* Level)
     mouseWheelDown_ = Level ? Level->MouseWheelDown : nullptr;
     mouseWheelUp_ = Level ? Level->MouseWheelUp : nullptr;
     pad_ = Level ? Level->Pad : nullptr;
+    takesStart_ = Level ? Level->TakesStart : nullptr;
     FrameUpdate = Level ? Level->OnFrameUpdate : nullptr;
     FrameDraw = Level ? Level->OnFrameDraw : nullptr;
 }
@@ -393,6 +394,9 @@ void TForm1::HandleEvent(const InputEvent& event)
         FormClose();
         return;
     }
+    // Prompts name the keys or the controller's buttons, whichever the player used last.
+    if (const std::optional<InputDevice> device = DeviceUsedBy(event); device && Engine)
+        Engine->NoteInputDevice(*device);
     if (ending_) {
         HandleEndingEvent(event);
         return;
@@ -482,6 +486,7 @@ void TForm1::HandleEndingEvent(const InputEvent& event)
             break;
         [[fallthrough]];
     case InputEventType::MouseDown:
+    case InputEventType::PadButtonDown:
         if (ending_->CanLeave())
             FormClose();
         break;
@@ -522,6 +527,10 @@ void TForm1::HandleWindowEvents()
 
 bool TForm1::FormPadEvent(const InputEvent& event)
 {
+    // The quiz's own controls (its answers, its help, the keyboard of a typed answer) come
+    // before the form's Back and B.
+    if (QuizVisible() && Quiz->PadJack(event))
+        return true;
     menuSteps_.Feed(event);
     const Direction step = menuSteps_.TakeStep();
     if (event.type != InputEventType::PadButtonDown) {
@@ -533,6 +542,11 @@ bool TForm1::FormPadEvent(const InputEvent& event)
     const int pauseKey = Keys.Key(GameAction::Pause);
     switch (event.padButton) {
     case PadButton::Start: {
+        // Level 1 enters a typed line with Start; on an empty line it pauses as everywhere.
+        if (isRunning && !QuizVisible()) {
+            if (auto takesStart = takesStart_; takesStart && takesStart())
+                return false;
+        }
         const bool wasRunning = isRunning;
         FormKeyDown(pauseKey, {});
         if (wasRunning && !isRunning && Menu)

@@ -203,6 +203,7 @@ private:
     TMouseWheelUpDownEvent mouseWheelDown_;
     TMouseWheelUpDownEvent mouseWheelUp_;
     TPadEvent pad_;
+    std::function<bool()> takesStart_;
     // The controllers' directions as steps of the menu's focus.
     PadDirections menuSteps_;
 };

@@ -82,17 +82,7 @@ void PauseMenu::SetupGui()
     if (!host_.textSpeed)
         if (GuiComponent* speed = gui_->Find("TextSpeedBtn"))
             speed->Hide();
-    if (GuiComponent* keys = gui_->Find("KeysLabel"); keys && keys->Kind() == GuiKind::Label) {
-        std::string text = "Keys: ";
-        for (size_t i = 0; i < host_.keyBindings.size(); ++i)
-            text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
-        text += ".";
-        for (const std::string& problem : host_.keyProblems)
-            text += "\r\n" + problem;
-        keys->SetCaption(text);
-        // What went wrong with the keys must be read whole, not run over what follows.
-        keys->SetSize(keys->Width(), std::max(keys->Height(), gui_->CaptionHeight(*keys)));
-    }
+    ShowControls();
     LayOutOptionsPage();
     for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
         GuiForm& form = gui_->FindForm(name);
@@ -177,10 +167,32 @@ bool PauseMenu::HandleEvent(const InputEvent& event)
     return gui_->HandleEvent(event);
 }
 
+void PauseMenu::ShowControls()
+{
+    GuiComponent* keys = gui_->Find("KeysLabel");
+    if (!keys || keys->Kind() != GuiKind::Label)
+        return;
+    if (host_.surface.PadInUse()) {
+        keys->SetCaption(kPadControls);
+        return;
+    }
+    std::string text = "Keys: ";
+    for (size_t i = 0; i < host_.keyBindings.size(); ++i)
+        text += (i == 0 ? "" : ", ") + host_.keyBindings[i];
+    text += ".";
+    for (const std::string& problem : host_.keyProblems)
+        text += "\r\n" + problem;
+    keys->SetCaption(text);
+    // What went wrong with the keys must be read whole, not run over what follows.
+    keys->SetSize(keys->Width(), std::max(keys->Height(), gui_->CaptionHeight(*keys)));
+}
+
 void PauseMenu::Draw(double TimeGap)
 {
     if (!gui_)
         return;
+    // The list names the keys or the controller's buttons, whichever the player used last.
+    ShowControls();
     gui_->Frame(TimeGap);
     DrawAchievementList();
 }

@@ -63,6 +63,11 @@ struct PauseMenuHost {
 
 class PauseMenu {
 public:
+    // The options page's list of controls while the player uses a game controller.
+    static constexpr const char* kPadControls =
+        "Controller: stick or D-pad walks, A uses and goes on, B held runs, X and Y answer, LB or RB "
+        "items, Start pauses, Back quiz.";
+
     explicit PauseMenu(PauseMenuHost host);
     ~PauseMenu();
     PauseMenu(const PauseMenu&) = delete;
@@ -116,6 +121,8 @@ public:
     void GuiAchievementScrollBarChange();
     // Draws the visible part of the Hall of Fame picture over its page, then the cursor again.
     void DrawAchievementList();
+    // The options page's list of controls, for the keyboard or the controller.
+    void ShowControls();
 
     // Valid after SetupGui.
     Gui& GetGui() { return *gui_; }

@@ -3,9 +3,11 @@
 #include "common/key_value.h"
 #include "common/random.h"
 #include "game/adventure/puzzle_game.h"
+#include "game/adventure/puzzle_pad.h"
 #include "platform/input.h"
 #include "platform/render_test_support.h"
 #include "platform/surface.h"
+#include "support/pad_driver.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -651,6 +653,107 @@ TEST_F(PuzzleGameTest, DrawsNothingWhileClosed)
     surface->EndScene();
     surface->Flip();
     EXPECT_EQ(surface->PixelAt(400, 300), (Rgba{10, 20, 30, 255}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// By controller, on SDL's virtual pad.
+
+class PuzzlePadTest : public PuzzleGameTest {
+protected:
+    void Open()
+    {
+        ASSERT_TRUE(puzzle->Activate(1, "chest"));
+        driver.reset();
+        driver = std::make_unique<testing::PadDriver>(
+            *surface, [this](const InputEvent& event) { puzzle->PadJack(event); },
+            [this] {
+                puzzle->Update(1.0 / 60);
+                surface->BeginScene();
+                puzzle->Draw();
+                surface->EndScene();
+            });
+        ASSERT_TRUE(driver->Ready()) << SDL_GetError();
+    }
+    // Steps the cursor towards a cell with the D-pad until it stands on it.
+    void MoveCursorTo(const Rect& cell)
+    {
+        for (int step = 0; step < 20 && puzzle->Pad().CursorArea() != cell; ++step) {
+            const int dx = (cell.Left + cell.Right) / 2 - puzzle->Pad().CursorX();
+            const int dy = (cell.Top + cell.Bottom) / 2 - puzzle->Pad().CursorY();
+            if (std::abs(dy) >= std::abs(dx))
+                driver->Play(dy < 0 ? "Up" : "Down");
+            else
+                driver->Play(dx < 0 ? "Left" : "Right");
+        }
+        ASSERT_EQ(puzzle->Pad().CursorArea(), cell);
+    }
+    int TileUnderCursor() const
+    {
+        for (int n = static_cast<int>(puzzle->Tiles().size()) - 1; n >= 0; --n) {
+            const RectF r = puzzle->TileScreenRect(n);
+            if (puzzle->Pad().CursorX() >= r.Left && puzzle->Pad().CursorX() < r.Right &&
+                puzzle->Pad().CursorY() >= r.Top && puzzle->Pad().CursorY() < r.Bottom)
+                return n;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<testing::PadDriver> driver;
+};
+
+TEST_F(PuzzlePadTest, ACarriesThePieceUnderTheCursorToTheCellItIsPutDownIn)
+{
+    struct Case {
+        bool ownCell; // put down in its own cell, or in the next one
+        bool placed;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.ownCell);
+        puzzle = MakePuzzle();
+        Open();
+        // The cursor starts on a piece still to be placed.
+        const int piece = TileUnderCursor();
+        ASSERT_GE(piece, 0);
+        driver->Play("A");
+        ASSERT_EQ(puzzle->HeldTile(), piece);
+        // The carried piece hangs from the cursor as from the pointer, also as it moves.
+        EXPECT_EQ(TileNo(piece).X, puzzle->Pad().CursorX());
+        const Rect cell = puzzle->CellRect(c.ownCell ? piece : (piece + 1) % 4);
+        MoveCursorTo(cell);
+        EXPECT_EQ(TileNo(piece).X, puzzle->Pad().CursorX());
+        EXPECT_EQ(TileNo(piece).Y, puzzle->Pad().CursorY());
+        driver->Play("A");
+        EXPECT_EQ(puzzle->HeldTile(), -1);
+        EXPECT_EQ(TileNo(piece).X, cell.Left);
+        EXPECT_EQ(TileNo(piece).Y, cell.Top);
+        EXPECT_EQ(TileNo(piece).isInPlace, c.placed);
+    }
+}
+
+TEST_F(PuzzlePadTest, TheShoulderChordAsksBeforeItGivesUp)
+{
+    struct Case {
+        const char* moves;
+        bool asking;
+        bool solved;
+    };
+    const Case cases[] = {
+        {"LB", false, false},      {"LB+RB", true, false},
+        {"LB+RB B", false, false}, {"LB+RB B A", false, false}, // after "no", A is a plain pick again
+        {"LB+RB A", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        puzzle = MakePuzzle();
+        Open();
+        driver->Play(c.moves);
+        EXPECT_EQ(puzzle->Pad().Asking(), c.asking);
+        EXPECT_EQ(puzzle->Finished(), c.solved);
+        if (c.solved) {
+            for (int n = 0; n < 4; ++n)
+                EXPECT_TRUE(TileNo(n).isInPlace) << n;
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "common/files.h"
+#include "game/levels/command_builder.h"
 #include "game/levels/level_one.h"
+#include "game/levels/level_one_pad.h"
 #include "game/overlays/achievement_system.h"
 #include "game/overlays/message_handler.h"
 #include "game/overlays/recording_quiz.h"
 #include "platform/render_test_support.h"
 #include "platform/surface.h"
+#include "support/pad_driver.h"
 #include "support/test_support.h"
 #include "terminals/input_terminal.h"
 #include "textadventure/adventure_test_support.h"
@@ -12,6 +15,7 @@
 #include "textadventure/interpreter.h"
 
 #include <cctype>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -22,6 +26,7 @@ namespace {
 using testing::AskFor;
 using testing::Finish;
 using testing::Keyword;
+using testing::Reply;
 using testing::Show;
 
 constexpr const char* kBadWordTitle = "This is not Xbox Live";
@@ -334,6 +339,147 @@ TEST_F(LevelOneTest, AResumedGameShowsNoNoticeOfItsInitialActionsAgain)
     level = std::make_unique<TLV1>(resuming);
     Level().Load({});
     EXPECT_EQ(log, testing::Log{"quiz activate 3"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// By controller: the command builder and the on-screen keyboard, on SDL's virtual pad.
+
+// Three keywords (one of two words, one a single letter) and the entries they take.
+TextAdventureDocument BuilderDocument()
+{
+    TextAdventureDocument document;
+    document.InitialText = {"Welcome."};
+    document.Keywords = {
+        Keyword("look", "look around, or LOOK AT something",
+                {Reply({"", "around"}, "A room."), Reply({"lamp", "lantern"}, "A lamp."),
+                 Reply({"door"}, "A door.")}),
+        Keyword("pick up", "PICK UP something", {Reply({"key"}, "Taken.")}),
+        Keyword("l", "short for LOOK", {Reply({""}, "A room.")}),
+    };
+    return document;
+}
+
+class LevelOnePadTest : public LevelOneTest {
+protected:
+    void Start(const TextAdventureDocument& document)
+    {
+        std::string error;
+        ASSERT_TRUE(SaveTextAdventure(folder.path() / "lvl" / "1" / "Intro.kta", document, &error)) << error;
+        driver.reset();
+        StartLevel();
+        TypeOut();
+        driver = std::make_unique<testing::PadDriver>(
+            *surface, [this](const InputEvent& event) { level->Pad(event); }, [this] { Frame(); });
+        ASSERT_TRUE(driver->Ready()) << SDL_GetError();
+    }
+    void Play(const std::string& moves)
+    {
+        driver->Play(moves);
+        TypeOut();
+    }
+
+    std::unique_ptr<testing::PadDriver> driver;
+};
+
+TEST_F(LevelOnePadTest, TheBuilderOffersTheAdventuresWordsAndBuildsTheLineAsTyped)
+{
+    struct Case {
+        const char* moves;
+        const char* line;  // the input line afterwards
+        const char* shown; // the screen's last line afterwards ("" when it stays "Welcome.")
+    };
+    // The first press only brings the builder up. Verbs: look, pick up, l, help, [Enter];
+    // after "look": around, lamp, door, [Enter].
+    const Case cases[] = {
+        {"B A", "look", ""},
+        {"B Right A", "pick up", ""},
+        {"B StickRight A", "pick up", ""},
+        {"B Right Right A", "l", ""},
+        {"B Left Left A", "help", ""},
+        {"B A Right A", "look lamp", ""},
+        {"B A Right Right A", "look door", ""},
+        {"B A Right A B", "look", ""},
+        {"B A Right A B B", "", ""},
+        {"B Right A B", "", ""},
+        {"B Right A A", "pick up key", ""},
+        {"B A Right A Start", "", "A lamp."},
+        {"B Right A A A", "", "Taken."},
+        {"B A Left A", "", "A room."},
+        {"B A Start", "", "A room."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        Start(BuilderDocument());
+        Play(c.moves);
+        EXPECT_EQ(Terminal().Input(), c.line);
+        const std::string screen = ScreenText();
+        const std::string last = screen.substr(screen.find_last_of('|') + 1);
+        EXPECT_EQ(last, *c.shown ? c.shown : "Welcome.");
+    }
+}
+
+TEST_F(LevelOnePadTest, TheBuilderMovesTheTerminalUpAndGoesOnAKeyPress)
+{
+    Start(BuilderDocument());
+    const Rect full = Terminal().DisplayRect();
+    EXPECT_FALSE(Level().PadInput->Shown());
+    Play("B");
+    EXPECT_TRUE(Level().PadInput->Shown());
+    EXPECT_LT(Terminal().DisplayRect().Bottom, full.Bottom);
+    EXPECT_EQ(Level().PadInput->CurrentOffer().words,
+              (std::vector<std::string>{"look", "pick up", "l", "help", CommandBuilder::kSend}));
+
+    // A key pressed hands the screen back to the keyboard.
+    surface->NoteInputDevice(InputDevice::Keyboard);
+    Frame();
+    EXPECT_FALSE(Level().PadInput->Shown());
+    EXPECT_EQ(Terminal().DisplayRect(), full);
+}
+
+TEST_F(LevelOnePadTest, TheKeyboardTypesTheNameTheAdventureAsksFor)
+{
+    struct Case {
+        const char* moves;
+        const char* greeting;
+    };
+    // Letters a-j, k-t, u-z in rows of ten from "a"; the first letter of a line is a capital.
+    const Case cases[] = {
+        {"B Down Right Right A Right Right A Start", "Hi Mo."},
+        {"B Down Right Right A Right Right A B Start", "Hi M."},
+        {"B A Y A Start", "Hi A a."},
+        {"B LB A A Start", "Hi aa."}, // Shift before the first letter makes it small
+        {"B A LB A A Start", "Hi AAa."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        Start(IntroDocument());
+        Play("B");
+        EXPECT_TRUE(Level().PadInput->KeyboardOpen());
+        Play(std::string(c.moves).substr(2));
+        EXPECT_FALSE(Level().PadInput->KeyboardOpen());
+        EXPECT_EQ(Level().Adventure->PlayerName(),
+                  std::string(c.greeting).substr(3, std::strlen(c.greeting) - 4));
+        const std::string screen = ScreenText();
+        EXPECT_EQ(screen.substr(screen.find_last_of('|') + 1), c.greeting);
+    }
+}
+
+TEST_F(LevelOnePadTest, XOpensTheKeyboardForAnyWordAndClosesIt)
+{
+    Start(BuilderDocument());
+    Play("B X");
+    EXPECT_TRUE(Level().PadInput->KeyboardOpen());
+    // Row two holds k-t: "l" is its second letter, "o" its fifth, "k" its first.
+    Play("Down Right A Right Right Right A A Left Left Left Left A");
+    EXPECT_EQ(Terminal().Input(), "Look");
+    Play("X");
+    EXPECT_FALSE(Level().PadInput->KeyboardOpen());
+    EXPECT_EQ(Terminal().Input(), "Look");
+    // The builder knows the typed keyword (case does not matter) and offers what it takes.
+    EXPECT_EQ(Level().PadInput->CurrentOffer().stage, CommandBuilder::Stage::Parameter);
+    Play("Right A Start");
+    const std::string screen = ScreenText();
+    EXPECT_EQ(screen.substr(screen.find_last_of('|') + 1), "A lamp.");
 }
 
 } // namespace

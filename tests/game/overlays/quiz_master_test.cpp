@@ -3,10 +3,12 @@
 #include "common/random.h"
 #include "game/overlays/message_handler.h"
 #include "game/overlays/quiz_master.h"
+#include "game/overlays/quiz_pad.h"
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/render_test_support.h"
 #include "platform/surface.h"
+#include "support/pad_driver.h"
 #include "support/test_support.h"
 #include "terminals/input_terminal.h"
 
@@ -792,6 +794,116 @@ TEST_F(QuizTest, DamagedSaveEntryIsRefusedAndChangesNothing)
 
     quiz->Load({});
     EXPECT_EQ(quiz->Pills(), 1) << "no stored state: nothing changes";
+}
+
+// ---------------------------------------------------------------------------------------------
+// By controller, on SDL's virtual pad: the form hands the quiz every pad event first and closes
+// it on Back or B when the quiz did not take them.
+
+class QuizPadTest : public QuizTest {
+protected:
+    // The pad goes first: pulling it out still reaches the quiz.
+    void TearDown() override
+    {
+        driver.reset();
+        QuizTest::TearDown();
+    }
+    void Open(int pills)
+    {
+        driver.reset();
+        MakeQuiz();
+        quiz->Activate(0);
+        quiz->Activate(1);
+        quiz->GivePills(pills);
+        CtrlQ();
+        driver = std::make_unique<testing::PadDriver>(
+            *surface,
+            [this](const InputEvent& event) {
+                if (quiz->PadJack(event) || event.type != InputEventType::PadButtonDown)
+                    return;
+                if (event.padButton == PadButton::Back || event.padButton == PadButton::B)
+                    Escape();
+            },
+            [this] { DrawFrame(); });
+        ASSERT_TRUE(driver->Ready()) << SDL_GetError();
+    }
+    // The moves up the answers from the lowest to the right one.
+    std::string UpToTheAnswer() const
+    {
+        const auto& order = quiz->DisplayOrder();
+        const auto position = std::find(order.begin(), order.end(), 0) - order.begin();
+        std::string moves;
+        for (long i = position; i < 3; ++i)
+            moves += "Up ";
+        return moves;
+    }
+
+    std::unique_ptr<testing::PadDriver> driver;
+};
+
+TEST_F(QuizPadTest, TheFocusStepsBetweenWhatTheMouseWouldClickAndAClicksIt)
+{
+    // A typed question: the answer line has the focus, help lies below it, the arrows aside.
+    Open(2);
+    ASSERT_EQ(quiz->ActiveQuestion(), 0);
+    EXPECT_EQ(quiz->Pad().Focused(), QuizPad::Target::AnswerLine);
+    driver->Play("Down");
+    EXPECT_EQ(quiz->Pad().Focused(), QuizPad::Target::Help);
+    // Help bought with A, exactly as a click: four answers to pick from, the lowest of them
+    // right of the help offer.
+    driver->Play("A");
+    EXPECT_EQ(quiz->Pills(), 1);
+    EXPECT_EQ(State(0).Choices, kAllChoices);
+    EXPECT_EQ(quiz->Pad().Focused(), QuizPad::Target::Help);
+    driver->Play("Right");
+    EXPECT_EQ(quiz->Pad().Focused(), QuizPad::Target::Choice3);
+    driver->Play(UpToTheAnswer() + "A");
+    EXPECT_TRUE(State(0).Answered);
+    // The next open question is shown; Back closes the quiz.
+    ASSERT_EQ(quiz->ActiveQuestion(), 1);
+    driver->Play("Back");
+    EXPECT_FALSE(quiz->Visible());
+}
+
+TEST_F(QuizPadTest, ChosenAnswersAndArrowsAsTheMouseWouldPickThem)
+{
+    struct Case {
+        const char* moves;
+        int shownAfter; // the question shown afterwards; -1: the picked answer decides
+        int attempts;   // on question 0
+    };
+    const Case cases[] = {
+        {"Up A", 1, 0},            // an arrow: the other question
+        {"StickUp A", 1, 0},       // the stick steps as the D-pad does
+        {"Down A Right A", -1, 1}, // help, then the lowest answer picked
+        {"B", 0, 0},               // the quiz closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        Open(1);
+        driver->Play(c.moves);
+        EXPECT_EQ(State(0).Attempts, c.attempts);
+        if (std::string(c.moves) == "B") {
+            EXPECT_FALSE(quiz->Visible());
+        } else if (c.shownAfter >= 0) {
+            EXPECT_EQ(quiz->ActiveQuestion(), c.shownAfter);
+        }
+    }
+}
+
+TEST_F(QuizPadTest, ATypedAnswerIsWrittenOnTheKeyboard)
+{
+    Open(0);
+    driver->Play("A");
+    EXPECT_TRUE(quiz->Pad().KeyboardOpen());
+    // Rows a-j and k-t: P, a, r, i, s; B erases a letter typed too many.
+    driver->Play("Down Right Right Right Right Right A Up Left Left Left Left Left A Down Right Right Right "
+                 "Right Right Right Right A Up Right A A B Down A");
+    EXPECT_EQ(quiz->Input().Input(), "Paris");
+    // Start enters the answer, and the keyboard closes.
+    driver->Play("Start");
+    EXPECT_FALSE(quiz->Pad().KeyboardOpen());
+    EXPECT_TRUE(State(0).Answered);
 }
 
 } // namespace
