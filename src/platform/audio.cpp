@@ -9,6 +9,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <vorbis/vorbisfile.h>
 
 namespace kelvane {
 
@@ -22,6 +27,153 @@ constexpr double kQueueHigh = 0.3;
 
 // Samples per call of the card's thread; small, as the game's queue does the buffering.
 constexpr int kDeviceChunk = 1024;
+
+struct DecodedSound {
+    std::vector<int16_t> samples; // interleaved
+    int channels = 0;
+    int rate = 0;
+};
+
+bool ReadFileBytes(const std::filesystem::path& file, std::string& bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// An Ogg Vorbis stream in memory, read by libvorbisfile through these callbacks.
+struct MemoryStream {
+    const std::string* bytes = nullptr;
+    size_t position = 0;
+};
+
+size_t ReadMemory(void* out, size_t size, size_t count, void* source)
+{
+    auto& stream = *static_cast<MemoryStream*>(source);
+    const size_t wanted = size * count;
+    const size_t available = std::min(wanted, stream.bytes->size() - stream.position);
+    std::memcpy(out, stream.bytes->data() + stream.position, available);
+    stream.position += available;
+    return size > 0 ? available / size : 0;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence)
+{
+    auto& stream = *static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(stream.bytes->size());
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = static_cast<ogg_int64_t>(stream.position);
+    else if (whence == SEEK_END)
+        base = size;
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > size)
+        return -1;
+    stream.position = static_cast<size_t>(target);
+    return 0;
+}
+
+long TellMemory(void* source)
+{
+    return static_cast<long>(static_cast<MemoryStream*>(source)->position);
+}
+
+std::optional<DecodedSound> DecodeVorbis(const std::string& bytes, std::string& why)
+{
+    MemoryStream stream{&bytes, 0};
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0) {
+        why = "not a readable Ogg Vorbis stream";
+        return std::nullopt;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    DecodedSound sound;
+    sound.channels = info ? info->channels : 0;
+    sound.rate = info ? static_cast<int>(info->rate) : 0;
+    if (sound.channels <= 0 || sound.rate <= 0) {
+        ov_clear(&file);
+        why = "no channels or no sample rate";
+        return std::nullopt;
+    }
+    char buffer[8192];
+    int section = 0;
+    for (;;) {
+        const long got = ov_read(&file, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        if (got == 0)
+            break;
+        if (got == OV_HOLE)
+            continue; // a gap in the data, which the decoder has stepped over
+        if (got < 0) {
+            ov_clear(&file);
+            why = "the Vorbis stream is damaged";
+            return std::nullopt;
+        }
+        // One rate and channel count per file: a chained stream that changes them is not played.
+        const vorbis_info* now = ov_info(&file, section);
+        if (!now || now->channels != sound.channels || now->rate != sound.rate) {
+            ov_clear(&file);
+            why = "the stream changes its format part way";
+            return std::nullopt;
+        }
+        const size_t count = static_cast<size_t>(got) / sizeof(int16_t);
+        const size_t at = sound.samples.size();
+        sound.samples.resize(at + count);
+        std::memcpy(sound.samples.data() + at, buffer, count * sizeof(int16_t));
+    }
+    ov_clear(&file);
+    sound.samples.resize(sound.samples.size() / static_cast<size_t>(sound.channels) *
+                         static_cast<size_t>(sound.channels));
+    return sound;
+}
+
+// Any WAV SDL reads, as 16-bit samples at its own rate and channel count.
+std::optional<DecodedSound> DecodeWav(const std::string& bytes, std::string& why)
+{
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        why = "the file is too large";
+        return std::nullopt;
+    }
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer,
+                        &length)) {
+        why = SDL_GetError();
+        return std::nullopt;
+    }
+    DecodedSound sound;
+    sound.channels = spec.channels;
+    sound.rate = spec.freq;
+    SDL_AudioCVT convert;
+    // The same rate and channels: only the sample format changes, nothing is resampled here.
+    const int needed = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                         spec.channels, spec.freq);
+    if (needed < 0 || spec.channels == 0 || spec.freq <= 0) {
+        SDL_FreeWAV(buffer);
+        why = needed < 0 ? SDL_GetError() : "no channels or no sample rate";
+        return std::nullopt;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(convert.len_mult, 1)));
+    std::memcpy(work.data(), buffer, length);
+    SDL_FreeWAV(buffer);
+    size_t converted = length;
+    if (needed > 0) {
+        convert.buf = work.data();
+        convert.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&convert) != 0) {
+            why = SDL_GetError();
+            return std::nullopt;
+        }
+        converted = static_cast<size_t>(convert.len_cvt);
+    }
+    const size_t frames = converted / sizeof(int16_t) / static_cast<size_t>(sound.channels);
+    sound.samples.resize(frames * static_cast<size_t>(sound.channels));
+    std::memcpy(sound.samples.data(), work.data(), sound.samples.size() * sizeof(int16_t));
+    return sound;
+}
 
 } // namespace
 
@@ -76,18 +228,24 @@ std::shared_ptr<const SoundClip> Audio::Decode(const std::string& File, std::str
         Problem = "the sound file " + File + " does not exist";
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
-    if (!chunk) {
-        Problem = "the sound file " + File + " cannot be played (" + Mix_GetError() + ")";
+    // Decoded at the file's own rate and brought to the mixer's by our resampler: SDL's
+    // converter leaves the images of a 22 kHz source above its band, heard as hiss.
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        Problem = "the sound file " + File + " cannot be read";
         return nullptr;
     }
-    // The chunk is already in the device's format, which was asked for exactly: 16-bit stereo
-    // at the mixer's rate.
-    auto clip = std::make_shared<SoundClip>();
-    clip->samples.resize(chunk->alen / sizeof(int16_t));
-    std::memcpy(clip->samples.data(), chunk->abuf, clip->samples.size() * sizeof(int16_t));
-    clip->samples.resize(clip->Frames() * 2);
-    Mix_FreeChunk(chunk);
+    std::string why;
+    const std::optional<DecodedSound> decoded =
+        bytes.starts_with("OggS") ? DecodeVorbis(bytes, why) : DecodeWav(bytes, why);
+    if (!decoded) {
+        Problem = "the sound file " + File + " cannot be played (" + why + ")";
+        return nullptr;
+    }
+    auto clip = std::make_shared<SoundClip>(ResampleToStereo(decoded->samples.data(),
+                                                             decoded->samples.size() /
+                                                                 static_cast<size_t>(decoded->channels),
+                                                             decoded->channels, decoded->rate, mixer_.SampleRate()));
     if (clip->Frames() == 0) {
         Problem = "the sound file " + File + " holds no sound";
         return nullptr;
