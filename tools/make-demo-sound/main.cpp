@@ -287,9 +287,9 @@ Buffer Step()
     BandPass scuff(2200, 1.2);
     for (size_t i = 0; i < step.samples.size(); ++i) {
         const double t = Time(i);
-        step.samples[i] = 0.7 * std::sin(2 * kPi * 80 * t) * AttackDecay(t, 0.002, 0.03) +
-                          0.8 * grit.LowPass(noise.Next()) * AttackDecay(t, 0.001, 0.025) +
-                          1.6 * scuff.Process(noise.Next()) * AttackDecay(t, 0.001, 0.03);
+        step.samples[i] = 0.7 * std::sin(2 * kPi * 80 * t) * AttackDecay(t, 0.002, 0.05) +
+                          0.8 * grit.LowPass(noise.Next()) * AttackDecay(t, 0.001, 0.04) +
+                          1.6 * scuff.Process(noise.Next()) * AttackDecay(t, 0.001, 0.05);
     }
     return step;
 }
@@ -368,13 +368,14 @@ int main(int argc, char** argv)
     }
     try {
         const fs::path snd = fs::path(argv[1]) / "snd";
-        WriteOgg(snd / "night.ogg", NightMusic(), 0.5);
-        WriteOgg(snd / "harbour.ogg", HarbourMusic(), 0.5);
-        WriteOgg(snd / "lamp.ogg", LampMusic(), 0.5);
-        WriteOgg(snd / "ending.ogg", EndingMusic(), 0.5);
-        // The ambience sits under the music and the steps; a step peaks well above both.
-        WriteOgg(snd / "rain.ogg", Rain(), 0.3);
-        WriteOgg(snd / "sea.ogg", Sea(), 0.4);
+        // The music and the ambience are a bed under the steps and the effects, which peak well
+        // above both.
+        WriteOgg(snd / "night.ogg", NightMusic(), 0.38);
+        WriteOgg(snd / "harbour.ogg", HarbourMusic(), 0.38);
+        WriteOgg(snd / "lamp.ogg", LampMusic(), 0.38);
+        WriteOgg(snd / "ending.ogg", EndingMusic(), 0.45);
+        WriteOgg(snd / "rain.ogg", Rain(), 0.2);
+        WriteOgg(snd / "sea.ogg", Sea(), 0.28);
         WriteWav(snd / "step.wav", Step(), 0.9);
         WriteWav(snd / "door.wav", Door(), 0.7);
         WriteWav(snd / "lamp.wav", Lamp(), 0.8);
