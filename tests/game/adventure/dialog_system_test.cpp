@@ -157,11 +157,12 @@ protected:
     }
 
     // Pixels of Rect that are far darker than the background: text.
+    // The black text's pixels, told from the nearly solid green box behind them.
     int DarkPixels(const Rect& rect) const
     {
         int count = 0;
         for (const Rgba& pixel : surface->ReadPixels(rect))
-            if (pixel.r + pixel.g + pixel.b < 120)
+            if (pixel.r + pixel.g + pixel.b < 60)
                 ++count;
         return count;
     }
