@@ -8,6 +8,7 @@ Image=chart.png
 ImageTrans=0
 TW=120
 TH=120
+Achievement=Puzzle Master
 
 
 [1]

@@ -288,7 +288,7 @@ std::optional<int> CheckQuiz(Report& report)
 }
 
 // "p\p.p": sections 0 … Count-1, each a picture under "p\" cut into tiles TW × TH pixels.
-std::optional<int> CheckPuzzles(Report& report)
+std::optional<int> CheckPuzzles(Report& report, const std::optional<std::vector<std::string>>& achievementTitles)
 {
     if (check::FindGameFile("p\\p.p").state == check::FoundFile::State::Missing)
         return 0;
@@ -319,6 +319,12 @@ std::optional<int> CheckPuzzles(Report& report)
             check::ExpectFile(report, "p\\" + background, puzzles->text.path,
                               puzzles->LineOf(section, "BGImage"), "the background of " + name,
                               Severity::Warning);
+        const std::string achievement = puzzles->ini.ReadString(section, "Achievement");
+        if (!achievement.empty() && achievementTitles &&
+            std::none_of(achievementTitles->begin(), achievementTitles->end(),
+                         [&](const std::string& title) { return EqualsIgnoreCase(title, achievement); }))
+            report.Error(puzzles->text.path, puzzles->LineOf(section, "Achievement"),
+                         "no achievement in \"ach/lst.ach\" has the title \"" + achievement + "\"");
         for (const char* key : {"TW", "TH"}) {
             if (puzzles->ini.ReadInteger(section, key, 0) <= 0)
                 report.Error(puzzles->text.path, puzzles->LineOf(section, key),
@@ -479,7 +485,7 @@ GameCheckResult CheckGame(const std::filesystem::path& gameFolder, const LevelIn
     GameFacts facts;
     facts.achievementTitles = CheckAchievements(report);
     facts.questionCount = CheckQuiz(report);
-    facts.puzzleCount = CheckPuzzles(report);
+    facts.puzzleCount = CheckPuzzles(report, facts.achievementTitles);
     CheckScreens(report);
     CheckTileSets(report);
     CheckTextAdventureLevel(report);

@@ -306,6 +306,9 @@ public:
     void Update(double seconds);
     // Components and hint, without the cursor.
     void Draw();
+    // The height a label's caption takes, wrapped to the label's width in the skin's text font
+    // (at least one line).
+    int CaptionHeight(const GuiComponent& label) const;
     // The mouse cursor at the last mouse position (nothing before the first mouse event or
     // without a cursor library).
     void DrawCursor();

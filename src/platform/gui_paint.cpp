@@ -144,6 +144,11 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
     case GuiKind::Form: {
         const auto& form = static_cast<const GuiForm&>(component);
         if (s.formImage) {
+            // A page is solid: whatever lies behind it (the game, another page) must not show
+            // through its words. The picture's rounded corners keep their shape.
+            const int inset = std::min(s.formSlice, std::min(r.Width(), r.Height()) / 2);
+            const Rgba f = s.formFill;
+            painter.Fill(Rect{r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset}, Rgba{f.r, f.g, f.b, 255});
             DrawNineSlice(*s.formImage, s.formSlice, r);
         } else {
             painter.Fill(r, s.formFill);
@@ -287,7 +292,8 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
 int Gui::CaptionHeight(const GuiComponent& label) const
 {
     const Font& font = *skin_->textFont;
-    return static_cast<int>(WrapText(font, label.Caption(), label.Width()).size()) * font.LineHeight();
+    const size_t lines = WrapText(font, label.Caption(), label.Width()).size();
+    return static_cast<int>(std::max<size_t>(lines, 1)) * font.LineHeight();
 }
 
 void Gui::PaintHint(Painter& painter)

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <numbers>
+#include <numeric>
+#include <vector>
 
 namespace kelvane {
 
@@ -32,7 +35,131 @@ double Approach(double value, double target, double step)
     return std::max(value - step, target);
 }
 
+// The interpolation kernel: half-width in taps of the slower rate, and its table's resolution.
+constexpr int kKernelHalfWidth = 24;
+constexpr int kKernelSteps = 512; // table points per tap
+// The passband ends at this fraction of the lower Nyquist frequency; the window's skirt lies
+// between it and the Nyquist frequency.
+constexpr double kPassband = 0.9;
+
+double Sinc(double x)
+{
+    if (x == 0)
+        return 1;
+    const double px = std::numbers::pi * x;
+    return std::sin(px) / px;
+}
+
+// Blackman window over [-1, 1].
+double Window(double x)
+{
+    if (x <= -1 || x >= 1)
+        return 0;
+    const double phase = std::numbers::pi * (x + 1);
+    return 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2 * phase);
+}
+
 } // namespace
+
+SoundClip ResampleToStereo(const int16_t* Samples, size_t Frames, int Channels, int RateIn, int RateOut)
+{
+    KELVANE_ASSERT(Channels > 0 && RateIn > 0 && RateOut > 0);
+    SoundClip clip;
+    if (Frames == 0)
+        return clip;
+    const auto channel = [&](size_t frame, int side) {
+        return static_cast<double>(Samples[frame * static_cast<size_t>(Channels) +
+                                           static_cast<size_t>(std::min(side, Channels - 1))]);
+    };
+    if (RateIn == RateOut) {
+        clip.samples.resize(Frames * 2);
+        for (size_t f = 0; f < Frames; ++f)
+            for (int side = 0; side < 2; ++side)
+                clip.samples[f * 2 + static_cast<size_t>(side)] = static_cast<int16_t>(channel(f, side));
+        return clip;
+    }
+
+    // Cutoff in cycles per input sample; when the output is slower, its Nyquist frequency rules
+    // and the kernel widens with it.
+    const double ratio = static_cast<double>(RateOut) / RateIn;
+    const double scale = std::min(1.0, ratio);
+    const double cutoff = 0.5 * scale * kPassband;
+    const double halfWidth = kKernelHalfWidth / scale; // in input samples
+    const int reach = static_cast<int>(std::ceil(halfWidth));
+    // The kernel sampled finely once; taps between table points are interpolated.
+    const auto tableSize = static_cast<size_t>(reach * kKernelSteps + 2);
+    std::vector<double> table(tableSize);
+    for (size_t i = 0; i < tableSize; ++i) {
+        const double x = static_cast<double>(i) / kKernelSteps;
+        table[i] = 2 * cutoff * Sinc(2 * cutoff * x) * Window(x / halfWidth);
+    }
+    const auto kernel = [&](double x) {
+        const double at = std::abs(x) * kKernelSteps;
+        const auto i = static_cast<size_t>(at);
+        if (i + 1 >= tableSize)
+            return 0.0;
+        const double fraction = at - static_cast<double>(i);
+        return table[i] + (table[i + 1] - table[i]) * fraction;
+    };
+
+    // Output frame n lies at input position n × RateIn / RateOut, so the fractions repeat every
+    // RateOut / gcd frames: each of those phases gets its taps once.
+    const int64_t step = RateIn / std::gcd(RateIn, RateOut);
+    const int64_t phases = RateOut / std::gcd(RateIn, RateOut);
+    const int taps = 2 * reach;
+    std::vector<double> weights;
+    const bool tabled = phases <= 4096;
+    if (tabled) {
+        weights.resize(static_cast<size_t>(phases * taps));
+        for (int64_t phase = 0; phase < phases; ++phase) {
+            const double fraction = static_cast<double>(phase * step % phases) / static_cast<double>(phases);
+            for (int t = 0; t < taps; ++t)
+                weights[static_cast<size_t>(phase * taps + t)] = kernel(fraction - (t - reach + 1));
+        }
+    }
+
+    // Each side once, padded at both ends with the sound's other end (one period of a loop), so
+    // every output frame is a plain dot product of the taps with neighbouring samples.
+    const auto length = static_cast<int64_t>(Frames);
+    std::vector<float> sides[2];
+    for (int side = 0; side < 2; ++side) {
+        sides[side].resize(static_cast<size_t>(length + 2 * reach));
+        for (int64_t k = -reach; k < length + reach; ++k)
+            sides[side][static_cast<size_t>(k + reach)] =
+                static_cast<float>(channel(static_cast<size_t>(((k % length) + length) % length), side));
+    }
+
+    const auto outFrames = static_cast<size_t>(std::llround(static_cast<double>(Frames) * ratio));
+    clip.samples.resize(outFrames * 2);
+    std::vector<double> own(static_cast<size_t>(taps));
+    for (size_t out = 0; out < outFrames; ++out) {
+        const auto n = static_cast<int64_t>(out);
+        // Exact in integers: the frame at or before the position, and the phase of the fraction.
+        const int64_t centre = n * step / phases;
+        const double* w = nullptr;
+        if (tabled) {
+            w = &weights[static_cast<size_t>((n % phases) * taps)];
+        } else {
+            const double fraction = static_cast<double>(n * step % phases) / static_cast<double>(phases);
+            for (int t = 0; t < taps; ++t)
+                own[static_cast<size_t>(t)] = kernel(fraction - (t - reach + 1));
+            w = own.data();
+        }
+        // The first tap's sample, in the padded sides.
+        const auto first = static_cast<size_t>(centre - reach + 1 + reach);
+        const float* left = sides[0].data() + first;
+        const float* right = sides[1].data() + first;
+        double sumLeft = 0;
+        double sumRight = 0;
+        for (int t = 0; t < taps; ++t) {
+            sumLeft += w[t] * left[t];
+            sumRight += w[t] * right[t];
+        }
+        clip.samples[out * 2] = static_cast<int16_t>(std::lrint(std::clamp(sumLeft, -32768.0, 32767.0)));
+        clip.samples[out * 2 + 1] = static_cast<int16_t>(std::lrint(std::clamp(sumRight, -32768.0, 32767.0)));
+    }
+    return clip;
+}
 
 Mixer::Mixer(int SampleRate) : sampleRate_(SampleRate)
 {

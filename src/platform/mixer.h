@@ -19,6 +19,14 @@ struct SoundClip {
     size_t Frames() const { return samples.size() / 2; }
 };
 
+// A sound of Channels interleaved channels at RateIn, brought to stereo at RateOut (a mono
+// sound plays on both sides; of more channels, the first two are kept). A rate change goes
+// through a windowed-sinc low-pass interpolator whose passband ends just below the lower of the
+// two rates' Nyquist frequencies, so neither the source's spectral images (upsampling) nor
+// folded-back highs (downsampling) reach the output. The sound is taken as one period of a
+// loop at its ends, so a seamless loop stays seamless.
+SoundClip ResampleToStereo(const int16_t* Samples, size_t Frames, int Channels, int RateIn, int RateOut);
+
 // The two volume controls a player has: music, and everything else.
 enum class SoundBus { Music, Effects };
 

@@ -129,25 +129,33 @@ std::string DecodeWav(std::string_view Bytes, SourcePcm& pcm)
     return problem;
 }
 
-// Converts to 16-bit stereo at SampleRate with SDL's band-limited resampler.
+// Brings the samples to 16 bits with SDL's converter (rate and channels as they are), then to
+// stereo at SampleRate with the mixer's band-limited resampler: SDL's rate conversion leaves the
+// images of a 22 kHz source above its band, heard as hiss.
 std::string Convert(const SourcePcm& pcm, int SampleRate, std::vector<int16_t>& out)
 {
     if (pcm.bytes.empty())
         return {};
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(pcm.format, static_cast<Uint8>(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, SampleRate);
+    const auto channels = static_cast<Uint8>(pcm.channels);
+    SDL_AudioStream* stream = SDL_NewAudioStream(pcm.format, channels, pcm.rate, AUDIO_S16SYS, channels, pcm.rate);
     if (!stream)
         return std::string("its sound format cannot be converted (") + SDL_GetError() + ")";
     std::string problem;
+    std::vector<int16_t> samples;
     if (SDL_AudioStreamPut(stream, pcm.bytes.data(), static_cast<int>(pcm.bytes.size())) != 0 ||
         SDL_AudioStreamFlush(stream) != 0) {
         problem = std::string("its sound cannot be converted (") + SDL_GetError() + ")";
     } else {
-        out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
-        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * 2));
-        out.resize(static_cast<size_t>(std::max(got, 0)) / sizeof(int16_t) / 2 * 2);
+        samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+        const int got =
+            samples.empty() ? 0 : SDL_AudioStreamGet(stream, samples.data(), static_cast<int>(samples.size() * 2));
+        samples.resize(static_cast<size_t>(std::max(got, 0)) / sizeof(int16_t));
     }
     SDL_FreeAudioStream(stream);
+    if (problem.empty()) {
+        const size_t frames = samples.size() / pcm.channels;
+        out = ResampleToStereo(samples.data(), frames, pcm.channels, pcm.rate, SampleRate).samples;
+    }
     return problem;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/surface.h"
 
+#include "common/fatal_error.h"
 #include "common/strings.h"
+#include "platform/bitmap.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -177,8 +179,12 @@ bool Surface::Initialize()
 
     width_ = settings_.width;
     height_ = settings_.height;
-    if (mode == DisplayMode::DesktopFullScreen)
+    if (HasDesignSize()) {
+        width_ = settings_.designWidth;
+        height_ = settings_.designHeight;
+    } else if (mode == DisplayMode::DesktopFullScreen) {
         SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    }
 
     target_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
@@ -237,10 +243,14 @@ bool Surface::CanDraw() const
 
 int Surface::Width() const
 {
+    if (!renderer_ && HasDesignSize())
+        return settings_.designWidth;
     return renderer_ ? width_ : settings_.width;
 }
 int Surface::Height() const
 {
+    if (!renderer_ && HasDesignSize())
+        return settings_.designHeight;
     return renderer_ ? height_ : settings_.height;
 }
 int Surface::Bits() const
@@ -371,12 +381,16 @@ void Surface::Flip()
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const bool scaled = outputWidth != width_ || outputHeight != height_;
-    SDL_SetTextureScaleMode(target_,
-                            scaled && settings_.antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const Rect picture = PictureArea(outputWidth, outputHeight);
+    const bool scaled = picture.Width() != width_ || picture.Height() != height_;
+    // A whole-number factor keeps every pixel square and sharp; any other is filtered when
+    // smoothing is on.
+    const bool whole = picture.Width() % std::max(width_, 1) == 0 && picture.Height() % std::max(height_, 1) == 0;
+    const bool smooth = HasDesignSize() ? !whole : settings_.antialias;
+    SDL_SetTextureScaleMode(target_, scaled && smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect shown = ToSdl(PictureArea(outputWidth, outputHeight));
+    const SDL_Rect shown = ToSdl(picture);
     SDL_RenderCopy(renderer_, target_, nullptr, &shown);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, target_);
@@ -422,6 +436,29 @@ bool Surface::SaveScreenshot(const std::filesystem::path& file)
     // The frame has no meaningful alpha; a screenshot is opaque.
     for (Rgba& pixel : pixels)
         pixel.a = 255;
+    // A game drawn at its design size is shot as the window shows it: scaled, with its bars.
+    // The window's own size: the renderer reports its target's while one is set.
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (window_)
+        SDL_GetWindowSize(window_, &outputWidth, &outputHeight);
+    if (HasDesignSize() && outputWidth > 0 && outputHeight > 0 &&
+        (outputWidth != width_ || outputHeight != height_)) {
+        Bitmap frame(width_, height_);
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                frame.SetPixel(x, y, pixels[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
+        Bitmap window(outputWidth, outputHeight);
+        window.Fill(Rgba{0, 0, 0, 255});
+        window.StretchCopy(frame, Rect{0, 0, width_, height_}, PictureArea(outputWidth, outputHeight));
+        try {
+            window.SavePng(file);
+        } catch (const LoadError& error) {
+            lastError_ = error.what();
+            return false;
+        }
+        return true;
+    }
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32, width_ * 4,
                                                             SDL_PIXELFORMAT_RGBA32);
     if (!image) {
@@ -487,6 +524,17 @@ Rect Surface::PictureArea(int outputWidth, int outputHeight) const
 {
     if (width_ <= 0 || height_ <= 0 || outputWidth <= 0 || outputHeight <= 0)
         return Rect{0, 0, outputWidth, outputHeight};
+    // A design-size picture grows by the largest whole-number factor that fits, when asked to.
+    if (HasDesignSize() && settings_.wholeScaling) {
+        const int factor = std::min(outputWidth / width_, outputHeight / height_);
+        if (factor >= 1) {
+            const int w = width_ * factor;
+            const int h = height_ * factor;
+            const int left = (outputWidth - w) / 2;
+            const int top = (outputHeight - h) / 2;
+            return Rect{left, top, left + w, top + h};
+        }
+    }
     // The largest picture of the surface's proportions that fits, centred: bars, never a
     // stretched picture.
     const long long byWidth = static_cast<long long>(outputWidth) * height_;

@@ -75,6 +75,15 @@ struct SurfaceSettings {
     // that takes a window manager, without one the request is silently ignored). Tests put a
     // stand-in here.
     std::function<bool()> canFillScreen;
+    // The game's design size: when both are above 0, everything is drawn at this size whatever
+    // the window or screen (width x height above), and the picture is scaled to it.
+    int designWidth = 0;
+    int designHeight = 0;
+    // A design-size picture grows by whole-number factors only (every pixel the same size,
+    // nearest-neighbour), with bars around it; a screen smaller than the design size still gets
+    // the whole picture, scaled down. When false it fills the window's height or width, scaled
+    // smoothly.
+    bool wholeScaling = true;
 };
 
 struct DisplayResolution {
@@ -116,6 +125,8 @@ public:
 
     // Surface size in pixels: what the game lays out against. After Initialize in desktop full
     // screen this is the desktop's size; otherwise the requested size.
+    // The game declared a design size: the surface is that size, the window any other.
+    bool HasDesignSize() const { return settings_.designWidth > 0 && settings_.designHeight > 0; }
     int Width() const;
     int Height() const;
 

@@ -6,6 +6,7 @@
 #include "e2e/game_runner.h"
 #include "platform/bitmap.h"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -55,7 +56,9 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
     script += levels.substr(0, levelThree) + "state level-3.txt\nframes 2\nshot lamp-room.png\n" +
               levels.substr(levelThree);
     // The ending stays until a key is pressed, and the key ends the program.
-    script += "wait 2\nshot ending.png\nstate ending.txt\nwait 10\nshot ending-later.png\npress Space\n";
+    // What is heard while it shows is kept too.
+    script += "record\nwait 2\nshot ending.png\nstate ending.txt\nwait 10\nsound ending.wav\nshot "
+              "ending-later.png\npress Space\n";
 
     testing::RunResult result = game.Run(script);
 
@@ -99,6 +102,18 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
     ASSERT_NO_THROW(ending.LoadFromFile(game.folder / "ending.png"));
     ASSERT_NO_THROW(later.LoadFromFile(game.folder / "ending-later.png"));
     EXPECT_EQ(ending.PixelAt(512, 600), later.PixelAt(512, 600));
+    // The ending has its music: the last seconds of the ending are far from silent.
+    {
+        const std::string wav = testing::ReadFile(game.folder / "ending.wav");
+        ASSERT_GT(wav.size(), 44u + 44100u * 4u * 5u);
+        double energy = 0;
+        size_t count = 0;
+        for (size_t at = wav.size() - 44100u * 4u * 5u; at + 1 < wav.size(); at += 2, ++count) {
+            const auto sample = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | (static_cast<uint8_t>(wav[at + 1]) << 8));
+            energy += static_cast<double>(sample) * sample;
+        }
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(count)), 300) << "the ending is silent";
+    }
 
     // The end saves the last level as it started, with everything earned: the lamp is dark
     // again and the oil back in the store, but "Completionist" and the quiz stay as they are.

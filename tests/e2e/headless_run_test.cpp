@@ -85,6 +85,25 @@ TEST_F(HeadlessRun, MissingGameDataEndsWithAPlainMessage)
     EXPECT_NE(result.output.find("achievement list"), std::string::npos) << result.output;
 }
 
+// Started from a plain terminal or a service, the game has no screen: it says so and ends, rather
+// than running on without a window.
+TEST_F(HeadlessRun, NoDisplayIsAClearErrorWithExitStatusTwo)
+{
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                                std::string(KELVANE_TESSARY) + "' --game-dir '" + game.path().string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, read);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+    EXPECT_NE(output.find("No display"), std::string::npos) << output;
+    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+}
+
 TEST_F(HeadlessRun, ADamagedConfigurationIsDeletedAndExplained)
 {
     testing::WriteFile(game / "config.ini", "[ad2dsetup]\nresolution=800X600X32\n");

@@ -4,6 +4,7 @@
 #include "common/sound_file.h"
 #include "game_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -56,6 +57,41 @@ TEST(GameSound, TheHarbourSoundsOfMusicRainAndSeaFadingInAndMuteSilencesIt)
     const testing::RunResult silent = muted.Run("record\nwait 3\nsound harbour.wav\n");
     ASSERT_EQ(silent.status, 0) << silent.output;
     EXPECT_EQ(Loudness(ReadWavSamples(muted.folder / "harbour.wav"), 0, 3), 0);
+}
+
+// Footsteps must be heard over the music and the storm: the same seconds of the harbour are
+// recorded standing and walking (the mix runs in game time, so both are the same sound but for
+// what walking adds), and each step's window is compared with the mix under it.
+TEST(GameSound, FootstepsStandOutOfTheMix)
+{
+    GameCopy standing;
+    WriteConfig(standing, "[devmode]\nenabled=1\nlevel=2\n");
+    const testing::RunResult still = standing.Run("wait 2\nrecord\nwait 2\nsound mix.wav\n");
+    ASSERT_EQ(still.status, 0) << still.output;
+    GameCopy walking;
+    WriteConfig(walking, "[devmode]\nenabled=1\nlevel=2\n");
+    const testing::RunResult walked = walking.Run("wait 2\nrecord\ndown D\nwait 2\nup D\nsound walk.wav\n");
+    ASSERT_EQ(walked.status, 0) << walked.output;
+    const std::vector<int16_t> mix = ReadWavSamples(standing.folder / "mix.wav");
+    const std::vector<int16_t> walk = ReadWavSamples(walking.folder / "walk.wav");
+    ASSERT_EQ(mix.size(), walk.size());
+    std::vector<int16_t> steps(walk.size());
+    for (size_t i = 0; i < walk.size(); ++i)
+        steps[i] = static_cast<int16_t>(std::clamp(walk[i] - mix[i], -32768, 32767));
+    // 20 ms windows; the loudest ones of the steps alone are the steps.
+    struct Window {
+        double steps, mix;
+    };
+    std::vector<Window> windows;
+    for (double t = 0; t + 0.02 <= 2; t += 0.02)
+        windows.push_back({Loudness(steps, t, t + 0.02), Loudness(mix, t, t + 0.02)});
+    std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.steps > b.steps; });
+    ASSERT_GT(windows.front().steps, 0) << "no footstep heard at all";
+    // Walking 2 s at 100 pixels a second, a step every 34 pixels: five steps at least.
+    for (size_t i = 0; i < 5; ++i) {
+        const double decibels = 20 * std::log10(windows[i].steps / std::max(windows[i].mix, 1.0));
+        EXPECT_GE(decibels, 6) << "step window " << i << " lies only " << decibels << " dB above the mix";
+    }
 }
 
 // An author in development mode is told which file and why; a player hears silence there and

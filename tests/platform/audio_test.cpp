@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -131,6 +132,68 @@ TEST(Mixer, LoopsWrapAndOneShotsEndWithTheirIdsNeverReused)
     mixer.Stop(once, 0); // a stale id changes nothing
     EXPECT_TRUE(mixer.Playing(next));
     EXPECT_EQ(mixer.Play(nullptr, {}), NoVoice);
+}
+
+// Share of a signal's energy at or above Hz, from a Hann-windowed spectrum of Count frames of
+// the left channel starting at From (a plain DFT: the test wants certainty, not speed).
+double EnergyShareAbove(const SoundClip& clip, int rate, double hz, size_t from, size_t count)
+{
+    double above = 0;
+    double total = 0;
+    for (size_t bin = 1; bin < count / 2; ++bin) {
+        double re = 0;
+        double im = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / count);
+            const double x = clip.samples[(from + i) * 2] * window;
+            const double phase = 2 * std::numbers::pi * static_cast<double>(bin * i) / count;
+            re += x * std::cos(phase);
+            im -= x * std::sin(phase);
+        }
+        const double power = re * re + im * im;
+        total += power;
+        if (static_cast<double>(bin) * rate / count >= hz)
+            above += power;
+    }
+    return total > 0 ? above / total : 0;
+}
+
+// A 22.05 kHz source played at 44.1 kHz: no image of its band above it (the hiss a sample-and-
+// hold or linear converter leaves), its band kept at its level, and a seamless loop kept seamless.
+TEST(Resampling, AHalfRateSourceKeepsItsBandAndGainsNothingAboveIt)
+{
+    constexpr int kIn = 22050;
+    constexpr int kOut = 44100;
+    // White noise: every frequency of the source's band at once.
+    std::vector<int16_t> noise(kIn);
+    uint32_t seed = 12345;
+    for (int16_t& sample : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(static_cast<int32_t>(seed >> 16) - 32768) / 4;
+    }
+    const SoundClip upsampled = ResampleToStereo(noise.data(), noise.size(), 1, kIn, kOut);
+    ASSERT_EQ(upsampled.Frames(), noise.size() * 2);
+    // Above the source's band, past the filter's skirt, nothing is left.
+    EXPECT_LT(EnergyShareAbove(upsampled, kOut, 11800, 4000, 2048), 1e-4);
+    EXPECT_EQ(upsampled.samples[200], upsampled.samples[201]) << "mono plays on both sides";
+
+    // A 5 kHz tone keeps its amplitude.
+    std::vector<int16_t> tone(kIn);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(std::lrint(10000 * std::sin(2 * std::numbers::pi * 5000 * i / kIn)));
+    const SoundClip played = ResampleToStereo(tone.data(), tone.size(), 1, kIn, kOut);
+    int peak = 0;
+    for (size_t i = 2000; i < 6000; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(played.samples[i * 2])));
+    EXPECT_NEAR(peak, 10000, 150);
+    // The loop's seam: the last frame runs into the first as inside the sound. 5 kHz at 22050
+    // fits a whole number of periods into a second, so the wrap is smooth.
+    const double step = 10000 * 2 * std::numbers::pi * 5000 / kOut;
+    EXPECT_LT(std::abs(played.samples[0] - played.samples[(played.Frames() - 1) * 2]), step * 1.1);
+
+    // Down to a slower rate: highs above its Nyquist frequency do not fold back.
+    const SoundClip down = ResampleToStereo(upsampled.samples.data(), upsampled.Frames(), 2, kOut, 16000);
+    EXPECT_LT(EnergyShareAbove(down, 16000, 7900, 2000, 2048), 1e-3);
 }
 
 // ---------------------------------------------------------------------------------------------

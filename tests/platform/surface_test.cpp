@@ -86,6 +86,54 @@ TEST(SurfaceTest, FullScreenThatCannotBeHadLeavesTheWindowAsItWas)
         EXPECT_TRUE(surface.CanDraw());
         EXPECT_EQ(surface.PictureArea(outputWidth, outputHeight), (Rect{0, 0, 64, 48}));
     }
+// A game with a design size is drawn at that size in any window and grows by whole-number
+// factors, or, asked to, smoothly to fill; a screen smaller than the design gets all of it.
+TEST(SurfaceTest, ADesignSizePictureGrowsByWholeFactorsOrFillsWhenAsked)
+{
+    struct Case {
+        bool whole;
+        int outputWidth, outputHeight;
+        Rect picture;
+    };
+    const Case cases[] = {
+        {true, 1024, 768, {0, 0, 1024, 768}},
+        {true, 1920, 1080, {448, 156, 1472, 924}},  // factor 1, bars all round
+        {true, 2560, 1600, {256, 32, 2304, 1568}},  // factor 2
+        {true, 800, 600, {0, 0, 800, 600}},         // smaller: scaled down to fit
+        {false, 1920, 1080, {240, 0, 1680, 1080}},  // smooth: fills the height
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight) +
+                     (c.whole ? " whole" : " smooth"));
+        Surface surface(SurfaceSettings{.width = c.outputWidth,
+                                        .height = c.outputHeight,
+                                        .headless = true,
+                                        .designWidth = 1024,
+                                        .designHeight = 768,
+                                        .wholeScaling = c.whole});
+        ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+        EXPECT_EQ(surface.Width(), 1024);
+        EXPECT_EQ(surface.Height(), 768);
+        EXPECT_EQ(surface.PictureArea(c.outputWidth, c.outputHeight), c.picture);
+    }
+
+    // The screenshot is what the window shows: the picture in its place, bars around it.
+    Surface surface(SurfaceSettings{.width = 1920, .height = 1080, .headless = true, .designWidth = 1024,
+                                    .designHeight = 768});
+    ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+    surface.BeginScene();
+    surface.FillRect(Rect{0, 0, 1024, 768}, Rgba{200, 30, 30, 255});
+    surface.EndScene();
+    testing::TempDir dir;
+    ASSERT_TRUE(surface.SaveScreenshot(dir / "shot.png")) << surface.LastError();
+    Bitmap shot;
+    shot.LoadFromFile(dir / "shot.png");
+    ASSERT_EQ(shot.Width(), 1920);
+    ASSERT_EQ(shot.Height(), 1080);
+    EXPECT_EQ(shot.PixelAt(447, 540), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(shot.PixelAt(448, 540), (Rgba{200, 30, 30, 255}));
+    EXPECT_EQ(shot.PixelAt(1471, 923), (Rgba{200, 30, 30, 255}));
+    EXPECT_EQ(shot.PixelAt(1472, 923), (Rgba{0, 0, 0, 255}));
 }
 
 TEST(SurfaceTest, InvalidSizeFailsWithReason)

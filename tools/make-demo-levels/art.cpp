@@ -643,7 +643,7 @@ Canvas HarbourArea()
     Rect(canvas, 0, 232, 1024, 258, kStoneDark);
     for (int i = 0; i < 9; ++i)
         Outlined(canvas, Box(40.0f + i * 118, 236, 56.0f + i * 118, 254, 3), kNight);
-    Waves(canvas, 530, 640, 2);
+    Waves(canvas, 530, 768, 2);
     return canvas;
 }
 
@@ -651,29 +651,41 @@ Canvas BaseArea()
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
     StormSky(canvas, 320, 2);
-    // The tower's foot fills the middle: white and red courses of stone.
-    const Shape tower = Polygon({{330, 320}, {694, 320}, {660, -10}, {364, -10}});
+    // The whole tower above its door, from its foot on the rocks to the cap over the dark lamp:
+    // white and red courses of stone, the gallery's rail, the lantern room's panes.
+    const Shape tower = Polygon({{392, 320}, {632, 320}, {598, 92}, {426, 92}});
     canvas.Fill(tower, kOffWhite);
     for (int band = 0; band < 2; ++band)
-        canvas.Fill(demo_art::Intersect(tower, Box(0, 60.0f + band * 140, 1024, 130.0f + band * 140)),
+        canvas.Fill(demo_art::Intersect(tower, Box(0, 120.0f + band * 100, 1024, 170.0f + band * 100)),
                     kHarbourRed);
-    for (int row = 0; row < 16; ++row)
-        canvas.Fill(demo_art::Intersect(tower, Box(0, row * 20.0f, 1024, row * 20.0f + 1.2f)),
+    for (int row = 0; row < 12; ++row)
+        canvas.Fill(demo_art::Intersect(tower, Box(0, 100 + row * 20.0f, 1024, 100 + row * 20.0f + 1.2f)),
                     WithAlpha(kStoneDark, 0.35f));
     canvas.Fill(demo_art::Outline(tower, 1.5f), kNight);
+    // The gallery: a walkway wider than the tower, with its rail.
+    Outlined(canvas, Box(404, 80, 620, 94, 2), kStoneDark);
+    for (int post = 0; post < 10; ++post)
+        canvas.Fill(Box(410.0f + post * 22, 62, 413.0f + post * 22, 82), kStoneDark);
+    Rect(canvas, 404, 60, 620, 64, kStoneDark);
+    // The lantern room, its panes dark while the lamp is out, and the cap on top.
+    Outlined(canvas, Box(452, 22, 572, 80, 3), Hex(0x0C1626), 3);
+    for (int mullion = 0; mullion < 3; ++mullion)
+        canvas.Fill(Box(480.0f + mullion * 30, 22, 483.0f + mullion * 30, 80), kBrass);
+    canvas.Fill(Polygon({{440, 24}, {584, 24}, {512, 2}}), kHarbourRed);
+    canvas.Fill(demo_art::Outline(Polygon({{440, 24}, {584, 24}, {512, 2}}), 1.5f), kNight);
     // Rocks and surf at the sides.
     for (int i = 0; i < 10; ++i) {
         const float x = i < 5 ? 30.0f + i * 60 : 720.0f + (i - 5) * 60;
         canvas.Fill(Ellipse(x, 310, 40, 22), Mix(kStoneDark, kNight, Grain(i, 0, 11) * 0.6f));
     }
-    Waves(canvas, 576, 640, 3);
+    Waves(canvas, 576, 768, 3);
     return canvas;
 }
 
 Canvas ShedArea()
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
-    Rect(canvas, 0, 0, 1024, 640, Hex(0x1B1410));
+    Rect(canvas, 0, 0, 1024, kAreaHeight, Hex(0x1B1410));
     // The back wall of boards, a window onto the storm and hooks with nets.
     for (int board = 0; board < 26; ++board) {
         const Colour c = Mix(kWoodDark, kWood, Grain(board, 1, 12) * 0.5f);
@@ -705,7 +717,7 @@ Canvas ShedArea()
 Canvas LampRoomArea()
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
-    Rect(canvas, 0, 0, 1024, 640, kNight);
+    Rect(canvas, 0, 0, 1024, kAreaHeight, kNight);
     // Tall storm panes all round the lamp gallery, brass mullions between them.
     for (int pane = 0; pane < 8; ++pane) {
         const float x = 8.0f + pane * 128;
@@ -721,10 +733,9 @@ Canvas LampRoomArea()
     return canvas;
 }
 
-// -- Beyond the areas' edges -------------------------------------------------------------------
-// Per-pixel paints in world coordinates (negative above the area; x from 1024 to 2047 both
-// right of the area and, one tile over, left of it), so that the wrapped parts of a backdrop tile
-// line up with the area's own picture.
+// -- Below the ground ---------------------------------------------------------------------------
+// Per-pixel paints in world coordinates for the parts of a backdrop that its area's picture
+// leaves to them.
 
 float Wrap(float value, float period)
 {
@@ -757,23 +768,6 @@ Colour Boards(float x, float y, bool upright, Colour dark, Colour light, int see
     return Mix(wood, dark, Grain(board, static_cast<int>(std::floor(along / 6)), seed) * 0.25f);
 }
 
-// Open water below the line top, darkening with depth, with the crests of the Waves paint.
-Colour Sea(float x, float y, float top, int seed)
-{
-    const float depth = y - top;
-    const float fade = std::clamp(depth / 320.0f, 0.0f, 1.0f);
-    const Colour water = Mix(kSea, kNight, std::clamp(depth / 110.0f, 0.0f, 1.0f) * 0.8f + fade * 0.2f);
-    const auto row = static_cast<int>(std::floor(depth / 14));
-    const float shifted = x + (row % 2 != 0 ? 20.0f : 0.0f);
-    const auto cell = static_cast<int>(std::floor(shifted / 40));
-    const float start = Grain(cell, row, seed) * 26;
-    const float u = Wrap(shifted, 40) - start;
-    const float v = Wrap(depth, 14);
-    if (u >= 0 && u < 12 + Grain(row, cell, seed) * 8 && v >= 4.5f && v < 7)
-        return Mix(water, kSeaLight, 0.25f + 0.35f * (1.0f - fade));
-    return water;
-}
-
 // The storm sky of StormSky, night above the area's top, with its slanted rain.
 Colour Sky(float x, float y, float bottom, int seed)
 {
@@ -798,21 +792,14 @@ Colour Sky(float x, float y, float bottom, int seed)
 
 using Beyond = std::function<Colour(float worldX, float worldY)>;
 
-// A backdrop tile: the top rows of the area's own picture, beyond(x, y) everywhere else (see art.h
-// for the layout of the tile).
-Canvas Surrounded(const Canvas& area, const Beyond& beyond, int areaRows = kAreaHeight)
+// An area's backdrop: the paint below (x, y) under the area's own picture, which covers its top
+// AreaRows rows (the ground's picture ends there; the rest is what lies in front of it).
+Canvas Completed(const Canvas& area, const Beyond& below, int areaRows = kGroundBottom)
 {
-    Canvas canvas(kBackdropWidth, kBackdropHeight);
-    canvas.Fill(
-        Box(0, 0, kBackdropWidth, kBackdropHeight),
-        [&](float x, float y) {
-            // Left of the area is the previous tile's right part: x runs on unbroken from the
-            // area's right edge to the wrap, so the paints have no seam inside the tile.
-            const float worldY = y < kBackdropBelow ? y : y - kBackdropHeight;
-            return beyond(x, worldY);
-        },
-        demo_art::Edge::Hard);
-    for (int y = 0; y < areaRows; ++y)
+    Canvas canvas(kAreaWidth, kAreaHeight);
+    canvas.Fill(Box(0, 0, kAreaWidth, kAreaHeight), [&](float x, float y) { return below(x, y); },
+                demo_art::Edge::Hard);
+    for (int y = 0; y < std::min(areaRows, area.height()); ++y)
         for (int x = 0; x < area.width(); ++x)
             canvas.Blend(x, y, area.At(x, y), 1.0f);
     return canvas;
@@ -820,61 +807,30 @@ Canvas Surrounded(const Canvas& area, const Beyond& beyond, int areaRows = kArea
 
 } // namespace
 
+// The harbour's and the lighthouse base's pictures are whole down to the screen's bottom.
 Canvas HarbourBackdrop()
 {
-    return Surrounded(HarbourArea(), [](float x, float y) {
-        // East of the harbour the far shore runs down into the sea (gone long before the wrap).
-        if (x >= kAreaWidth && y >= 120 + (x - kAreaWidth) * 0.25f && y < 200)
-            return Hex(0x0E1A2A);
-        if (y < 200)
-            return Sky(x, y, 200, 1);
-        if (y < 232)
-            return Sea(x, y, 200, 1);
-        if (y < 258)
-            return kStoneDark;
-        // The quay ends in a breakwater of heavy blocks.
-        if (y < 530)
-            return Mix(Masonry(x, y, kStoneDark, kStone, 21), kNight, 0.3f);
-        return Sea(x, y, 530, 2);
-    });
+    return HarbourArea();
 }
 
 Canvas BaseBackdrop()
 {
-    return Surrounded(BaseArea(), [](float x, float y) {
-        if (y < 296)
-            return Sky(x, y, 320, 2);
-        // Rocks along the shore on both sides of the tower.
-        if (y < 576)
-            return Mix(Masonry(x * 0.7f, y, kStoneDark, kStone, 22), kNight, 0.45f);
-        return Sea(x, y, 576, 3);
-    });
+    return BaseArea();
 }
 
 Canvas ShedBackdrop()
 {
-    return Surrounded(ShedArea(), [](float x, float y) {
-        // Rafters under the roof.
-        if (y < 0)
-            return Wrap(x, 160) < 24 ? Mix(kWoodDark, kNight, 0.5f)
-                                     : Mix(Boards(x, y, false, kWoodDark, kWood, 23), kNight, 0.55f);
-        // The end walls, in the shadow below the lanterns' light.
-        if (y < 640) {
-            const Colour wall = Boards(x, y, true, kWoodDark, kWood, 12);
-            return y < 256 ? wall : Mix(wall, kNight, 0.35f);
-        }
+    // In front of the floor, the boards of the shed's landing stage.
+    return Completed(ShedArea(), [](float x, float y) {
         return Mix(Boards(x, y, false, kWoodDark, kWoodLight, 24), kNight, 0.45f);
     });
 }
 
 Canvas LampRoomBackdrop()
 {
-    return Surrounded(
+    return Completed(
         LampRoomArea(),
         [](float x, float y) {
-            // The dome over the gallery, brass ribs on the dark.
-            if (y < 0)
-                return Wrap(x - 112, 128) < 16 ? Mix(kBrass, kNight, 0.5f) : Mix(kNight, Hex(0x050D18), 0.5f);
             if (y < 12)
                 return kBrass;
             if (y < 208) {

@@ -40,18 +40,12 @@ Canvas PlankTiles();
 Canvas SandTiles();
 Canvas WaterEdgeTiles();
 
-// Area backdrops. The walkable part of every area is 1024 x 640 from the world's origin, but the
-// camera follows the player past its edges, so the backdrop is a 2048 x 1664 tile the game repeats
-// endlessly: the area's own picture in its top-left corner, and around it what lies beyond the
-// area's edges. The wrapped parts of the tile stand for both sides: columns 1024 to 2047 show what
-// lies right of the area and, one tile over, what lies left of it; rows below 1152 continue
-// downwards and the rows from 1152 on are what lies above the area. That covers every screen up
-// to 1920 x 1080 wherever the player stands.
+// Area backdrops, one picture each, 1024 x 768: the game's design size, so the camera (which
+// stops at an area's edges) shows exactly one area at a time and nothing beyond it. The floor
+// tiles lie on the top 640 rows; the rows below show what lies in front (sea, rocks, boards).
 inline constexpr int kAreaWidth = 1024;
-inline constexpr int kAreaHeight = 640;
-inline constexpr int kBackdropWidth = 2048;
-inline constexpr int kBackdropHeight = 1664;
-inline constexpr int kBackdropBelow = 1152; // first row that shows what lies above the area
+inline constexpr int kAreaHeight = 768;
+inline constexpr int kGroundBottom = 640; // below the floors: what lies in front of them
 Canvas HarbourBackdrop();
 Canvas BaseBackdrop();
 Canvas ShedBackdrop();

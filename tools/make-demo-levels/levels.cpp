@@ -266,9 +266,9 @@ TCAreaRecord Area(std::string id, std::string backdrop, unsigned ground)
     area.Background.TransColor = 0xFF00FF;
     area.Background.BGColor = {static_cast<uint8_t>(ground >> 16), static_cast<uint8_t>(ground >> 8),
                                static_cast<uint8_t>(ground), 0};
-    // The backdrop tile is repeated endlessly: the camera follows the player past the area's
-    // edges, and the tile holds what lies beyond them (see art.h).
-    area.Background.BGTile = true;
+    // One picture of the design size: the camera stops at its edges, so nothing beyond them
+    // shows (see art.h).
+    area.Background.BGTile = false;
     area.Background.BGTiles = {1, 1};
     return area;
 }
@@ -406,7 +406,7 @@ TCAreaRecord BoatShed()
         When({Is("chartDone", "1")}, {PlayerSays("The chart shows a cross on the boat's bow seat.")}),
         When({Is("chartDone", "0")},
              {PlayerSays("Elias' chart of the harbour, torn to pieces. Let me put it together."), Puzzle(0),
-              Set("chartDone", "1"), Achievement("Puzzle Master"), GetItem("chart"), Pills(1),
+              Set("chartDone", "1"), GetItem("chart"), Pills(1),
               PlayerSays("There is a cross on the boat's bow seat!")}),
     };
     area.Objects.push_back(std::move(table));

@@ -184,6 +184,9 @@ StringList PuzzleFile()
         writeConfigInt(list, section, "ImageTrans", 0);
         writeConfigInt(list, section, "TW", 120);
         writeConfigInt(list, section, "TH", 120);
+        // Earned by putting the chart together; a player who gives up does not earn it.
+        if (i == 0)
+            writeConfigValue(list, section, "Achievement", "Puzzle Master");
     }
     return list;
 }

@@ -12,10 +12,11 @@
 //                 and a low rumble of distant thunder
 //   harbour.ogg   level 2's music, 16 s loop: D minor, B flat, F, C pads under a bell melody
 //   lamp.ogg      level 3's music, 16 s loop: C, G, A minor, F pads with a rising bell arpeggio
+//   ending.ogg    the ending's music, 16 s loop: F, C, B flat, C pads under a slow rising tune
 //   rain.ogg      ambience, 6 s loop: high-passed and band-passed noise with random droplets
 //   sea.ogg       ambience, 8 s loop: low-passed noise swelling twice a loop, surf hiss on
 //                 the crests
-//   step.wav      a footstep: a decaying 80 Hz thump with a burst of low-passed grit
+//   step.wav      a footstep: a decaying 80 Hz thump, low-passed grit and a band-passed scuff
 //   door.wav      the lighthouse door: a creak (pulses at a wobbling rate through a resonant
 //                 band-pass) ending in a thud
 //   lamp.wav      the lamp lighting: a match strike, a flare sweeping up, a warm whoomp
@@ -215,6 +216,17 @@ Buffer LampMusic()
     return Music(16, chords, melody, 4);
 }
 
+Buffer EndingMusic()
+{
+    // The lamp burns again: F, C, B flat, C resolving home, a slow bell tune rising over it.
+    const std::vector<Chord> chords = {
+        {0, {41, 48, 53, 57}}, {4, {48, 52, 55, 60}}, {8, {46, 50, 53, 58}}, {12, {48, 53, 57, 60}}};
+    const std::vector<Melody> melody = {{0, 72, 0.4},  {1.5, 74, 0.3}, {3, 77, 0.35}, {4, 79, 0.4},
+                                        {6, 76, 0.3},  {8, 74, 0.4},   {9.5, 77, 0.3}, {11, 81, 0.35},
+                                        {12, 79, 0.4}, {13.5, 76, 0.3}, {15, 77, 0.35}};
+    return Music(16, chords, melody, 4);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ambience
 
@@ -267,15 +279,17 @@ Buffer Sea()
 
 Buffer Step()
 {
+    // A heel on wet boards: a short thump for weight and a scuff in the ear's most sensitive
+    // octaves (1 to 4 kHz), which is what lets a step be heard over rain and music.
     Buffer step(0.18);
     Noise noise(3);
     OnePole grit(1200);
-    OnePole crunch(3000);
+    BandPass scuff(2200, 1.2);
     for (size_t i = 0; i < step.samples.size(); ++i) {
         const double t = Time(i);
-        step.samples[i] = std::sin(2 * kPi * 80 * t) * AttackDecay(t, 0.002, 0.03) +
-                          0.8 * grit.LowPass(noise.Next()) * AttackDecay(t, 0.001, 0.025) +
-                          0.15 * crunch.HighPass(noise.Next()) * AttackDecay(t, 0.001, 0.012);
+        step.samples[i] = 0.7 * std::sin(2 * kPi * 80 * t) * AttackDecay(t, 0.002, 0.05) +
+                          0.8 * grit.LowPass(noise.Next()) * AttackDecay(t, 0.001, 0.04) +
+                          1.6 * scuff.Process(noise.Next()) * AttackDecay(t, 0.001, 0.05);
     }
     return step;
 }
@@ -354,12 +368,15 @@ int main(int argc, char** argv)
     }
     try {
         const fs::path snd = fs::path(argv[1]) / "snd";
-        WriteOgg(snd / "night.ogg", NightMusic(), 0.5);
-        WriteOgg(snd / "harbour.ogg", HarbourMusic(), 0.5);
-        WriteOgg(snd / "lamp.ogg", LampMusic(), 0.5);
-        WriteOgg(snd / "rain.ogg", Rain(), 0.45);
-        WriteOgg(snd / "sea.ogg", Sea(), 0.6);
-        WriteWav(snd / "step.wav", Step(), 0.5);
+        // The music and the ambience are a bed under the steps and the effects, which peak well
+        // above both.
+        WriteOgg(snd / "night.ogg", NightMusic(), 0.38);
+        WriteOgg(snd / "harbour.ogg", HarbourMusic(), 0.38);
+        WriteOgg(snd / "lamp.ogg", LampMusic(), 0.38);
+        WriteOgg(snd / "ending.ogg", EndingMusic(), 0.45);
+        WriteOgg(snd / "rain.ogg", Rain(), 0.2);
+        WriteOgg(snd / "sea.ogg", Sea(), 0.28);
+        WriteWav(snd / "step.wav", Step(), 0.9);
         WriteWav(snd / "door.wav", Door(), 0.7);
         WriteWav(snd / "lamp.wav", Lamp(), 0.8);
         WriteWav(snd / "ui" / "click.wav", Tones({{0, 91}}, 0.06, 0.06, 0.2), 0.3);

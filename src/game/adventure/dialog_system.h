@@ -150,8 +150,9 @@ public:
     // The same while the player uses a game controller (its A goes on).
     static constexpr std::string_view kPadContinueHint = "(Press [A] to continue)";
     static constexpr std::string_view kChoiceHeading = "Yay, you have a choice:";
-    // Opacity of both boxes, of 255.
-    static constexpr int kBoxAlpha = 200;
+    // Opacity of both boxes, of 255: nearly solid, so the picture behind does not show through
+    // the words.
+    static constexpr int kBoxAlpha = 245;
 
 private:
     void Enqueue(TCDialogRecord Entry);

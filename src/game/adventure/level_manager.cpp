@@ -10,6 +10,7 @@
 #include "game/adventure/puzzle_game.h"
 #include "game/adventure/sprite_list.h"
 #include "game/adventure/uber_sprite.h"
+#include "game/overlays/achievement_system.h"
 #include "levelformat/level_files.h"
 #include "platform/audio.h"
 #include "platform/image.h"
@@ -111,6 +112,11 @@ void TCLevelManager::Build()
                     auto* sender = dynamic_cast<TCUberSprite*>(SpriteList->Sprite(SenderID));
                     if (sender && !sender->IsDead() && sender->QMgr)
                         sender->QMgr->ConfirmDialogFinished();
+                },
+            .UnlockAchievement =
+                [this](const std::string& Title) {
+                    if (FAchSys)
+                        FAchSys->Unlock(std::string_view(Title));
                 },
         },
         FParent, "p\\p.p");
@@ -288,6 +294,39 @@ void TCLevelManager::ApplyPendingAreaChange()
     }
 }
 
+namespace {
+
+// The screen's first world coordinate along one axis: centred on Focus, but kept inside
+// [Low, High) where that is longer than the screen's View; a shorter extent is centred.
+double CameraStart(double Focus, double View, int Low, int High)
+{
+    const double length = High - Low;
+    if (length <= View)
+        return Low - (View - length) / 2;
+    return std::clamp(Focus - View / 2, static_cast<double>(Low), High - View);
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    return Rect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                std::max(a.Bottom, b.Bottom)};
+}
+
+// Where the area file puts its objects' pictures, all of them together.
+Rect ExtentOf(const std::vector<TCObjectRecord>& objects)
+{
+    Rect extent;
+    for (const TCObjectRecord& object : objects) {
+        if (object.Width <= 0 || object.Height <= 0)
+            continue;
+        const Rect r = Rect::FromSize(RoundedInt(object.Pos.X), RoundedInt(object.Pos.Y), object.Width, object.Height);
+        extent = extent.IsEmpty() ? r : Union(extent, r);
+    }
+    return extent;
+}
+
+} // namespace
+
 void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
 {
     if (AreaIndex < 0 || AreaIndex >= static_cast<int>(Level.Areas.size()))
@@ -337,6 +376,18 @@ void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
         // Copied: an entity's loading may run scripts, and nothing may pull the records away
         // from under the loop.
         const std::vector<TCObjectRecord> objects = area.Objects;
+        FAreaExtent = ExtentOf(objects);
+        // A background drawn a set number of times is part of the area; an endless one is not.
+        if (BackgroundSprite->Visible && !background.BGTile) {
+            const Image* picture = BackgroundSprite->GetImage();
+            if (picture && !picture->IsEmpty()) {
+                const int w = picture->Width() * std::max(background.BGTiles.X, 1);
+                const int h = picture->Height() * std::max(background.BGTiles.Y, 1);
+                const Rect drawn = background.BGCenter ? Rect::FromSize(-picture->Width() / 2, -picture->Height() / 2, w, h)
+                                                       : Rect::FromSize(0, 0, w, h);
+                FAreaExtent = FAreaExtent.IsEmpty() ? drawn : Union(FAreaExtent, drawn);
+            }
+        }
         for (const TCObjectRecord& object : objects) {
             auto& entity = Engine->Add<TCUberSprite>(*this);
             entity.Load(object);
@@ -407,8 +458,17 @@ void TCLevelManager::ChangeArea(std::string_view AreaID, std::string_view SpawnI
 
 void TCLevelManager::SetWorldFocus(double X, double Y)
 {
-    Engine->X = FParent.Width() / 2.0 - X;
-    Engine->Y = FParent.Height() / 2.0 - Y;
+    const double W = FParent.Width();
+    const double H = FParent.Height();
+    // A game drawn for one size knows what its areas show; one that declares nothing keeps the
+    // camera on the player wherever the player goes.
+    if (!FParent.HasDesignSize() || FAreaExtent.IsEmpty()) {
+        Engine->X = W / 2.0 - X;
+        Engine->Y = H / 2.0 - Y;
+        return;
+    }
+    Engine->X = -CameraStart(X, W, FAreaExtent.Left, FAreaExtent.Right);
+    Engine->Y = -CameraStart(Y, H, FAreaExtent.Top, FAreaExtent.Bottom);
 }
 
 IntPoint TCLevelManager::WorldToScreen(IntPoint P) const

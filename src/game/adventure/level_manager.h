@@ -85,8 +85,12 @@ public:
     void ChangeArea(int AreaIndex, int SpawnIndex);
     // By IDs (exact); an unknown area means the default one.
     void ChangeArea(std::string_view AreaID, std::string_view SpawnID);
-    // Centres the camera on a world point.
+    // Centres the camera on a world point. In a game with a design size the camera stops at
+    // the area's edges where the area is larger than the screen, and centres a smaller area.
     void SetWorldFocus(double X, double Y);
+    // The current area's extent in world pixels: its objects' pictures where the area file
+    // puts them. Empty before the first area.
+    const Rect& AreaExtent() const { return FAreaExtent; }
     IntPoint WorldToScreen(IntPoint P) const;
     IntPoint ScreenToWorld(IntPoint P) const;
 
@@ -173,6 +177,7 @@ public:
     Rgba BGColor{0, 0, 0, 255};
     TCLevelRecord Level; // its Values are the live level variables
     int32_t CurrentArea = -1;
+    Rect FAreaExtent;
     bool FCalculating = false;
     IntPoint FTempTarget{-1, -1}; // a recorded area change: X area, Y spawn
     bool FWaitingToFinish = false;

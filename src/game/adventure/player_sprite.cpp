@@ -11,10 +11,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace kelvane {
 
 namespace {
+
+// The interaction probe's band: how far it reaches past the feet on either side when facing
+// north or south, and how far apart its points lie across the band, in world pixels.
+constexpr double kInteractSlack = 16;
+constexpr double kInteractStep = 4;
 
 double Rnd(double value)
 {
@@ -182,7 +188,8 @@ void TPlayerSprite::DoMove(double Timegap)
         FWalked += std::abs(X - x0) + std::abs(Y - y0);
         if (FWalked >= StepLength) {
             FWalked = std::fmod(FWalked, StepLength);
-            Sounds->PlayEffect(StepSound, VoiceSettings{.gain = isRunning() ? 0.8 : 0.55});
+            // Walking steps are softer than running ones, but still stand out of the music and the rain.
+            Sounds->PlayEffect(StepSound, VoiceSettings{.gain = isRunning() ? 1.0 : 0.8});
         }
     }
 }
@@ -256,41 +263,59 @@ TCUberSprite* TPlayerSprite::InteractTarget() const
     if (FInteractRange < 1)
         return nullptr;
     const Rect& c = FCollisionRect;
-    double px = 0;
-    double py = 0;
+    const bool sideways = FDirection == U'E' || FDirection == U'W';
+    if (!sideways && FDirection != U'N' && FDirection != U'S')
+        return nullptr;
+    // The probe is a band in front of the player, not a line: across the whole figure when
+    // facing east or west (a small thing at hand height is found, not only one at the feet),
+    // and a little wider than the feet when facing north or south, so a thing can be reached
+    // from its side and the player need not stand exactly before it. Nearer points come first,
+    // and at each distance the middle of the band before its edges.
+    const double from = sideways ? Y : X + c.Left - kInteractSlack;
+    const double to = sideways ? Y + std::max(Height, static_cast<double>(c.Bottom)) : X + c.Right + kInteractSlack;
+    const double middle = sideways ? Y + (c.Top + c.Bottom) / 2.0 : X + (c.Left + c.Right) / 2.0;
+    std::vector<double> across{middle};
+    for (double step = kInteractStep; middle - step >= from || middle + step <= to; step += kInteractStep) {
+        if (middle - step >= from)
+            across.push_back(middle - step);
+        if (middle + step <= to)
+            across.push_back(middle + step);
+    }
     for (int32_t i = 1; i <= FInteractRange; ++i) {
-        switch (FDirection) {
-        case U'E':
-            px = Rnd(X + c.Right + i);
-            py = Rnd(Y + (c.Top + c.Bottom) / 2.0);
-            break;
-        case U'W':
-            px = Rnd(X + c.Left - i);
-            py = Rnd(Y + (c.Top + c.Bottom) / 2.0);
-            break;
-        case U'N':
-            px = Rnd(X + (c.Left + c.Right) / 2.0);
-            py = Rnd(Y + c.Top - i);
-            break;
-        case U'S':
-            px = Rnd(X + (c.Left + c.Right) / 2.0);
-            py = Rnd(Y + c.Bottom + i);
-            break;
-        default:
-            break;
+        for (const double lateral : across) {
+            double px = 0;
+            double py = 0;
+            switch (FDirection) {
+            case U'E':
+                px = Rnd(X + c.Right + i);
+                py = Rnd(lateral);
+                break;
+            case U'W':
+                px = Rnd(X + c.Left - i);
+                py = Rnd(lateral);
+                break;
+            case U'N':
+                px = Rnd(lateral);
+                py = Rnd(Y + c.Top - i);
+                break;
+            default: // U'S'
+                px = Rnd(lateral);
+                py = Rnd(Y + c.Bottom + i);
+                break;
+            }
+            double sx = 0;
+            double sy = 0;
+            Engine().WorldToScreen(px, py, sx, sy);
+            TCUberSprite* target = nullptr;
+            Engine().FirstSpriteAt(Rnd(sx), Rnd(sy), [&](Sprite& found) {
+                auto* entity = dynamic_cast<TCUberSprite*>(&found);
+                if (entity && entity->Layer() == Z)
+                    target = entity;
+                return target != nullptr;
+            });
+            if (target)
+                return target;
         }
-        double sx = 0;
-        double sy = 0;
-        Engine().WorldToScreen(px, py, sx, sy);
-        TCUberSprite* target = nullptr;
-        Engine().FirstSpriteAt(Rnd(sx), Rnd(sy), [&](Sprite& found) {
-            auto* entity = dynamic_cast<TCUberSprite*>(&found);
-            if (entity && entity->Layer() == Z)
-                target = entity;
-            return target != nullptr;
-        });
-        if (target)
-            return target;
     }
     return nullptr;
 }

@@ -37,6 +37,19 @@ constexpr const char* kPadInstruction =
     "Move with the stick or D-pad, A picks a piece up and puts it down; LB+RB gives up.";
 constexpr Rgba kInstructionBand{0, 0, 0, 170};
 constexpr Rgba kInstructionColor{240, 236, 220, 255};
+constexpr const char* kGiveUpCaption = "Give up";
+constexpr const char* kGiveUpQuestion = "Give up? The picture is put together for you, and no achievement is earned.";
+constexpr const char* kGiveUpYes = "Give up";
+constexpr const char* kGiveUpNo = "Keep trying";
+constexpr Rgba kButtonFace{46, 52, 64, 235};
+constexpr Rgba kButtonStrongFace{120, 44, 36, 245};
+constexpr Rgba kButtonEdge{200, 196, 180, 255};
+constexpr Rgba kQuestionPanel{20, 22, 28, 245};
+constexpr int kButtonPadX = 12;
+constexpr int kButtonPadY = 6;
+constexpr int kEdgeMargin = 8;
+constexpr int kReturnKey = 13;
+constexpr int kEscapeKey = 27;
 constexpr const char* kSection = "puzzle";
 
 bool ContainsPoint(const RectF& rect, int x, int y)
@@ -86,6 +99,7 @@ TCPuzzleGame::TCPuzzleGame(TCPuzzleHost AHost, Surface& AParent, std::string_vie
         record.BGStretch = ini.ReadInteger(section, "BGStretch", 0) != 0;
         record.TH = ini.ReadInteger(section, "TH", 0);
         record.TW = ini.ReadInteger(section, "TW", 0);
+        record.Achievement = ini.ReadString(section, "Achievement");
     }
 }
 
@@ -149,9 +163,6 @@ bool TCPuzzleGame::Activate(int TaskID, std::string ASenderID)
     FXPos = RoundedInt((W - Image->Width() * scale) / 2);
     FYPos = RoundedInt((H - Image->Height() * scale) / 2);
 
-    // The scatter draws from the game's one generator (not reseeded here), so a fixed seed
-    // gives a repeatable puzzle. X is drawn before Y, tile by tile; every tile lies fully on
-    // the screen.
     const int tileCount = Image->PatternCount();
     Tile.assign(static_cast<size_t>(tileCount), TCPuzzleSprite{});
     for (int n = 0; n < tileCount; ++n) {
@@ -159,9 +170,12 @@ bool TCPuzzleGame::Activate(int TaskID, std::string ASenderID)
         tile.FPos = TileEdges(n);
         tile.FIndex = n;
         tile.isInPlace = false;
-        tile.X = RandomInt(W - FTW);
-        tile.Y = RandomInt(H - FTH);
     }
+    HintFont(); // the loose area lies between the instruction and the give-up button
+    FOrder.resize(static_cast<size_t>(tileCount));
+    for (int n = 0; n < tileCount; ++n)
+        FOrder[static_cast<size_t>(n)] = n;
+    Scatter();
 
     PlayerCouldMove = Host.PlayerCanMove ? Host.PlayerCanMove() : true;
     if (Host.SetPlayerCanMove)
@@ -172,7 +186,49 @@ bool TCPuzzleGame::Activate(int TaskID, std::string ASenderID)
     FFinishTime = 0;
     FZoom = 1;
     LeaveCount = 0;
+    FGaveUp = false;
+    FAskingToGiveUp = false;
     return true;
+}
+
+void TCPuzzleGame::Scatter()
+{
+    // The tiles go to the places of a lattice spread over the loose area, in random order: a
+    // random point each could put one tile squarely on another and hide it. The lattice's shape
+    // is the one whose neighbours overlap least.
+    const Rect area = LooseArea();
+    const int count = static_cast<int>(Tile.size());
+    // The last whole pixel a tile's corner may take and still show the tile whole.
+    const int spanX = std::max(area.Width() - FTW - 1, 0);
+    const int spanY = std::max(area.Height() - FTH - 1, 0);
+    int bestColumns = 1;
+    double bestSpacing = -1;
+    for (int columns = 1; columns <= count; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const double stepX = columns > 1 ? static_cast<double>(spanX) / (columns - 1) : FTW;
+        const double stepY = rows > 1 ? static_cast<double>(spanY) / (rows - 1) : FTH;
+        const double spacing = std::min(std::min(stepX / FTW, 1.0), std::min(stepY / FTH, 1.0));
+        if (spacing > bestSpacing) {
+            bestSpacing = spacing;
+            bestColumns = columns;
+        }
+    }
+    const int rows = (count + bestColumns - 1) / bestColumns;
+    std::vector<int> slots(static_cast<size_t>(bestColumns * rows));
+    for (size_t i = 0; i < slots.size(); ++i)
+        slots[i] = static_cast<int>(i);
+    // Drawn from the game's one generator (not reseeded here), so a fixed seed gives a
+    // repeatable puzzle.
+    for (size_t i = slots.size(); i > 1; --i)
+        std::swap(slots[i - 1], slots[static_cast<size_t>(RandomInt(static_cast<int>(i)))]);
+    for (int n = 0; n < count; ++n) {
+        const int slot = slots[static_cast<size_t>(n)];
+        const int column = slot % bestColumns;
+        const int row = slot / bestColumns;
+        TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+        tile.X = area.Left + (bestColumns > 1 ? RoundedInt(static_cast<double>(spanX) * column / (bestColumns - 1)) : spanX / 2);
+        tile.Y = area.Top + (rows > 1 ? RoundedInt(static_cast<double>(spanY) * row / (rows - 1)) : spanY / 2);
+    }
 }
 
 void TCPuzzleGame::ActivateForWaitingScript(int TaskID, std::string ASenderID)
@@ -197,6 +253,8 @@ void TCPuzzleGame::Close(WakeSenderOnClose wake, RestorePlayer restore)
     Background->Clear();
     const std::string sender = std::exchange(Sender, std::string());
     FHeldTile = -1;
+    FOrder.clear();
+    FAskingToGiveUp = false;
     FFinished = false;
     FFinishTime = 0;
     FZoom = 1;
@@ -242,19 +300,94 @@ RectF TCPuzzleGame::TileScreenRect(int n) const
                  cy + (tile.Y + FTH - cy) / FZoom};
 }
 
+std::vector<int> TCPuzzleGame::DrawOrder() const
+{
+    std::vector<int> order;
+    order.reserve(Tile.size());
+    for (int n : FOrder)
+        if (Tile[static_cast<size_t>(n)].isInPlace)
+            order.push_back(n);
+    // Loose tiles in cells lie in the grid's plane, under those put down elsewhere: a tile that
+    // lies about over the grid would otherwise vanish under the cells filled around it.
+    for (const bool inCell : {true, false})
+        for (int n : FOrder)
+            if (!Tile[static_cast<size_t>(n)].isInPlace && n != FHeldTile && LiesInCell(n) == inCell)
+                order.push_back(n);
+    if (FHeldTile >= 0)
+        order.push_back(FHeldTile);
+    return order;
+}
+
+Rect TCPuzzleGame::LooseArea() const
+{
+    const kelvane::Font* font = FHintFont.get();
+    const int line = font ? font->LineHeight() : 14;
+    const int top = line + 8;
+    const int bottom = FParent.Height() - (line + 2 * kButtonPadY + 2 * kEdgeMargin);
+    return Rect{0, std::min(top, FParent.Height()), FParent.Width(), std::max(bottom, top)};
+}
+
 int TCPuzzleGame::TileAt(int X, int Y) const
 {
-    // Higher numbers lie on top.
-    for (int n = static_cast<int>(Tile.size()) - 1; n >= 0; --n)
-        if (ContainsPoint(TileScreenRect(n), X, Y))
-            return n;
+    // The topmost loose tile; placed tiles are locked.
+    const std::vector<int> order = DrawOrder();
+    for (auto n = order.rbegin(); n != order.rend(); ++n)
+        if (!Tile[static_cast<size_t>(*n)].isInPlace && ContainsPoint(TileScreenRect(*n), X, Y))
+            return *n;
     return -1;
 }
 
-void TCPuzzleGame::CheckSolved()
+int TCPuzzleGame::LooseTileInCell(int n, int Except) const
 {
-    if (std::all_of(Tile.begin(), Tile.end(), [](const TCPuzzleSprite& tile) { return tile.isInPlace; }))
-        FFinished = true;
+    const Rect cell = CellRect(n);
+    for (int m = 0; m < static_cast<int>(Tile.size()); ++m) {
+        const TCPuzzleSprite& tile = Tile[static_cast<size_t>(m)];
+        if (m != Except && !tile.isInPlace && tile.X == cell.Left && tile.Y == cell.Top)
+            return m;
+    }
+    return -1;
+}
+
+bool TCPuzzleGame::LiesInCell(int n) const
+{
+    const TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+    if (FColumns <= 0 || FTW <= 0 || FTH <= 0 || tile.X < FXPos || tile.Y < FYPos)
+        return false;
+    const int dx = tile.X - FXPos;
+    const int dy = tile.Y - FYPos;
+    return dx % FTW == 0 && dy % FTH == 0 && dx / FTW < FColumns && dy / FTH < FRows;
+}
+
+int TCPuzzleGame::LockedTileInCell(int n) const
+{
+    const TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+    return tile.isInPlace ? n : -1;
+}
+
+void TCPuzzleGame::BringToTop(int n)
+{
+    std::erase(FOrder, n);
+    FOrder.push_back(n);
+}
+
+void TCPuzzleGame::KeepOnScreen(TCPuzzleSprite& tile) const
+{
+    const Rect area = LooseArea();
+    tile.X = std::clamp(tile.X, area.Left, std::max(area.Left, area.Right - FTW));
+    tile.Y = std::clamp(tile.Y, area.Top, std::max(area.Top, area.Bottom - FTH));
+}
+
+void TCPuzzleGame::CheckSolved(Award award)
+{
+    if (FFinished || Tile.empty())
+        return;
+    if (!std::all_of(Tile.begin(), Tile.end(), [](const TCPuzzleSprite& tile) { return tile.isInPlace; }))
+        return;
+    FFinished = true;
+    FAskingToGiveUp = false;
+    const std::string& title = FInfo[static_cast<size_t>(FActiveTask)].Achievement;
+    if (award == Award::Yes && !FGaveUp && !title.empty() && Host.UnlockAchievement)
+        Host.UnlockAchievement(title);
 }
 
 void TCPuzzleGame::PlaceAll()
@@ -265,6 +398,18 @@ void TCPuzzleGame::PlaceAll()
         tile.Y = cell.Top;
         tile.isInPlace = true;
     }
+}
+
+void TCPuzzleGame::GiveUp()
+{
+    if (!Active() || FFinished)
+        return;
+    FGaveUp = true;
+    FAskingToGiveUp = false;
+    PlaceAll();
+    // A tile still carried would otherwise follow the pointer out of the finished picture.
+    FHeldTile = -1;
+    FFinished = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -296,6 +441,91 @@ void TCPuzzleGame::Draw()
     DrawInstruction();
     DrawTiles();
     FPad->Draw();
+    DrawGiveUp();
+}
+
+kelvane::Font& TCPuzzleGame::HintFont()
+{
+    if (!FHintFont)
+        FHintFont = std::make_unique<kelvane::Font>(
+            FontSettings{.family = "Lucida Console", .size = 11, .color = kInstructionColor});
+    return *FHintFont;
+}
+
+Rect TCPuzzleGame::GiveUpButton() const
+{
+    const int line = FHintFont ? FHintFont->LineHeight() : 14;
+    const int width = (FHintFont ? FHintFont->TextWidth(kGiveUpCaption) : 60) + 2 * kButtonPadX;
+    const int height = line + 2 * kButtonPadY;
+    return Rect::FromSize(FParent.Width() - width - kEdgeMargin, FParent.Height() - height - kEdgeMargin, width,
+                          height);
+}
+
+namespace {
+
+// The question's panel: the text on one line, the two answers below it, in the screen's middle.
+struct QuestionLayout {
+    Rect panel, yes, no;
+    int textX = 0, textY = 0;
+};
+
+QuestionLayout LayOutQuestion(const Font* font, int W, int H)
+{
+    const int line = font ? font->LineHeight() : 14;
+    const int textWidth = font ? font->TextWidth(kGiveUpQuestion) : 500;
+    const int yesWidth = (font ? font->TextWidth(kGiveUpYes) : 60) + 2 * kButtonPadX;
+    const int noWidth = (font ? font->TextWidth(kGiveUpNo) : 90) + 2 * kButtonPadX;
+    const int buttonHeight = line + 2 * kButtonPadY;
+    const int width = std::min(W, std::max(textWidth, yesWidth + noWidth + kEdgeMargin) + 4 * kEdgeMargin);
+    const int height = 2 * kEdgeMargin + line + kEdgeMargin * 2 + buttonHeight + 2 * kEdgeMargin;
+    QuestionLayout layout;
+    layout.panel = Rect::FromSize((W - width) / 2, (H - height) / 2, width, height);
+    layout.textX = layout.panel.Left + (width - textWidth) / 2;
+    layout.textY = layout.panel.Top + 2 * kEdgeMargin;
+    const int buttonsTop = layout.textY + line + 2 * kEdgeMargin;
+    const int buttonsLeft = layout.panel.Left + (width - yesWidth - noWidth - kEdgeMargin) / 2;
+    layout.no = Rect::FromSize(buttonsLeft, buttonsTop, noWidth, buttonHeight);
+    layout.yes = Rect::FromSize(buttonsLeft + noWidth + kEdgeMargin, buttonsTop, yesWidth, buttonHeight);
+    return layout;
+}
+
+} // namespace
+
+Rect TCPuzzleGame::GiveUpYesButton() const
+{
+    return LayOutQuestion(FHintFont.get(), FParent.Width(), FParent.Height()).yes;
+}
+
+Rect TCPuzzleGame::GiveUpNoButton() const
+{
+    return LayOutQuestion(FHintFont.get(), FParent.Width(), FParent.Height()).no;
+}
+
+void TCPuzzleGame::DrawButton(const Rect& r, std::string_view caption, bool strong)
+{
+    FParent.FillRect(r, strong ? kButtonStrongFace : kButtonFace);
+    FParent.DrawRectOutline(r, kButtonEdge, 1);
+    kelvane::Font& font = HintFont();
+    font.TextOut(FParent, r.Left + (r.Width() - font.TextWidth(caption)) / 2,
+                 r.Top + (r.Height() - font.LineHeight()) / 2, caption);
+}
+
+void TCPuzzleGame::DrawGiveUp()
+{
+    if (FFinished)
+        return;
+    HintFont();
+    if (!FAskingToGiveUp) {
+        DrawButton(GiveUpButton(), kGiveUpCaption, false);
+        return;
+    }
+    const QuestionLayout layout = LayOutQuestion(FHintFont.get(), FParent.Width(), FParent.Height());
+    FParent.FillRect(Rect{0, 0, FParent.Width(), FParent.Height()}, kDimming);
+    FParent.FillRect(layout.panel, kQuestionPanel);
+    FParent.DrawRectOutline(layout.panel, kButtonEdge, 1);
+    FHintFont->TextOut(FParent, layout.textX, layout.textY, kGiveUpQuestion);
+    DrawButton(layout.no, kGiveUpNo, false);
+    DrawButton(layout.yes, kGiveUpYes, true);
 }
 
 void TCPuzzleGame::PadJack(const InputEvent& event)
@@ -307,9 +537,7 @@ void TCPuzzleGame::DrawInstruction()
 {
     if (FFinished)
         return;
-    if (!FHintFont)
-        FHintFont = std::make_unique<kelvane::Font>(
-            FontSettings{.family = "Lucida Console", .size = 11, .color = kInstructionColor});
+    HintFont();
     const int height = FHintFont->LineHeight() + 8;
     const char* instruction = FParent.PadInUse() ? kPadInstruction : kInstruction;
     const int width = FHintFont->TextWidth(instruction);
@@ -354,7 +582,7 @@ void TCPuzzleGame::DrawGrid()
 
 void TCPuzzleGame::DrawTiles()
 {
-    for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
+    for (int n : DrawOrder()) {
         const TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
         // Whole pixels: neighbouring tiles share their rounded edges, so the zoomed picture
         // shows no seams.
@@ -388,25 +616,46 @@ void TCPuzzleGame::MouseMoveJack(ShiftState /*Shift*/, int X, int Y)
 void TCPuzzleGame::MouseDownJack(MouseButton /*Button*/, ShiftState /*Shift*/, int X, int Y)
 {
     FPickedByPress = false;
-    if (!Active() || FFinished || FHeldTile >= 0)
+    if (!Active() || FFinished || FHeldTile >= 0 || FAskingToGiveUp || GiveUpButton().Contains(X, Y))
         return;
     const int n = TileAt(X, Y);
     if (n < 0)
         return;
-    FHeldTile = n;
     FPickedByPress = true;
     FPressX = X;
     FPressY = Y;
+    PickUp(n, X, Y);
+}
+
+void TCPuzzleGame::PickUp(int n, int X, int Y)
+{
+    FHeldTile = n;
     TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+    FOriginX = tile.X;
+    FOriginY = tile.Y;
     tile.X = X;
     tile.Y = Y;
-    tile.isInPlace = false;
+    BringToTop(n);
+}
+
+void TCPuzzleGame::AnswerGiveUp(bool yes)
+{
+    FAskingToGiveUp = false;
+    if (yes)
+        GiveUp();
 }
 
 void TCPuzzleGame::MouseUpJack(MouseButton /*Button*/, ShiftState /*Shift*/, int X, int Y)
 {
     if (!Active())
         return;
+    if (FAskingToGiveUp) {
+        if (GiveUpYesButton().Contains(X, Y))
+            AnswerGiveUp(true);
+        else if (GiveUpNoButton().Contains(X, Y))
+            AnswerGiveUp(false);
+        return;
+    }
     if (std::exchange(FPickedByPress, false) && FHeldTile >= 0 && std::abs(X - FPressX) <= kDragDistance &&
         std::abs(Y - FPressY) <= kDragDistance) {
         // The press that picked the tile up was a click: it stays carried until the next one.
@@ -418,55 +667,77 @@ void TCPuzzleGame::MouseUpJack(MouseButton /*Button*/, ShiftState /*Shift*/, int
     if (FHeldTile < 0) {
         if (FFinished)
             return;
-        const int n = TileAt(X, Y);
-        if (n < 0)
+        if (GiveUpButton().Contains(X, Y)) {
+            FAskingToGiveUp = true;
             return;
-        FHeldTile = n;
-        TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
-        tile.X = X;
-        tile.Y = Y;
-        tile.isInPlace = false;
+        }
+        const int n = TileAt(X, Y);
+        if (n >= 0)
+            PickUp(n, X, Y);
         return;
     }
-
-    TCPuzzleSprite& tile = Tile[static_cast<size_t>(FHeldTile)];
-    FHeldTile = -1;
     // The carried tile's corner is where the pointer is released, whether or not a move event
     // reported that point before.
+    const int n = std::exchange(FHeldTile, -1);
+    PutDown(n, X, Y);
+}
+
+void TCPuzzleGame::PutDown(int n, int X, int Y)
+{
+    TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
     tile.X = X;
     tile.Y = Y;
     // Placed only with the corner inside its own cell: up to one tile to the right of and
-    // below the exact spot, never to the left or above.
-    const Rect own = CellRect(tile.FIndex);
-    if (own.Contains(tile.X, tile.Y)) {
-        tile.X = own.Left;
-        tile.Y = own.Top;
-        tile.isInPlace = true;
-        CheckSolved();
+    // below the exact spot, never to the left or above. Any other cell takes it too, loose.
+    int target = -1;
+    if (CellRect(tile.FIndex).Contains(X, Y)) {
+        target = tile.FIndex;
+    } else {
+        for (int cell = 0; cell < static_cast<int>(Tile.size()) && target < 0; ++cell)
+            if (CellRect(cell).Contains(X, Y))
+                target = cell;
+    }
+    if (target < 0) {
+        KeepOnScreen(tile);
         return;
     }
-    for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
-        const Rect cell = CellRect(n);
-        if (cell.Contains(tile.X, tile.Y)) {
-            tile.X = cell.Left;
-            tile.Y = cell.Top;
-            return;
-        }
+    if (LockedTileInCell(target) >= 0) {
+        // Its cell's own tile is locked there: the carried one goes back where it came from.
+        tile.X = FOriginX;
+        tile.Y = FOriginY;
+        return;
     }
+    // A loose tile in that cell changes places with the carried one.
+    if (const int other = LooseTileInCell(target, n); other >= 0) {
+        TCPuzzleSprite& displaced = Tile[static_cast<size_t>(other)];
+        displaced.X = FOriginX;
+        displaced.Y = FOriginY;
+        BringToTop(other);
+        if (CellRect(displaced.FIndex).Left == FOriginX && CellRect(displaced.FIndex).Top == FOriginY)
+            displaced.isInPlace = true;
+    }
+    const Rect cell = CellRect(target);
+    tile.X = cell.Left;
+    tile.Y = cell.Top;
+    tile.isInPlace = target == tile.FIndex;
+    CheckSolved(Award::Yes);
 }
 
 void TCPuzzleGame::KeyDownJack(int Key, ShiftState Shift)
 {
     if (!Active())
         return;
+    if (FAskingToGiveUp) {
+        if (Key == kReturnKey)
+            AnswerGiveUp(true);
+        else if (Key == kEscapeKey)
+            AnswerGiveUp(false);
+        return;
+    }
     if (Key == kLeaveKey && Shift.ctrl && LeaveCount < kLeavePresses)
         ++LeaveCount;
-    if (LeaveCount >= kLeavePresses) {
-        PlaceAll();
-        // A tile still carried would otherwise follow the pointer out of the finished picture.
-        FHeldTile = -1;
-        FFinished = true;
-    }
+    if (LeaveCount >= kLeavePresses)
+        GiveUp();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -529,9 +800,15 @@ void TCPuzzleGame::Load(const StringList& SL)
                 for (int n = 0; n < static_cast<int>(Tile.size()); ++n) {
                     const int x = ReadSavedNumber(SL, "x" + std::to_string(n));
                     const int y = ReadSavedNumber(SL, "y" + std::to_string(n));
-                    Tile[static_cast<size_t>(n)].X = std::clamp(x, 0, maxX);
-                    Tile[static_cast<size_t>(n)].Y = std::clamp(y, 0, maxY);
+                    TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
+                    tile.X = std::clamp(x, 0, maxX);
+                    tile.Y = std::clamp(y, 0, maxY);
+                    // Placed flags are not stored, but a tile on its own cell was locked there.
+                    const Rect own = CellRect(n);
+                    tile.isInPlace = tile.X == own.Left && tile.Y == own.Top;
                 }
+                // Solved before the save: closes again without a second award.
+                CheckSolved(Award::No);
             } catch (...) {
                 Close(WakeSenderOnClose::No, RestorePlayer::Yes);
                 throw;

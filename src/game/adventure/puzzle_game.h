@@ -2,9 +2,14 @@
 // The picture puzzle of an adventure level. A picture is cut into a grid of equal tiles that lie
 // scattered over the screen around an empty grid of cell outlines; the player picks a tile up
 // with a click (a release of any button), carries it and puts it down with another. A tile put
-// down with its top-left corner inside its own cell snaps there and counts as placed. When all
-// are placed the picture grows about the screen centre for five seconds, the puzzle closes and
-// the script that opened it is woken.
+// down with its top-left corner inside its own cell snaps there, counts as placed and locks: it
+// cannot be picked up again. A tile put down in another cell snaps there too, and the loose
+// tile that lay in that cell goes to where the carried one came from. Placed tiles lie under
+// every loose one, so a loose tile can be covered only by other loose tiles, which move. When
+// all are placed the picture grows about the screen centre for five seconds, the puzzle closes
+// and the script that opened it is woken. A stuck player can give up (a button that asks
+// first, or Ctrl+L three times): the picture is put together for them, and the puzzle's
+// achievement, earned only by solving it, stays locked.
 //
 // Sections:
 //   [Definitions]  TCPuzzleRecord, the file "p\p.p"
@@ -52,6 +57,8 @@ struct TCPuzzleRecord {
     bool BGStretch = false;
     int TH = 0; // tile height in picture pixels
     int TW = 0; // tile width in picture pixels
+    // The title of the achievement that solving the puzzle by hand unlocks; empty for none.
+    std::string Achievement;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -91,6 +98,8 @@ struct TCPuzzleHost {
     // manager's ConfirmDialogFinished). Looked up when called, so an entity that has gone in the
     // meantime is simply not found. May open another puzzle.
     std::function<void(const std::string& SenderID)> WakeSender;
+    // Unlocks the achievement of this title (a puzzle solved without giving up).
+    std::function<void(const std::string& Title)> UnlockAchievement;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -137,11 +146,24 @@ public:
     void MouseMoveJack(ShiftState Shift, int X, int Y) override;
     void MouseDownJack(MouseButton Button, ShiftState Shift, int X, int Y) override;
     void MouseUpJack(MouseButton Button, ShiftState Shift, int X, int Y) override;
-    // Ctrl+L pressed a third time solves the puzzle (a way out for a stuck player).
+    // Ctrl+L pressed a third time gives up. While the give-up question is shown, Return
+    // answers yes and Escape no.
     void KeyDownJack(int Key, ShiftState Shift) override;
     // A game controller's event while Active (PuzzlePad: a cursor in place of the pointer).
     void PadJack(const InputEvent& event) override;
     const PuzzlePad& Pad() const { return *FPad; }
+
+    // Puts every tile in its cell and runs the closing animation, without the achievement.
+    // For every way a player asks to give up (the button's question answered yes, Ctrl+L, a
+    // controller's chord); nothing while closed or already finished.
+    void GiveUp();
+    bool GaveUp() const { return FGaveUp; }
+    // The question "give up?" is on screen and takes the clicks.
+    bool AskingToGiveUp() const { return FAskingToGiveUp; }
+    // The give-up button, and the question's two answers, in surface pixels.
+    Rect GiveUpButton() const;
+    Rect GiveUpYesButton() const;
+    Rect GiveUpNoButton() const;
 
     // Section "puzzle": "Active", "CouldMove", "Sender" and the tile positions "x0", "y0", ...
     void Save(StringList& SL) override;
@@ -170,6 +192,12 @@ public:
     Rect CellRect(int n) const;
     // Where tile n is drawn now, the zoom applied.
     RectF TileScreenRect(int n) const;
+    // The tiles in the order they are drawn, bottom first: placed tiles, loose tiles lying in
+    // cells, the other loose ones (the one put down last on top), the carried one last.
+    std::vector<int> DrawOrder() const;
+    // The part of the screen where loose tiles lie: below the instruction band, above the
+    // give-up button's row.
+    Rect LooseArea() const;
 
 private:
     enum class WakeSenderOnClose { No, Yes };
@@ -180,10 +208,26 @@ private:
     void DrawGrid();
     void DrawTiles();
     void DrawInstruction();
+    void DrawGiveUp();
+    void DrawButton(const Rect& r, std::string_view caption, bool strong);
+    kelvane::Font& HintFont();
+    void Scatter();
     TCSpritePosition TileEdges(int n) const;
     int TileAt(int X, int Y) const;
-    void CheckSolved();
+    // The loose tile other than Except lying exactly on cell n, -1 when none.
+    int LooseTileInCell(int n, int Except) const;
+    int LockedTileInCell(int n) const;
+    // Tile n lies exactly on a cell.
+    bool LiesInCell(int n) const;
+    void PickUp(int n, int X, int Y);
+    void PutDown(int n, int X, int Y);
+    void BringToTop(int n);
+    // Keeps a tile's whole picture inside the loose tiles' area.
+    void KeepOnScreen(TCPuzzleSprite& tile) const;
+    enum class Award { No, Yes };
+    void CheckSolved(Award award);
     void PlaceAll();
+    void AnswerGiveUp(bool yes);
 
     TCPuzzleHost Host;
     Surface& FParent;
@@ -197,6 +241,13 @@ private:
     // A sender whose puzzle could not open, woken by the next Update.
     std::string PendingWake;
     int FHeldTile = -1;
+    // Where the carried tile lay before it was picked up: a tile it is swapped with goes there.
+    int FOriginX = 0;
+    int FOriginY = 0;
+    // Loose tiles bottom first; placed tiles are drawn before all of them.
+    std::vector<int> FOrder;
+    bool FGaveUp = false;
+    bool FAskingToGiveUp = false;
     // The carried tile was picked up by the press still down, at this point.
     bool FPickedByPress = false;
     int FPressX = 0;

@@ -133,6 +133,26 @@ TCUberSprite* TCQueueManager::Target(const std::string& ID)
     return entity;
 }
 
+namespace {
+
+// How close, in world pixels, the player's feet must come to an entity's solid part to count as
+// standing beside it.
+constexpr double kBeside = 24;
+
+} // namespace
+
+bool TCQueueManager::PlayerStandsBeside(const TCUberSprite& Entity) const
+{
+    const TPlayerSprite* player = FGame->Player;
+    if (!player || Entity.Layer() != player->Z)
+        return false;
+    const Rect& p = player->CollisionRect();
+    const Rect& e = Entity.CollisionRect();
+    const double gapX = std::max({Entity.X + e.Left - (player->X + p.Right), player->X + p.Left - (Entity.X + e.Right), 0.0});
+    const double gapY = std::max({Entity.Y + e.Top - (player->Y + p.Bottom), player->Y + p.Top - (Entity.Y + e.Bottom), 0.0});
+    return gapX <= kBeside && gapY <= kBeside;
+}
+
 void TCQueueManager::WithdrawDialogRequests()
 {
     if (FGame->DlgSys)
@@ -508,6 +528,10 @@ void TCQueueManager::Update(double TimeGap)
             NextAction();
             break;
         }
+        // Someone walking about on their own stops while the player stands next to them, so
+        // the player can talk to them instead of chasing them.
+        if (FisIdling && T == FParent && PlayerStandsBeside(*T))
+            break;
         const double dx = static_cast<double>(A.ValueP.X) - OriginPos.X;
         const double dy = static_cast<double>(A.ValueP.Y) - OriginPos.Y;
         const double dist = std::sqrt(dx * dx + dy * dy);

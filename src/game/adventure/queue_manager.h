@@ -101,6 +101,9 @@ public:
     // -----------------------------------------------------------------------------------------
     // [state] Public for the overlays and the tests that look at a queue.
 
+    // The player's feet are within a step of the entity's solid part, on its layer.
+    bool PlayerStandsBeside(const TCUberSprite& Entity) const;
+
     bool FisWorking = false;
     bool FisIdling = false;
     bool FmustWait = false;

@@ -150,7 +150,7 @@ bool TLV1::AcceptsKeys() const
 
 void TLV1::TLV1KeyDown(int Key, ShiftState /*Shift*/)
 {
-    if (!AcceptsKeys() || Terminal->Busy())
+    if (!AcceptsKeys() || Terminal->Busy() || Ending())
         return;
     if (Key == key::Backspace) {
         Terminal->InputDel();
@@ -168,7 +168,7 @@ void TLV1::TLV1KeyDown(int Key, ShiftState /*Shift*/)
 
 void TLV1::TLV1KeyPress(const std::string& Key)
 {
-    if (!AcceptsKeys() || Terminal->Busy())
+    if (!AcceptsKeys() || Terminal->Busy() || Ending())
         return;
     Terminal->InputAdd(Key);
 }
@@ -185,6 +185,19 @@ void TLV1::TLV1FrameUpdate(double TimeGap)
     // The option may change in the pause menu; the next letter follows it.
     ApplyTextSpeed();
     PadInput->Update();
+    if (FHolding) {
+        FEndHold -= TimeGap;
+        if (FEndHold <= 0) {
+            FHolding = false;
+            FEnded = true;
+            // Only recorded: the level is replaced once this frame's update is over.
+            if (FContext.endLevel)
+                FContext.endLevel();
+        }
+        return;
+    }
+    if (FEnded)
+        return;
     Terminal->Update(TimeGap);
 }
 
@@ -211,9 +224,12 @@ void TLV1::AdventureFinished()
 {
     if (FContext.setPlayerName)
         FContext.setPlayerName(Adventure->PlayerName());
-    // Only recorded: the level is replaced once the running handler returned.
-    if (FContext.endLevel)
-        FContext.endLevel();
+    // The closing words stay on screen for a while of game time first: counted in frames, a
+    // fast machine would show them for a blink.
+    if (Ending())
+        return;
+    FHolding = true;
+    FEndHold = kEndHoldSeconds;
 }
 
 } // namespace kelvane

@@ -69,6 +69,17 @@ private:
 
     // The adventure has been started or restored.
     bool FStarted = false;
+    // The finished adventure's last screen is held for FEndHold more seconds of game time,
+    // then the level ends (once).
+    bool FHolding = false;
+    bool FEnded = false;
+    double FEndHold = 0;
+
+public:
+    // How long the last screen of a finished adventure is held, in game time (not frames),
+    // whatever the text speed and frame rate.
+    static constexpr double kEndHoldSeconds = 4;
+    bool Ending() const { return FHolding || FEnded; }
 };
 
 } // namespace kelvane

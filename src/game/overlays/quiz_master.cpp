@@ -41,6 +41,9 @@ constexpr Rgba kDarkGrey{30, 30, 30, 255};
 constexpr Rgba kGrey{128, 128, 128, 255};
 constexpr Rgba kShade{0, 0, 0, 80};
 constexpr Rgba kProgressColor{220, 220, 50, 128};
+constexpr Rgba kProgressTrack{0, 0, 0, 140};
+constexpr Rgba kProgressLabelBack{0, 0, 0, 170};
+constexpr Rgba kProgressLabel{236, 232, 200, 255};
 constexpr uint8_t kArrowHoverAlpha = 200;
 constexpr Rgba kPanelNight{22, 28, 44, 255};
 constexpr Rgba kPanelEdge{214, 200, 160, 255};
@@ -534,9 +537,22 @@ void TCQuizMaster::Draw()
         }
     }
 
+    // The bar runs along a dark track, so its length reads against the whole width, and says in
+    // words what it measures.
+    FParent.FillRect({0, 0, W, 5}, kProgressTrack);
     const int progress = RoundedInt(Completion() * W);
     if (progress > 0)
         FParent.FillRect({0, 0, progress, 5}, kProgressColor);
+    const auto answered =
+        std::count_if(FQs.begin(), FQs.end(), [](const TCQuestion& q) { return q.State.Answered; });
+    const std::string label =
+        "Quiz progress: " + std::to_string(answered) + " of " + std::to_string(FQs.size()) + " answered";
+    const int labelWidth = FSmallFont->TextWidth(label);
+    const int labelHeight = FSmallFont->LineHeight();
+    const Rect chip{W - labelWidth - 16, 5, W, 5 + labelHeight + 6};
+    FParent.FillRect(chip, kProgressLabelBack);
+    FSmallFont->SetColor(kProgressLabel);
+    FSmallFont->TextOut(FParent, chip.Left + 8, chip.Top + 3, label);
     FPad->Draw();
 }
 

@@ -378,6 +378,20 @@ int StoppedBySignal()
     return 128 + signal;
 }
 
+// Why no window can open, in words; empty when a display is there to open one on. An explicit
+// SDL_VIDEODRIVER (a console's kmsdrm, say) is the player's own choice and is left to SDL.
+std::string NoDisplayProblem()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return {};
+    return "No display to open the game's window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Start the "
+           "game from a desktop session, or use --headless to run it without a window.";
+}
+
 } // namespace
 
 int RunGame(int argc, char** argv)
@@ -405,6 +419,13 @@ int RunGame(int argc, char** argv)
         return RunPlaytests(commandLine, ProgramFolder(argv[0]));
 
     const bool headless = commandLine.game.headless;
+    if (!headless) {
+        if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
+            // Said on the terminal only: there is no screen to put a message box on.
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 2;
+        }
+    }
     SetFatalErrorHandler([headless](const std::string& text) {
         if (headless)
             std::fprintf(stderr, "%s\n", text.c_str());

@@ -29,6 +29,8 @@ std::string CaptionOf(const GameOptions& options)
 {
     return options.caption.empty() ? kCaption : options.caption;
 }
+// Seconds of the cross-fade from the last level's music into the ending's.
+constexpr double kEndingMusicFade = 2.0;
 constexpr const char* kDamagedConfig =
     "The configuration file seems to be damaged or inaccessible. Please restart the program.";
 
@@ -128,6 +130,7 @@ void TForm1::SetupEngine()
         SurfaceSettings{.caption = CaptionOf(options_), .headless = options_.headless});
     PerfMon = std::make_unique<PerfCounter>();
     LoadIni();
+    ApplyDesignSize();
     if (!Engine->Initialize())
         ShowFatalError(Engine->LastError());
     // A system without controller support plays on with keys and mouse; it is said once, on
@@ -158,6 +161,29 @@ void TForm1::SetupEngine()
     MsgSys->Sounds = Sound.get();
     AchievementSys = std::make_unique<TAchievementSystem>(*Engine, *MsgSys);
     Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+}
+
+void TForm1::ApplyDesignSize()
+{
+    // A game drawn for one size ("game.ini" [game] DesignWidth, DesignHeight) is drawn at it on
+    // any screen and scaled; without them the picture is the chosen resolution, as it always was.
+    const std::filesystem::path file = ResolveGamePath("game.ini");
+    const IniFile declaration(file);
+    const std::string width = declaration.ReadString("game", "DesignWidth");
+    const std::string height = declaration.ReadString("game", "DesignHeight");
+    if (width.empty() && height.empty())
+        return;
+    const std::optional<int32_t> w = ParseInt32(width);
+    const std::optional<int32_t> h = ParseInt32(height);
+    constexpr int32_t kLargest = 16384;
+    if (!w || !h || *w <= 0 || *h <= 0 || *w > kLargest || *h > kLargest)
+        ShowFatalError("The design size in \"" + file.string() + "\" ([game] DesignWidth=" + width +
+                       ", DesignHeight=" + height + ") must be two whole numbers from 1 to " +
+                       std::to_string(kLargest) + ".");
+    SurfaceSettings& settings = Engine->Settings();
+    settings.designWidth = *w;
+    settings.designHeight = *h;
+    settings.wholeScaling = !SmoothScaling;
 }
 
 void TForm1::SetupSound()
@@ -260,6 +286,7 @@ void TForm1::ApplyStoredSettings(const IniFile& config)
     Engine->SetProperty("antialias", ReadFlag(config, "ad2dsetup", "antialias", true));
     ShowFPS = ReadFlag(config, "options", "FPS", false);
     ShowInteractionHints = ReadFlag(config, "options", "InteractionHints", true);
+    SmoothScaling = ReadFlag(config, "options", "SmoothScaling", false);
     const int speed = config.ReadInteger("options", "TextSpeed", 0);
     TextSpeedOption = speed == 1 ? TextSpeed::Fast : speed == 2 ? TextSpeed::Instant : TextSpeed::AsDesigned;
     volumes_ = ReadSoundVolumes(config);
@@ -310,6 +337,9 @@ double TForm1::RenderLoop()
         ending_->Update(TimeGap);
         if (MsgSys)
             MsgSys->Update(TimeGap);
+        // The ending's music plays on in game time like every other sound.
+        if (Sound)
+            Sound->Advance(TimeGap);
         Engine->BeginScene();
         ending_->Draw();
         if (MsgSys)
@@ -591,6 +621,17 @@ void TForm1::ShowEnding(const std::string& text)
         summary = "Achievements: " + std::to_string(AchievementSys->UnlockCount()) + " of " +
                   std::to_string(AchievementSys->Achievements().size());
     ending_ = std::make_unique<EndingScreen>(*Engine, EndingSettings{.text = text, .summary = summary});
+    // A game's own ending music ("snd\ending.ogg" or ".wav", beside its ending picture) takes
+    // over from the last level's; without one, what played goes on.
+    if (Sound) {
+        for (const char* file : {"snd\\ending.ogg", "snd\\ending.wav"}) {
+            std::error_code ignored;
+            if (std::filesystem::is_regular_file(ResolveGamePath(file), ignored)) {
+                Sound->PlayMusic(file, kEndingMusicFade);
+                break;
+            }
+        }
+    }
 }
 
 void TForm1::FormKeyDown(int key, ShiftState shift)

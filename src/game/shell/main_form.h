@@ -139,6 +139,9 @@ public:
     bool ShowFPS = false;
     // [options] "InteractionHints": a marker over what F would reach now; on unless turned off.
     bool ShowInteractionHints = true;
+    // [options] "SmoothScaling": a game with a design size fills the screen scaled smoothly
+    // instead of by whole-number factors.
+    bool SmoothScaling = false;
     // [options] "TextSpeed": 0 as designed, 1 fast, 2 instant.
     TextSpeed TextSpeedOption = TextSpeed::AsDesigned;
     // Read from config.ini's [keys] at start, with what was wrong there in plain words.
@@ -183,6 +186,7 @@ private:
     void HandleEndingEvent(const InputEvent& event);
 
     void SetupSound();
+    void ApplyDesignSize();
 
     GameOptions options_;
     bool open_ = true;

@@ -82,13 +82,6 @@ void PauseMenu::SetupGui()
     if (!host_.textSpeed)
         if (GuiComponent* speed = gui_->Find("TextSpeedBtn"))
             speed->Hide();
-    ShowControls();
-    LayOutOptionsPage();
-    for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
-        GuiForm& form = gui_->FindForm(name);
-        form.SetPosition(RoundedInt(surfaceWidth / 2 - form.Width() / 2.0),
-                         RoundedInt(surfaceHeight / 2 - form.Height() / 2.0));
-    }
     gui_->FindForm("AchievementForm").Hide();
     gui_->FindForm("OptionsForm").Hide();
 
@@ -97,8 +90,19 @@ void PauseMenu::SetupGui()
     gui_->FindButton("OptionBtn").OnClick = Clicking(&PauseMenu::GuiOptionBtnClick);
     gui_->FindButton("ExitBtn").OnClick = [this] { GuiExitBtnClick(); };
     gui_->FindLabel("ResLabel").Hide();
+    ShowControls();
     gui_->FindButton("ResBtn").OnClick = Clicking(&PauseMenu::GuiResBtnClick);
     SetupSoundControls();
+    // Laid out once every caption is known: a label is as tall as its wrapped words.
+    for (const char* name : {"KeysLabel", "OptionsNote"})
+        if (GuiComponent* label = gui_->Find(name); label && label->Kind() == GuiKind::Label)
+            label->SetSize(label->Width(), gui_->CaptionHeight(*label));
+    LayOutOptionsPage();
+    for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
+        GuiForm& form = gui_->FindForm(name);
+        form.SetPosition(RoundedInt(surfaceWidth / 2 - form.Width() / 2.0),
+                         RoundedInt(surfaceHeight / 2 - form.Height() / 2.0));
+    }
     if (OffersNewGame()) {
         GuiForm& ask = gui_->FindForm("NewGameForm");
         ask.SetPosition(RoundedInt(surfaceWidth / 2 - ask.Width() / 2.0),
@@ -182,9 +186,8 @@ void PauseMenu::ShowControls()
     text += ".";
     for (const std::string& problem : host_.keyProblems)
         text += "\r\n" + problem;
+    // What went wrong with the keys is read whole: the label is laid out as tall as its words.
     keys->SetCaption(text);
-    // What went wrong with the keys must be read whole, not run over what follows.
-    keys->SetSize(keys->Width(), std::max(keys->Height(), gui_->CaptionHeight(*keys)));
 }
 
 void PauseMenu::Draw(double TimeGap)
@@ -265,6 +268,11 @@ void PauseMenu::GuiAchievementBtnClick()
         const Bitmap picture = host_.renderHallOfFame(gui_->FindContainer("AchievementContainer").Width());
         picture.UploadTo(*achievementList_);
     }
+    // A scroll bar only where there is something to scroll.
+    GuiScrollBar& scrollBar = gui_->FindScrollBar("AchievementScrollBar");
+    const bool scrolls = achievementList_->Height() > gui_->FindContainer("AchievementContainer").Height();
+    scrollBar.SetVisible(scrolls);
+    scrollBar.SetEnabled(scrolls);
     ShowPage("AchievementForm");
 }
 
@@ -455,8 +463,23 @@ void PauseMenu::SetupSoundControls()
     }
     if (GuiComponent* note = gui_->Find("SoundNote"); note && note->Kind() == GuiKind::Label) {
         note->SetCaption(host_.soundNote);
+        // As tall as its wrapped words, so none is cut off at the bottom.
+        note->SetSize(note->Width(), gui_->CaptionHeight(*note));
         if (host_.soundNote.empty())
             note->Hide();
+    }
+    ShowVolumeValues();
+}
+
+void PauseMenu::ShowVolumeValues()
+{
+    // Each slider says its value beside it, as a player reads a volume.
+    for (const auto& [barName, valueName] :
+         {std::pair{"MusicVolumeBar", "MusicVolumeValue"}, std::pair{"EffectsVolumeBar", "EffectsVolumeValue"}}) {
+        GuiComponent* bar = gui_->Find(barName);
+        GuiComponent* value = gui_->Find(valueName);
+        if (bar && value && bar->Kind() == GuiKind::ScrollBar && value->Kind() == GuiKind::Label)
+            value->SetCaption(std::to_string(static_cast<GuiScrollBar&>(*bar).Position()) + " %");
     }
 }
 
@@ -481,6 +504,7 @@ void PauseMenu::GuiSoundChange()
         volumes.muted = static_cast<GuiCheckBox&>(*mute).Checked();
         config.WriteString("sound", "mute", volumes.muted ? "1" : "0");
     }
+    ShowVolumeValues();
     // Heard at once either way; stored when the file can be written (the next start then
     // begins with them).
     config.Save();

@@ -145,6 +145,7 @@ private:
     bool StoreCheckBox(const char* boxName, const char* section, const char* key);
     void ApplyDisplayMode();
     void SetupSoundControls();
+    void ShowVolumeValues();
     // The interface click of a button or box, while the menu is open.
     void PlayClick();
     // A click handler that clicks, then runs Handler.

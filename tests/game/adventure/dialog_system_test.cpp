@@ -48,10 +48,11 @@ Rgba FrameColour(int x, int y)
     return kCentre;
 }
 
-// Colour over background at alpha 200 of 255.
+// Colour over background at the boxes' alpha.
 Rgba Blend(Rgba colour, Rgba background)
 {
-    auto mix = [](int c, int b) { return static_cast<uint8_t>((c * 200 + b * 55 + 127) / 255); };
+    constexpr int a = TCDialogSystem::kBoxAlpha;
+    auto mix = [](int c, int b) { return static_cast<uint8_t>((c * a + b * (255 - a) + 127) / 255); };
     return Rgba{mix(colour.r, background.r), mix(colour.g, background.g), mix(colour.b, background.b), 255};
 }
 
@@ -156,11 +157,12 @@ protected:
     }
 
     // Pixels of Rect that are far darker than the background: text.
+    // The black text's pixels, told from the nearly solid green box behind them.
     int DarkPixels(const Rect& rect) const
     {
         int count = 0;
         for (const Rgba& pixel : surface->ReadPixels(rect))
-            if (pixel.r + pixel.g + pixel.b < 120)
+            if (pixel.r + pixel.g + pixel.b < 60)
                 ++count;
         return count;
     }
@@ -479,7 +481,7 @@ TEST_F(DialogSystemTest, HoveredAlternativeIsDrawnBold)
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-TEST_F(DialogSystemTest, DialogBoxIsTheNineSliceFrameAtAlpha200)
+TEST_F(DialogSystemTest, DialogBoxIsTheNineSliceFrameNearlyOpaque)
 {
     dialog->Say("Hi", "Guard", "guard");
     TypeOut();

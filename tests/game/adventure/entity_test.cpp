@@ -333,25 +333,34 @@ TEST(PlayerTest, AnObjectThePlayerKeepsTouchingStillAnswersF)
 
 TEST(PlayerTest, InteractionReachesTheFirstEntityOfItsLayerWithinRange)
 {
-    // Facing north, the probe starts one pixel above the player's top (y 100).
+    // The player stands at (100, 100), 32 x 48. Facing north, the probe starts one pixel above
+    // the player's top (y 100) and spans the feet and 16 pixels either side (x 84 ... 148);
+    // facing east it starts at x 133 and spans the whole figure (y 100 ... 148).
     struct Case {
         const char* name;
-        double boxY; // the 32-pixel box ends at boxY + 32
+        char facing;
+        double boxX, boxY; // the box is 32 x 32
         bool reached;
     };
     const Case cases[] = {
-        {"bottom 64 above", 4, true},
-        {"bottom 65 above", 3, false},
-        {"right in front", 68, true},
+        {"bottom 64 above", 'N', 100, 4, true},
+        {"bottom 65 above", 'N', 100, 3, false},
+        {"right in front", 'N', 100, 68, true},
+        {"in front, off to the side", 'N', 140, 40, true},
+        {"beside, not in front", 'N', 150, 40, false},
+        {"east, at hand height", 'E', 150, 80, true},
+        {"east, above the head", 'E', 150, 60, false},
+        {"east, 64 beyond", 'E', 196, 110, true},
+        {"east, 65 beyond", 'E', 197, 110, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        FixtureObject chest = Box("chest", 100, c.boxY);
+        FixtureObject chest = Box("chest", c.boxX, c.boxY);
         chest.onInteract = SetScript("opened", "1");
         FixtureObject far = Box("far", 100, -40);
         far.onInteract = SetScript("far", "1");
-        auto manager = world.Load({Room({chest, far}, 'N')});
+        auto manager = world.Load({Room({chest, far}, c.facing)});
         // The hint marks exactly what F reaches, and looking changes nothing.
         TCUberSprite* marked = manager->InteractionHintTarget();
         EXPECT_EQ(marked != nullptr, c.reached);

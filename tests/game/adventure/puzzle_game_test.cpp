@@ -10,6 +10,7 @@
 #include "support/pad_driver.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,6 +43,7 @@ Rgba PicturePixel(int x, int y)
 // larger than the picture. Puzzle 5 names a picture outside the game folder.
 const char* const kPuzzleFile = "[main]\r\nCount=6\r\n"
                                 "[0]\r\nImage=pic.png\r\nTW=100\r\nTH=100\r\nBGImage=bg.png\r\n"
+                                "Achievement=Puzzle Master\r\n"
                                 "[1]\r\nImage=PIC.png\r\nTW=200\r\nTH=150\r\n"
                                 "[2]\r\nImage=missing.png\r\nTW=100\r\nTH=100\r\n"
                                 "[3]\r\nImage=pic.png\r\n"
@@ -79,22 +81,28 @@ protected:
             if (onWake)
                 onWake(id);
         };
+        host.UnlockAchievement = [this](const std::string& title) { unlocked.push_back(title); };
         return std::make_unique<TCPuzzleGame>(host, *surface, "p\\p.p");
     }
 
-    // A point where tile n is the topmost tile, so a release there picks it up.
+    // A point where tile n is the topmost tile drawn (and not under the give-up button), so a
+    // release there picks it up when it is loose.
     std::optional<Point> VisiblePoint(int n) const
     {
-        const auto& tiles = puzzle->Tiles();
-        const int tw = puzzle->TileWidth();
-        const int th = puzzle->TileHeight();
-        const TCPuzzleSprite& tile = tiles[static_cast<size_t>(n)];
-        for (int y = tile.Y; y < tile.Y + th; y += 4) {
-            for (int x = tile.X; x < tile.X + tw; x += 4) {
-                bool covered = false;
-                for (size_t m = static_cast<size_t>(n) + 1; m < tiles.size() && !covered; ++m)
-                    covered =
-                        x >= tiles[m].X && x < tiles[m].X + tw && y >= tiles[m].Y && y < tiles[m].Y + th;
+        const std::vector<int> order = puzzle->DrawOrder();
+        const auto self = std::find(order.begin(), order.end(), n);
+        if (self == order.end())
+            return std::nullopt;
+        const RectF own = puzzle->TileScreenRect(n);
+        const Rect button = puzzle->GiveUpButton();
+        for (int y = static_cast<int>(own.Top); y < own.Bottom; y += 4) {
+            for (int x = static_cast<int>(own.Left); x < own.Right; x += 4) {
+                bool covered = button.Contains(x, y) || x < 0 || y < 0 || x >= surface->Width() ||
+                               y >= surface->Height();
+                for (auto above = self + 1; above != order.end() && !covered; ++above) {
+                    const RectF r = puzzle->TileScreenRect(*above);
+                    covered = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                }
                 if (!covered)
                     return Point{x, y};
             }
@@ -132,6 +140,7 @@ protected:
     std::unique_ptr<Surface> surface;
     bool playerCanMove = true;
     std::vector<std::string> woken;
+    std::vector<std::string> unlocked;
     std::function<void(const std::string&)> onWake;
     std::unique_ptr<TCPuzzleGame> puzzle;
 };
@@ -178,9 +187,14 @@ TEST_F(PuzzleGameTest, OpeningFitsThePictureIntoEightyPercentAndScattersTheTiles
         EXPECT_FALSE(tile.isInPlace);
         EXPECT_GE(tile.X, 0);
         EXPECT_LE(tile.X, 639);
-        EXPECT_GE(tile.Y, 0);
-        EXPECT_LE(tile.Y, 439);
+        // Between the instruction at the top and the give-up button at the bottom.
+        EXPECT_GE(tile.Y, puzzle->LooseArea().Top);
+        EXPECT_LE(tile.Y + 160, puzzle->LooseArea().Bottom);
     }
+    EXPECT_GT(puzzle->LooseArea().Top, 0);
+    EXPECT_LT(puzzle->LooseArea().Bottom, 600);
+    EXPECT_LE(puzzle->GiveUpButton().Bottom, 600);
+    EXPECT_GE(puzzle->GiveUpButton().Top, puzzle->LooseArea().Bottom);
 }
 
 TEST_F(PuzzleGameTest, TheScatterRepeatsForTheSameSeed)
@@ -259,10 +273,11 @@ TEST_F(PuzzleGameTest, ATileCountsAsPlacedOnlyWithItsCornerInsideItsOwnCell)
         {-161, -161, false, -1}, // left of the grid, above it: stays where it was put
         {500, 0, false, -1},     // right of the grid
     };
-    ASSERT_TRUE(puzzle->Activate(0, "chest"));
-    const Rect own = puzzle->CellRect(5);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "drop at " << c.dx << ", " << c.dy);
+        puzzle = MakePuzzle();
+        ASSERT_TRUE(puzzle->Activate(0, "chest"));
+        const Rect own = puzzle->CellRect(5);
         PickUp(5);
         EXPECT_FALSE(TileNo(5).isInPlace);
         DropAt(own.Left + c.dx, own.Top + c.dy);
@@ -272,30 +287,144 @@ TEST_F(PuzzleGameTest, ATileCountsAsPlacedOnlyWithItsCornerInsideItsOwnCell)
             EXPECT_EQ(TileNo(5).X, puzzle->CellRect(c.snapsTo).Left);
             EXPECT_EQ(TileNo(5).Y, puzzle->CellRect(c.snapsTo).Top);
         } else {
-            EXPECT_EQ(TileNo(5).X, own.Left + c.dx);
+            // Where it was put, as far as the screen lets the whole tile show.
+            EXPECT_EQ(TileNo(5).X, std::min(own.Left + c.dx, 800 - 160));
             EXPECT_EQ(TileNo(5).Y, own.Top + c.dy);
         }
         EXPECT_FALSE(puzzle->Finished());
     }
 }
 
-TEST_F(PuzzleGameTest, PickingUpMovesTheCornerToThePointerAndClearsThePlacedFlag)
+TEST_F(PuzzleGameTest, PickingUpMovesTheCornerToThePointer)
 {
     ASSERT_TRUE(puzzle->Activate(0, "chest"));
-    Place(11);
-    ASSERT_TRUE(TileNo(11).isInPlace);
-    const Rect cell = puzzle->CellRect(11);
-    puzzle->MouseUpJack(MouseButton::Right, {}, cell.Left + 50, cell.Top + 40);
+    const std::optional<Point> at = VisiblePoint(11);
+    ASSERT_TRUE(at);
+    puzzle->MouseUpJack(MouseButton::Right, {}, at->x, at->y);
     EXPECT_EQ(puzzle->HeldTile(), 11);
-    EXPECT_FALSE(TileNo(11).isInPlace);
-    EXPECT_EQ(TileNo(11).X, cell.Left + 50);
-    EXPECT_EQ(TileNo(11).Y, cell.Top + 40);
+    EXPECT_EQ(TileNo(11).X, at->x);
+    EXPECT_EQ(TileNo(11).Y, at->y);
+    EXPECT_EQ(puzzle->DrawOrder().back(), 11) << "the carried tile is drawn over every other";
     puzzle->MouseMoveJack({}, 3, 4);
     EXPECT_EQ(TileNo(11).X, 3);
     EXPECT_EQ(TileNo(11).Y, 4);
     // While a tile is carried a press does nothing; only the release puts the tile down.
     puzzle->MouseDownJack(MouseButton::Left, {}, 3, 4);
     EXPECT_EQ(puzzle->HeldTile(), 11);
+}
+
+// The table of what a drop does. Cells: 5 is tile 5's own, 6 another's.
+TEST_F(PuzzleGameTest, ADropLocksOnItsOwnCellSwapsWithALooseTileAndNeverLandsOnALockedOne)
+{
+    ASSERT_TRUE(puzzle->Activate(0, "chest"));
+    const Rect cell5 = puzzle->CellRect(5);
+    const Rect cell6 = puzzle->CellRect(6);
+
+    // Tile 7 into cell 6 (not its own): it snaps there, loose.
+    PickUp(7);
+    DropAt(cell6.Left + 20, cell6.Top + 20);
+    EXPECT_EQ(TileNo(7).X, cell6.Left);
+    EXPECT_FALSE(TileNo(7).isInPlace);
+
+    // Tile 6 dropped on its own cell, where 7 lies: 6 locks, 7 goes to where 6 came from.
+    const Point origin6{TileNo(6).X, TileNo(6).Y};
+    PickUp(6);
+    DropAt(cell6.Left + 5, cell6.Top + 5);
+    EXPECT_TRUE(TileNo(6).isInPlace);
+    EXPECT_EQ(TileNo(6).X, cell6.Left);
+    EXPECT_EQ(TileNo(7).X, origin6.x);
+    EXPECT_EQ(TileNo(7).Y, origin6.y);
+    EXPECT_FALSE(TileNo(7).isInPlace);
+
+    // A locked tile cannot be picked up: a release on it picks nothing, or a loose tile above.
+    const std::optional<Point> onSix = [&]() -> std::optional<Point> {
+        for (int y = cell6.Top; y < cell6.Bottom; y += 4)
+            for (int x = cell6.Left; x < cell6.Right; x += 4) {
+                bool free = true;
+                for (int n : puzzle->DrawOrder()) {
+                    const RectF r = puzzle->TileScreenRect(n);
+                    free = free && (n == 6 || !(x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom));
+                }
+                if (free)
+                    return Point{x, y};
+            }
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(onSix) << "some of the locked tile shows";
+    puzzle->MouseDownJack(MouseButton::Left, {}, onSix->x, onSix->y);
+    puzzle->MouseUpJack(MouseButton::Left, {}, onSix->x, onSix->y);
+    EXPECT_EQ(puzzle->HeldTile(), -1);
+    EXPECT_TRUE(TileNo(6).isInPlace);
+
+    // Tile 5 dropped on the locked cell 6 goes back where it came from.
+    const Point origin5{TileNo(5).X, TileNo(5).Y};
+    PickUp(5);
+    DropAt(cell6.Left + 30, cell6.Top + 30);
+    EXPECT_EQ(TileNo(5).X, origin5.x);
+    EXPECT_EQ(TileNo(5).Y, origin5.y);
+    EXPECT_EQ(TileNo(6).X, cell6.Left);
+
+    // Tile 8 into cell 5, then tile 5 dropped on cell 4 where nothing lies, then tile 4 swaps
+    // with 8 by being dropped on cell 5: 8 goes where 4 was; 4 snaps loose into cell 5.
+    PickUp(8);
+    DropAt(cell5.Left + 1, cell5.Top + 1);
+    const Point origin4{TileNo(4).X, TileNo(4).Y};
+    PickUp(4);
+    DropAt(cell5.Left + 50, cell5.Top + 50);
+    EXPECT_EQ(TileNo(4).X, cell5.Left);
+    EXPECT_FALSE(TileNo(4).isInPlace);
+    EXPECT_EQ(TileNo(8).X, origin4.x);
+    EXPECT_EQ(TileNo(8).Y, origin4.y);
+    // No two tiles ever share a cell.
+    for (int cell = 0; cell < 12; ++cell) {
+        int count = 0;
+        for (int n = 0; n < 12; ++n)
+            count += TileNo(n).X == puzzle->CellRect(cell).Left && TileNo(n).Y == puzzle->CellRect(cell).Top;
+        EXPECT_LE(count, 1) << "cell " << cell;
+    }
+}
+
+// However the tiles are scattered and moved about between the cells, every loose tile shows
+// some of itself on the screen, where it can be picked up.
+TEST_F(PuzzleGameTest, LooseTilesAreAlwaysVisibleOnTheScreen)
+{
+    const auto expectAllVisible = [&] {
+        for (int n = 0; n < static_cast<int>(puzzle->Tiles().size()); ++n) {
+            if (TileNo(n).isInPlace)
+                continue;
+            const RectF r = puzzle->TileScreenRect(n);
+            EXPECT_GE(r.Left, 0) << n;
+            EXPECT_GE(r.Top, 0) << n;
+            EXPECT_LE(r.Right, surface->Width()) << n;
+            EXPECT_LE(r.Bottom, surface->Height()) << n;
+            EXPECT_TRUE(VisiblePoint(n)) << "tile " << n << " is hidden";
+        }
+    };
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(::testing::Message() << width << "x" << height << " seed " << seed);
+            surface = MakeHeadlessSurface(width, height);
+            puzzle = MakePuzzle();
+            SeedRandom(seed);
+            ASSERT_TRUE(puzzle->Activate(0, "chest"));
+            expectAllVisible();
+            // Every tile into the cell of the next one, then tiles placed one by one: the
+            // moves that once left pieces under placed ones.
+            for (int n = 0; n < 12; ++n) {
+                PickUp(n);
+                const Rect target = puzzle->CellRect((n + 1) % 12);
+                DropAt(target.Left + 2, target.Top + 2);
+                expectAllVisible();
+            }
+            for (int n = 0; n < 12 && !puzzle->Finished(); ++n) {
+                if (TileNo(n).isInPlace)
+                    continue;
+                Place(n);
+                expectAllVisible();
+            }
+            EXPECT_TRUE(puzzle->Finished());
+        }
+    }
 }
 
 TEST_F(PuzzleGameTest, ATileIsAlsoDraggedByPressMoveAndRelease)
@@ -460,7 +589,7 @@ TEST_F(PuzzleGameTest, AScriptWokenByTheClosingPuzzleMayOpenTheNextOne)
     EXPECT_TRUE(playerCanMove);
 }
 
-TEST_F(PuzzleGameTest, SaveAndLoadMidPuzzleRestoreTheTilesButNoPlacedFlags)
+TEST_F(PuzzleGameTest, SaveAndLoadMidPuzzleRestoreTheTilesAndLockThoseOnTheirCells)
 {
     ASSERT_TRUE(puzzle->Activate(0, "chest"));
     Place(2);
@@ -489,7 +618,7 @@ TEST_F(PuzzleGameTest, SaveAndLoadMidPuzzleRestoreTheTilesButNoPlacedFlags)
         SCOPED_TRACE(n);
         EXPECT_EQ(puzzle->Tiles()[n].X, before[n].X);
         EXPECT_EQ(puzzle->Tiles()[n].Y, before[n].Y);
-        EXPECT_FALSE(puzzle->Tiles()[n].isInPlace);
+        EXPECT_EQ(puzzle->Tiles()[n].isInPlace, n == 2);
     }
     EXPECT_TRUE(woken.empty());
 
@@ -500,6 +629,74 @@ TEST_F(PuzzleGameTest, SaveAndLoadMidPuzzleRestoreTheTilesButNoPlacedFlags)
     puzzle->Update(6);
     EXPECT_EQ(woken, std::vector<std::string>{"chest"});
     EXPECT_TRUE(playerCanMove);
+}
+
+TEST_F(PuzzleGameTest, GivingUpIsOfferedOnScreenAsksFirstAndEarnsNoAchievement)
+{
+    ASSERT_TRUE(puzzle->Activate(0, "chest"));
+    const Rect button = puzzle->GiveUpButton();
+    ASSERT_FALSE(button.IsEmpty());
+    const auto click = [&](const Rect& r) {
+        puzzle->MouseDownJack(MouseButton::Left, {}, r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+        puzzle->MouseUpJack(MouseButton::Left, {}, r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    };
+    click(button);
+    EXPECT_TRUE(puzzle->AskingToGiveUp());
+    EXPECT_EQ(puzzle->HeldTile(), -1);
+    click(puzzle->GiveUpNoButton());
+    EXPECT_FALSE(puzzle->AskingToGiveUp());
+    EXPECT_FALSE(puzzle->Finished());
+
+    click(button);
+    puzzle->KeyDownJack(27, {}); // Escape: no
+    EXPECT_FALSE(puzzle->AskingToGiveUp());
+    EXPECT_FALSE(puzzle->Finished());
+
+    Place(3);
+    click(button);
+    click(puzzle->GiveUpYesButton());
+    EXPECT_TRUE(puzzle->Finished());
+    EXPECT_TRUE(puzzle->GaveUp());
+    for (int n = 0; n < 12; ++n)
+        EXPECT_TRUE(TileNo(n).isInPlace);
+    puzzle->Update(6);
+    EXPECT_FALSE(puzzle->Active());
+    EXPECT_EQ(woken, std::vector<std::string>{"chest"});
+    EXPECT_TRUE(unlocked.empty());
+
+    // Ctrl+L three times gives up too, without the achievement.
+    ASSERT_TRUE(puzzle->Activate(0, "chest"));
+    EXPECT_FALSE(puzzle->GaveUp());
+    for (int i = 0; i < 3; ++i)
+        puzzle->KeyDownJack(key::Letter('L'), {.ctrl = true});
+    EXPECT_TRUE(puzzle->GaveUp());
+    EXPECT_TRUE(unlocked.empty());
+    puzzle->Update(6);
+
+    // Solved by hand, it is earned, once.
+    ASSERT_TRUE(puzzle->Activate(0, "chest"));
+    for (int n = 0; n < 12; ++n)
+        Place(n);
+    EXPECT_TRUE(puzzle->Finished());
+    EXPECT_FALSE(puzzle->GaveUp());
+    EXPECT_EQ(unlocked, std::vector<std::string>{"Puzzle Master"});
+    click(button); // gone once finished
+    EXPECT_FALSE(puzzle->AskingToGiveUp());
+
+    // Saved while the finished picture grows, loaded: it closes again, earning nothing more.
+    StringList saved;
+    puzzle->Save(saved);
+    puzzle = MakePuzzle();
+    puzzle->Load(saved);
+    EXPECT_TRUE(puzzle->Finished());
+    EXPECT_EQ(unlocked.size(), 1u);
+    // A puzzle without an achievement awards none.
+    puzzle->Update(6);
+    ASSERT_TRUE(puzzle->Activate(1, "chest"));
+    for (int n = 0; n < 4; ++n)
+        Place(n);
+    EXPECT_TRUE(puzzle->Finished());
+    EXPECT_EQ(unlocked.size(), 1u);
 }
 
 TEST_F(PuzzleGameTest, LoadingWithoutAnOpenPuzzleLeavesItClosed)

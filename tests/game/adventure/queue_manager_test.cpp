@@ -406,6 +406,22 @@ TEST(QueueManagerTest, IdleScriptsLoopOncePerFrameAndGiveWayToTriggers)
     }
 }
 
+// Someone pacing on their own stops while the player stands beside them, and walks on once the
+// player steps away; a scripted move of another entity does not wait for the player.
+TEST(QueueManagerTest, AnEntityWalkingOnItsOwnStopsWhileThePlayerStandsBesideIt)
+{
+    World world;
+    // The thing (32 x 32 at 140, 100) paces to x 340 at 50 pixels a second; the player's feet
+    // end at x 132, 8 pixels from it.
+    auto manager = world.Load({Thing("walker", 140, 100, Else({MoveTo("walker", 340, 100, 50)}), true)});
+    TCUberSprite& walker = dynamic_cast<TCUberSprite&>(*manager->SpriteList->Sprite("walker"));
+    Frames(*manager, 10);
+    EXPECT_EQ(walker.X, 140) << "it waits while the player stands beside it";
+    manager->Player->X = 20; // the feet now end at 52, far from it
+    Frames(*manager, 10);
+    EXPECT_GT(walker.X, 140) << "it walks on once the player has gone";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Teleport and the end of the level
 

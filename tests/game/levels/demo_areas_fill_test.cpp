@@ -1,7 +1,8 @@
-// Every area of the demo game fills the screen wherever the player can stand: the camera
-// follows the player past an area's edges, so what lies beyond them must be drawn too. The
-// player is put at the extremes of each area's ground (and midway along its edges) at the
-// common screen sizes, and no frame may show a band of empty screen.
+// Every area of the demo game fills the screen wherever the player can stand. The demo declares
+// its design size (1024 x 768, "game.ini"), so at every screen size the world is drawn at that
+// size and the camera stops at the area's edges. The player is put at the extremes of each
+// area's ground (and midway along its edges) at the common screen sizes, and no frame may show
+// a band of empty screen.
 //
 // KELVANE_FILL_SHOTS=DIR writes each checked frame as a PNG into DIR for looking at.
 
@@ -27,6 +28,7 @@ struct ScreenSize {
     int height;
 };
 constexpr ScreenSize kScreens[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}};
+constexpr ScreenSize kDesign{1024, 768};
 
 // A row or column counts as empty when nearly all of it is the clear colour or black.
 constexpr double kEmptyShare = 0.95;
@@ -100,8 +102,15 @@ void CheckLevel(const std::string& folder, bool packed)
     const char* shots = std::getenv("KELVANE_FILL_SHOTS");
     SetGameFolder(testing::DataPath(""));
     for (const ScreenSize screen : kScreens) {
-        Surface surface(SurfaceSettings{.width = screen.width, .height = screen.height, .headless = true});
+        Surface surface(SurfaceSettings{.width = screen.width,
+                                        .height = screen.height,
+                                        .headless = true,
+                                        .designWidth = kDesign.width,
+                                        .designHeight = kDesign.height});
         ASSERT_TRUE(surface.Initialize()) << surface.LastError();
+        const int width = surface.Width();
+        const int height = surface.Height();
+        ASSERT_EQ(width, kDesign.width);
         std::unique_ptr<TCAdventureLevel> level;
         if (packed)
             level = std::make_unique<TCLV>(LevelContext{.surface = surface}, folder);
@@ -137,16 +146,25 @@ void CheckLevel(const std::string& folder, bool packed)
                                  std::to_string(player.Y) + ")");
                     if (shots)
                         surface.SaveScreenshot(std::filesystem::path(shots) / (name + ".png"));
-                    const std::vector<Rgba> pixels =
-                        surface.ReadPixels(Rect{0, 0, screen.width, screen.height});
-                    ASSERT_EQ(pixels.size(), static_cast<size_t>(screen.width) * screen.height);
+                    const std::vector<Rgba> pixels = surface.ReadPixels(Rect{0, 0, width, height});
+                    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
                     const Rgba clear = manager.BGColor;
-                    const Band rows = WidestEmptyBand(pixels, screen.width, screen.height, clear, true);
-                    const Band columns = WidestEmptyBand(pixels, screen.width, screen.height, clear, false);
-                    EXPECT_LE(rows.length, kLargestBand * screen.height)
-                        << "empty rows from y = " << rows.start;
-                    EXPECT_LE(columns.length, kLargestBand * screen.width)
-                        << "empty columns from x = " << columns.start;
+                    const Band rows = WidestEmptyBand(pixels, width, height, clear, true);
+                    const Band columns = WidestEmptyBand(pixels, width, height, clear, false);
+                    EXPECT_LE(rows.length, kLargestBand * height) << "empty rows from y = " << rows.start;
+                    EXPECT_LE(columns.length, kLargestBand * width) << "empty columns from x = " << columns.start;
+                    // The camera stops at the area's edges: nothing left of or above the area
+                    // shows where the area is as large as the screen.
+                    const Rect extent = manager.AreaExtent();
+                    const IntPoint corner = manager.ScreenToWorld(IntPoint{0, 0});
+                    if (extent.Width() >= width) {
+                        EXPECT_GE(corner.X, extent.Left);
+                        EXPECT_LE(corner.X + width, extent.Right);
+                    }
+                    if (extent.Height() >= height) {
+                        EXPECT_GE(corner.Y, extent.Top);
+                        EXPECT_LE(corner.Y + height, extent.Bottom);
+                    }
                 }
             }
         }

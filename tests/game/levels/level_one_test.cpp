@@ -281,6 +281,41 @@ TEST_F(LevelOneTest, FinishingHandsOnThePlayerNameAndEndsTheLevelOnce)
     EXPECT_EQ(ends, 1);
 }
 
+// The last screen stays the same time at any frame rate and text speed: the hold counts
+// seconds, not frames.
+TEST_F(LevelOneTest, TheLastScreenIsHeldForTheSameTimeAtAnyFrameRate)
+{
+    for (const TextSpeed speed : {TextSpeed::AsDesigned, TextSpeed::Fast, TextSpeed::Instant}) {
+        for (const int fps : {25, 60, 144}) {
+            SCOPED_TRACE(::testing::Message() << "speed " << static_cast<int>(speed) << ", " << fps << " fps");
+            textSpeed = speed;
+            ends = 0;
+            StartLevel();
+            TypeOut();
+            Enter("Zed");
+            TypeOut();
+            Enter("quit");
+            double shown = 0;
+            for (int frame = 0; frame < 100000 && !Level().Ending(); ++frame) {
+                level->OnFrameUpdate(1.0 / fps);
+                level->OnFrameDraw();
+            }
+            ASSERT_TRUE(Level().Ending());
+            EXPECT_NE(ScreenText().find("Bye."), std::string::npos) << ScreenText();
+            for (int frame = 0; frame < 100000 && ends == 0; ++frame) {
+                level->OnFrameUpdate(1.0 / fps);
+                level->OnFrameDraw();
+                shown += 1.0 / fps;
+            }
+            EXPECT_EQ(ends, 1);
+            EXPECT_NEAR(shown, TLV1::kEndHoldSeconds, 1.0 / fps + 1e-9);
+            // Keys typed while it is held change nothing.
+            Enter("look");
+            EXPECT_EQ(ScreenText().find("look"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(LevelOneTest, ASavedGameResumesWithItsScreenQueueAndVariables)
 {
     StartLevel();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,20 @@ TEST_F(PauseMenuTest, SoundSlidersAndMuteAreStoredAndHeardAtOnce)
 
     OpenMenuAndOptions();
 
+    // Each slider shows its value beside it, on its row.
+    for (const auto& [bar, value, shown] : {std::tuple{"MusicVolumeBar", "MusicVolumeValue", "30 %"},
+                                            std::tuple{"EffectsVolumeBar", "EffectsVolumeValue", "90 %"}}) {
+        const GuiComponent& label = gui.FindComponent(value);
+        EXPECT_TRUE(label.Visible()) << value;
+        EXPECT_EQ(label.Caption(), shown);
+        EXPECT_EQ(label.Top(), gui.FindComponent(bar).Top()) << value;
+        EXPECT_GE(label.Left(), gui.FindComponent(bar).Left() + gui.FindComponent(bar).Width()) << value;
+    }
+
     const Rect music = gui.FindComponent("MusicVolumeBar").ScreenBounds();
     ClickAt(music.Right - 3, music.Top + music.Height() / 2);
     EXPECT_EQ(Stored("sound", "music"), "40");
+    EXPECT_EQ(gui.FindComponent("MusicVolumeValue").Caption(), "40 %");
     EXPECT_DOUBLE_EQ(audio->Volumes().music, 0.4);
     const Rect effects = gui.FindComponent("EffectsVolumeBar").ScreenBounds();
     ClickAt(effects.Left + 3, effects.Top + effects.Height() / 2);
@@ -161,6 +173,31 @@ TEST_F(PauseMenuTest, TheOptionsPageSaysWhyTheGameIsSilent)
     const GuiLabel& note = menu->GetGui().FindLabel("SoundNote");
     EXPECT_TRUE(note.Visible());
     EXPECT_EQ(note.Caption(), soundNote);
+
+    // A long reason is shown whole: the label grows with its wrapped lines, and the page with it.
+    soundNote = "No sound: no sound device could be opened (ALSA: Couldn't open audio device: No such "
+                "file or directory; the PulseAudio server is not running either).";
+    Build(1024, 768);
+    const Gui& gui = menu->GetGui();
+    const GuiLabel& longNote = gui.FindLabel("SoundNote");
+    EXPECT_GE(longNote.Height(), gui.CaptionHeight(longNote));
+    EXPECT_GT(longNote.Height(), 40);
+    const GuiForm& page = gui.FindForm("OptionsForm");
+    EXPECT_LE(longNote.Top() + longNote.Height(), page.Height());
+}
+
+// A scroll bar is shown only when the Hall of Fame is longer than its page.
+TEST_F(PauseMenuTest, TheHallOfFameScrollsOnlyWhenThereIsMoreThanThePageHolds)
+{
+    for (const auto& [height, scrolls] : {std::pair{40, false}, std::pair{2000, true}}) {
+        pictureSize = Size{150, height};
+        Build(1024, 768);
+        isRunning = false;
+        ClickOn("AchievementBtn");
+        const GuiScrollBar& bar = menu->GetGui().FindScrollBar("AchievementScrollBar");
+        EXPECT_EQ(bar.Visible(), scrolls) << height;
+        EXPECT_EQ(bar.IsEffectivelyEnabled(), scrolls) << height;
+    }
 }
 
 TEST_F(PauseMenuTest, FormsAreCentredWithHalvesRoundedToEven)
