@@ -422,8 +422,8 @@ TEST(GameCheckTest, WhatTheGameRefusesIsAnErrorFoundInBoundedTime)
              testing::WriteFile(outside / "OI.act", testing::ReadFile(g.folder() / kGullScript));
              link(g, kGullScript, outside / "OI.act");
          },
-         kGullScript,
-         {"leads out of the game folder"}},
+         kGullRecord,
+         {"the script \"A0/o28/OI.act\" cannot be read", "leads out of the game folder"}},
         {"two billion objects",
          [&](const PlantedGame& g) { replaceIn(g, "lvl/2/A0/a.rec", "Objects=29", "Objects=2147483647"); },
          "lvl/2/A0/a.rec",
