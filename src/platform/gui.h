@@ -269,10 +269,6 @@ public:
     // The root spans the surface; top-level components are its children.
     GuiComponent& Root() { return *root_; }
 
-    // Pixels a label's caption takes, wrapped to the label's width in the skin's text font (a
-    // label draws every line of it, whatever its own height).
-    int CaptionHeight(const GuiComponent& label) const;
-
     // nullptr when no component has that name (names compare exactly).
     GuiComponent* Find(std::string_view name) const;
     // The component, or a LoadError naming the tree file and the missing or mistyped name.
