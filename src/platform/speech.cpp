@@ -33,6 +33,37 @@ std::string SpokenText(std::string_view Text)
     return spoken;
 }
 
+namespace {
+
+template <typename Range>
+std::string JoinSentences(const Range& Parts)
+{
+    std::string joined;
+    for (std::string_view part : Parts) {
+        std::string text = SpokenText(part);
+        if (text.empty())
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += text;
+        if (std::string_view(".!?:;,").find(text.back()) == std::string_view::npos)
+            joined += '.';
+    }
+    return joined;
+}
+
+} // namespace
+
+std::string Sentences(std::initializer_list<std::string_view> Parts)
+{
+    return JoinSentences(Parts);
+}
+
+std::string Sentences(const std::vector<std::string>& Parts)
+{
+    return JoinSentences(Parts);
+}
+
 // -------------------------------------------------------------------------------------------------
 // [lifecycle]
 

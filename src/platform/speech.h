@@ -17,6 +17,7 @@
 #include "platform/speech_synth.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,5 +129,10 @@ private:
 // Text as one spoken line: line breaks and runs of blanks become one space, the ends are
 // trimmed.
 std::string SpokenText(std::string_view Text);
+
+// Parts read as sentences: the non-empty ones joined, each closed with a full stop unless it
+// already ends in a mark of its own ("Yes?", "Choose:").
+std::string Sentences(std::initializer_list<std::string_view> Parts);
+std::string Sentences(const std::vector<std::string>& Parts);
 
 } // namespace kelvane

@@ -20,7 +20,7 @@ constexpr const char* kPictureFile = "gfx\\ending.png";
 constexpr const char* kFrameFile = "gfx\\misc\\dlg.bmp";
 constexpr int kFrameBorder = 6;
 constexpr double kLeaveAfter = 1.5; // seconds
-constexpr const char* kHint = "Press any key to leave the game.";
+constexpr const char* kHint = EndingScreen::kLeaveHint;
 
 constexpr Rgba kNight{8, 12, 28, 255};
 constexpr Rgba kInk{20, 24, 36, 255};

@@ -36,6 +36,9 @@ public:
     // or typed on) does not skip the ending unseen.
     bool CanLeave() const;
 
+    // Shown at the bottom once the screen is up.
+    static constexpr const char* kLeaveHint = "Press any key to leave the game.";
+
 private:
     void BuildPanel();
 

@@ -29,7 +29,7 @@ constexpr CommandName kCommands[] = {
     {"stick", ScriptCommand::Kind::Stick},     {"shot", ScriptCommand::Kind::Shot},
     {"record", ScriptCommand::Kind::Record},   {"sound", ScriptCommand::Kind::Sound},
     {"state", ScriptCommand::Kind::State},     {"close", ScriptCommand::Kind::Close},
-    {"copy", ScriptCommand::Kind::Copy},
+    {"copy", ScriptCommand::Kind::Copy},       {"speech", ScriptCommand::Kind::Speech},
 };
 
 std::vector<std::string> Words(std::string_view text)
@@ -203,6 +203,7 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
     case Kind::Shot:
     case Kind::State:
     case Kind::Sound:
+    case Kind::Speech:
         parser.ExpectArguments(words, 1, 1);
         command.text = words[1];
         break;
@@ -434,6 +435,10 @@ void RunInputScript(const std::vector<ScriptCommand>& commands, ScriptTarget& ta
             break;
         case Kind::Sound:
             if (!target.WriteSound(command.text, error))
+                fail(command, error);
+            break;
+        case Kind::Speech:
+            if (!target.WriteSpeech(command.text, error))
                 fail(command, error);
             break;
         case Kind::Copy: {

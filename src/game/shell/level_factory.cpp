@@ -42,6 +42,7 @@ LevelContext MakeLevelContext(TForm1& form)
         .achievements = form.AchievementSys.get(),
         .quiz = form.Quiz.get(),
         .audio = form.Sound.get(),
+        .speech = form.Voice.get(),
         .endLevel =
             [&form] {
                 if (form.SaveMgr)
@@ -52,6 +53,7 @@ LevelContext MakeLevelContext(TForm1& form)
         .keys = &form.Keys,
         .interactionHints = &form.ShowInteractionHints,
         .textSpeed = &form.TextSpeedOption,
+        .textAccess = &form.Access.text,
         .playerName = form.PlayerName,
         .setPlayerName = [&form](const std::string& name) { form.PlayerName = name; },
         .resuming = form.SaveMgr && form.SaveMgr->Resuming(),

@@ -80,6 +80,7 @@ TForm1::~TForm1()
     AchievementSys.reset();
     MsgSys.reset();
     Menu.reset();
+    Voice.reset();
     Sound.reset();
     fpsFont_.reset();
     PerfMon.reset();
@@ -130,6 +131,7 @@ void TForm1::SetupEngine()
     if (!Pads->Available())
         std::fprintf(stderr, "%s\n", Pads->Error().c_str());
     SetupSound();
+    SetupVoice();
 
     Menu = std::make_unique<PauseMenu>(PauseMenuHost{
         .isRunning = isRunning,
@@ -141,16 +143,27 @@ void TForm1::SetupEngine()
         .showInteractionHints = &ShowInteractionHints,
         .textSpeed = &TextSpeedOption,
         .startNewGame = [this] { RequestNewGame(); },
-        .keyBindings = Keys.Describe(),
+        .keyBindings = DescribeKeys(),
         .audio = Sound.get(),
+        .speech = Voice.get(),
+        .textAccess = &Access.text,
         .soundNote = Sound->Silent() ? "No sound: " + Sound->SilenceReason() + "." : std::string(),
     });
     Menu->SetupGui();
 
     MsgSys = std::make_unique<TMessageHandler>(*Engine);
     MsgSys->Sounds = Sound.get();
+    MsgSys->Voice = Voice.get();
+    MsgSys->Access = &Access.text;
     AchievementSys = std::make_unique<TAchievementSystem>(*Engine, *MsgSys);
-    Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+    Quiz = MakeQuiz();
+}
+
+std::unique_ptr<QuizOverlay> TForm1::MakeQuiz()
+{
+    auto quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+    quiz->Voice = Voice.get();
+    return quiz;
 }
 
 void TForm1::SetupSound()
@@ -205,6 +218,7 @@ void TForm1::LoadIni()
         ApplyStoredSettings(config);
         std::vector<std::string> keyProblems;
         Keys = KeyBindings::FromConfig(config, &keyProblems);
+        Access = ReadAccessSettings(config, &keyProblems);
         for (const std::string& problem : keyProblems)
             ReportProblem(problem);
         // The password every archive of this game was made with; empty or missing means the
@@ -267,6 +281,8 @@ void TForm1::FormClose()
 
 void TForm1::ReportProblem(const std::string& message)
 {
+    if (Voice)
+        Voice->Say(message, {.priority = SpeechPriority::Interface});
     if (ReportMessage)
         ReportMessage(message);
 }
@@ -297,6 +313,10 @@ double TForm1::RenderLoop()
         ending_->Update(TimeGap);
         if (MsgSys)
             MsgSys->Update(TimeGap);
+        // The ending is heard as it is read: its sound and voice go on.
+        if (Sound)
+            Sound->Advance(TimeGap);
+        FollowVoice(TimeGap);
         Engine->BeginScene();
         ending_->Draw();
         if (MsgSys)
@@ -320,6 +340,7 @@ double TForm1::RenderLoop()
     // What this frame started is heard from this frame on.
     if (Sound)
         Sound->Advance(TimeGap);
+    FollowVoice(TimeGap);
     if (ending_) {
         Engine->BeginScene();
         ending_->Draw();
@@ -378,6 +399,8 @@ void TForm1::HandleEvent(const InputEvent& event)
         FormClose();
         return;
     }
+    if (VoiceKeyDown(event))
+        return;
     if (ending_) {
         HandleEndingEvent(event);
         return;
@@ -488,7 +511,7 @@ void TForm1::ProcessPending()
         // goes first. The Hall of Fame is the player's, across games.
         SaveMgr->DestroyLevel();
         if (Quiz && MsgSys)
-            Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+            Quiz = MakeQuiz();
         isRunning = true;
         SaveMgr->New();
     }
@@ -562,6 +585,9 @@ void TForm1::ShowEnding(const std::string& text)
         summary = "Achievements: " + std::to_string(AchievementSys->UnlockCount()) + " of " +
                   std::to_string(AchievementSys->Achievements().size());
     ending_ = std::make_unique<EndingScreen>(*Engine, EndingSettings{.text = text, .summary = summary});
+    if (Voice)
+        Voice->Say(Sentences({text, summary, EndingScreen::kLeaveHint}),
+                   {.priority = SpeechPriority::Interface, .channel = "ending"});
 }
 
 void TForm1::FormKeyDown(int key, ShiftState shift)

@@ -56,6 +56,7 @@ SoundVolumes ReadSoundVolumes(const IniFile& config)
     return SoundVolumes{
         .music = ReadPercent(config, "music", defaults.music) / 100.0,
         .effects = ReadPercent(config, "effects", defaults.effects) / 100.0,
+        .voice = ReadPercent(config, "voice", defaults.voice) / 100.0,
         .muted = ReadConfigBool(config, "sound", "mute", defaults.muted),
     };
 }
@@ -82,6 +83,7 @@ void PauseMenu::SetupGui()
     if (!host_.textSpeed)
         if (GuiComponent* speed = gui_->Find("TextSpeedBtn"))
             speed->Hide();
+    SetupAccessControls();
     LayOutOptionsPage();
     for (const char* name : {"MainForm", "AchievementForm", "OptionsForm"}) {
         GuiForm& form = gui_->FindForm(name);
