@@ -170,7 +170,7 @@ void Speech::StartNext()
         const double seconds = static_cast<double>(clip->Frames()) / sound_.SampleRate();
         const VoiceId voice = sound_.PlayClip(std::move(clip), VoiceSettings{.bus = SoundBus::Voice});
         if (logging_)
-            log_.push_back(Utterance{.time = clock_, .text = next.text});
+            log_.push_back(Utterance{.time = clock_ - logStart_, .text = next.text});
         last_ = next.text;
         current_ = Playing{.what = std::move(next), .voice = voice, .end = clock_ + seconds};
     }
@@ -195,6 +195,7 @@ void Speech::Advance(double Seconds)
 void Speech::StartLog()
 {
     logging_ = true;
+    logStart_ = clock_;
     log_.clear();
 }
 

@@ -90,7 +90,7 @@ public:
     // [log]
 
     struct Utterance {
-        double time = 0; // game time in seconds when it began to be heard
+        double time = 0; // seconds of game time from StartLog to when it began to be heard
         std::string text;
     };
     // Keeps every utterance that begins from now on (the headless runner's "record").
@@ -123,6 +123,7 @@ private:
     std::string last_;
     double clock_ = 0;
     bool logging_ = false;
+    double logStart_ = 0;
     std::vector<Utterance> log_;
 };
 

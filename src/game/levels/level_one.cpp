@@ -135,11 +135,10 @@ void TLV1::TLV1KeyDown(int Key, ShiftState /*Shift*/)
         if (Terminal->Input().empty() && !Adventure->WaitingForInput() && !Adventure->WaitingToClear())
             return;
         const std::string line = Terminal->Enter();
-        // The player has moved on: what was still to be heard of the output before is stale.
-        if (FContext.speech) {
-            FContext.speech->Silence();
+        // After whatever of the output is still to be heard: a player who typed ahead loses
+        // nothing of it.
+        if (FContext.speech)
             FContext.speech->Say(line);
-        }
         CheckBadWords(line);
         // The adventure may finish here; the level then ends after this handler returns.
         Adventure->Interpret(line);

@@ -21,7 +21,8 @@
 //   record                   keep the sound mixed from now on (game time, one frame's worth a frame)
 //   sound FILE               what was mixed since "record", as a stereo 16-bit WAV file
 //   speech FILE              what the game's voice said since "record": one utterance a line,
-//                            the game time in seconds when it began first ("12.350 Hello")
+//                            first the seconds of game time from "record" to when it began
+//                            ("12.350 Hello"), as in the "sound" capture
 //   copy FROM TO             copies file FROM over file TO, as an author's edit between two
 //                            steps would (with F5 in development mode: the reload picks it up)
 //   close                    close the window as a player would (the save is written)
