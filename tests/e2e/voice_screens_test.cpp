@@ -130,10 +130,11 @@ TEST(VoiceScreens, ADialogLineIsHeardInTheCaptureOnlyWithTheVoiceOn)
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(said[0].text.rfind("Maren: Ahoy", 0), 0u) << said[0].text;
         // Both the log and the capture count from "record": a second of the line from where it
-        // began (stereo, 44100 frames a second) is heard, and nothing before it.
+        // began (stereo, 44100 frames a second) is heard, and nothing before it (the log's
+        // milliseconds are rounded, so "before" ends a few milliseconds early).
         const auto start = static_cast<size_t>(said[0].time * 44100) * 2;
-        EXPECT_GT(start, 0u);
-        EXPECT_EQ(Energy(samples, 0, start), 0);
+        ASSERT_GT(start, 441u);
+        EXPECT_EQ(Energy(samples, 0, start - 441), 0);
         EXPECT_GT(Energy(samples, start, start + 44100 * 2), 500);
     }
 }

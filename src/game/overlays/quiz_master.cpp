@@ -254,7 +254,7 @@ void TCQuizMaster::Open(AnswerOrder order)
     SelectQuestion(FActiveQuestion, true);
     if (FActiveQuestion < 0) {
         if (Voice)
-            Voice->Say(kNoQuestions, {.channel = "quiz"});
+            Voice->Say(kNoQuestions, {.priority = SpeechPriority::Interface, .channel = "quiz"});
         return;
     }
 
@@ -298,7 +298,8 @@ void TCQuizMaster::SayQuestion()
     } else {
         parts.emplace_back("Type the answer and press Return");
     }
-    Voice->Say(Sentences(parts), {.channel = "quiz"});
+    // The player opened the quiz over the game: it comes before the story still being told.
+    Voice->Say(Sentences(parts), {.priority = SpeechPriority::Interface, .channel = "quiz"});
 }
 
 void TCQuizMaster::Hide()
