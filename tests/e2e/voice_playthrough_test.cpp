@@ -61,7 +61,7 @@ TEST(VoicePlaythrough, EveryTextAPlayerNeedsIsSpokenBeforeTheInputThatNeedsIt)
     std::istringstream one(levelOne);
     for (std::string line; std::getline(one, line);) {
         if (line.rfind("type ", 0) == 0) {
-            script += "speech typed-" + std::to_string(typed) + ".txt\nstate typed-" + std::to_string(typed) + ".txt\n";
+            script += "speech heard-" + std::to_string(typed) + ".txt\nstate screen-" + std::to_string(typed) + ".txt\n";
             ++typed;
         }
         script += line + "\n";
@@ -89,9 +89,9 @@ TEST(VoicePlaythrough, EveryTextAPlayerNeedsIsSpokenBeforeTheInputThatNeedsIt)
 
     for (int n = 0; n < typed; ++n) {
         SCOPED_TRACE("before typed command " + std::to_string(n));
-        const std::vector<std::string> spoken = Spoken(game.folder / ("typed-" + std::to_string(n) + ".txt"));
+        const std::vector<std::string> spoken = Spoken(game.folder / ("heard-" + std::to_string(n) + ".txt"));
         StringList screen;
-        for (const auto& [section, lines] : testing::ReadState(game.folder / ("typed-" + std::to_string(n) + ".txt")))
+        for (const auto& [section, lines] : testing::ReadState(game.folder / ("screen-" + std::to_string(n) + ".txt")))
             if (section == "lvl")
                 screen = lines;
         int shown = 0;
