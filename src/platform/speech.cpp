@@ -143,6 +143,13 @@ void Speech::Silence()
     StopCurrent();
 }
 
+void Speech::Silence(std::string_view Channel)
+{
+    std::erase_if(queue_, [&](const Pending& waiting) { return waiting.channel == Channel; });
+    if (current_ && current_->what.channel == Channel)
+        StopCurrent();
+}
+
 const std::string& Speech::Current() const
 {
     static const std::string none;

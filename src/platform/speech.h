@@ -73,6 +73,8 @@ public:
     void Repeat();
     // Stops what is heard and drops what waits.
     void Silence();
+    // The same for one channel only (what it showed has gone from the screen).
+    void Silence(std::string_view Channel);
     // The utterance heard now, or empty.
     const std::string& Current() const;
     bool Speaking() const { return current_.has_value(); }

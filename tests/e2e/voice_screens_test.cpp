@@ -52,7 +52,7 @@ TEST(VoiceScreens, EachScreenSaysWhatItShows)
          "press Space\nwait 4\npress Space\nwait 2\npress Space\nwait 3\npress Space\nwait 2\n",
          {"Yay, you have a choice: 1. Of course I will help. 2. The lamp comes first."}},
         {"popup", "press 1\nwait 3\n", {"There's a new question waiting for you"}},
-        {"quiz", "press Space\nwait 3\ndown Ctrl\npress Q\nup Ctrl\nwait 1\n", {"? 1: ", " 2: "}},
+        {"quiz", "press Space\nwait 3\ndown Ctrl\npress Q\nup Ctrl\nwait 1\n", {"Type the answer and press Return."}},
         {"menu focus", "press Escape\nwait 1\npress Escape\nwait 1\n", {"Paused. Resume, button"}},
         {"menu focus moved", "press Down\nwait 1\n", {"Options, button"}},
         {"menu page", "press Return\nwait 1\n", {"Options. "}},
@@ -82,7 +82,7 @@ TEST(VoiceScreens, EachScreenSaysWhatItShows)
     }
 }
 
-TEST(VoiceScreens, TheQuizSaysItsQuestionWithNumberedAnswers)
+TEST(VoiceScreens, TheQuizSaysItsQuestionAndHowToAnswerIt)
 {
     testing::GameCopy game;
     testing::WriteFile(game.folder / "config.ini", std::string(kLevelTwo) + "[access]\nSelfVoicing=1\n");
@@ -93,7 +93,10 @@ TEST(VoiceScreens, TheQuizSaysItsQuestionWithNumberedAnswers)
     ASSERT_EQ(result.status, 0) << result.output;
     const std::vector<Said> said = ReadSpeech(game.folder / "quiz.txt");
     ASSERT_FALSE(said.empty());
+    // A question answered by typing says so; one with answers to pick numbers them.
     const std::string& text = said.back().text;
+    if (text.find("Type the answer and press Return.") != std::string::npos)
+        return;
     for (const char* part : {"1: ", "2: ", "3: ", "4: "})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
 }

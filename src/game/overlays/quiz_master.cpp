@@ -305,6 +305,8 @@ void TCQuizMaster::SayQuestion()
 void TCQuizMaster::Hide()
 {
     FVisible = false;
+    if (Voice)
+        Voice->Silence("quiz");
 }
 
 void TCQuizMaster::ShuffleOrder()
