@@ -6,7 +6,7 @@ set -eu
 PACKAGES="
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev libfontconfig-dev
-  libzip-dev libpugixml-dev libx11-dev qt6-base-dev
+  libzip-dev libpugixml-dev libx11-dev qt6-base-dev libespeak-ng-dev espeak-ng-data
   fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zip unzip clang clang-format ccache

@@ -158,7 +158,7 @@ private:
                 return false;
             }
             CheckedArea area{std::move(*text), {}, {}, {}};
-            WarnUnknownKeys(report_, area.text, "main", {"ID", "Objects", "Spawns", "Music"});
+            WarnUnknownKeys(report_, area.text, "main", {"ID", "Objects", "Spawns", "Music", "Name"});
             AreaFileContent content;
             try {
                 content = ReadAreaFile(area.text.lines, area.text.path);
@@ -180,7 +180,7 @@ private:
                 CheckedObject object{std::move(*objectText), {}, {}, nullptr};
                 WarnUnknownKeys(report_, object.text, "main",
                                 {"ID", "W", "H", "PX", "PY", "PZ", "CL", "CT", "CR", "CB", "Tex", "Anims",
-                                 "DefAnim", "DefFPS", "Type", "IdleLoop", "Sound", "SoundRange"});
+                                 "DefAnim", "DefFPS", "Type", "IdleLoop", "Sound", "SoundRange", "Name"});
                 try {
                     object.record = ReadObjectFile(object.text.lines, object.text.path);
                 } catch (const LoadError& error) {

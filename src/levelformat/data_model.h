@@ -162,6 +162,9 @@ struct TCObjectRecord {
     // silence at SoundRange world pixels from it.
     std::string Sound;
     int32_t SoundRange = DefaultSoundRange;
+    // What the game's voice calls the object when it is what F would reach ("the oil can");
+    // empty: words made from the ID.
+    std::string Name;
     bool operator==(const TCObjectRecord&) const = default;
 };
 
@@ -197,6 +200,8 @@ struct TCAreaRecord {
     TCActions GlobalOnInteract;
     TCActions InitialActions;
     std::string Music; // looped while the player is here (file under "snd\"); empty: the level's
+    // What the game's voice says on entering the area ("The harbour"); empty: words made from the ID.
+    std::string Name;
     bool operator==(const TCAreaRecord&) const = default;
 };
 

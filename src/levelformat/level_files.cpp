@@ -341,6 +341,7 @@ AreaFileContent ReadAreaFile(const StringList& List, std::string_view SourceName
     }
     area.Background = ReadBackground(List, SourceName);
     area.Music = ReadSoundName(List, "Music", SourceName);
+    area.Name = getConfigValue(List, "main", "Name");
     return content;
 }
 
@@ -368,6 +369,7 @@ TCObjectRecord ReadObjectFile(const StringList& List, std::string_view SourceNam
     object.IdleLoop = Flag(List, "main", "IdleLoop");
     object.Sound = ReadSoundName(List, "Sound", SourceName);
     object.SoundRange = SoftIntOr(List, "main", "SoundRange", DefaultSoundRange);
+    object.Name = getConfigValue(List, "main", "Name");
     return object;
 }
 
@@ -598,6 +600,8 @@ void WriteObjectFiles(LevelFiles& tree, const std::string& folder, const TCObjec
         writeConfigValue(list, "main", "Sound", o.Sound);
     if (o.SoundRange != DefaultSoundRange)
         writeConfigInt(list, "main", "SoundRange", o.SoundRange);
+    if (!o.Name.empty())
+        writeConfigValue(list, "main", "Name", o.Name);
     WriteScriptFile(tree, folder + "OI.act", o.OnInteract);
     WriteScriptFile(tree, folder + "OA.act", o.OnActivate);
     WriteScriptFile(tree, folder + "OC.act", o.OnCollision);
@@ -612,6 +616,8 @@ void WriteAreaFiles(LevelFiles& tree, const std::string& folder, const TCAreaRec
     writeConfigInt(list, "main", "Spawns", static_cast<int64_t>(area.SpawnPoints.size()));
     if (!area.Music.empty())
         writeConfigValue(list, "main", "Music", area.Music);
+    if (!area.Name.empty())
+        writeConfigValue(list, "main", "Name", area.Name);
     for (size_t n = 0; n < area.SpawnPoints.size(); ++n) {
         const TCSpawnPoint& s = area.SpawnPoints[n];
         const std::string section = "s" + std::to_string(n);

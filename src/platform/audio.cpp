@@ -150,6 +150,13 @@ void Audio::PlayInterfaceSound(InterfaceSound Sound)
     PlayEffect(file);
 }
 
+VoiceId Audio::PlayClip(std::shared_ptr<const SoundClip> Clip, VoiceSettings Settings)
+{
+    if (!open_)
+        return NoVoice;
+    return mixer_.Play(std::move(Clip), Settings);
+}
+
 void Audio::SetGainAndPan(VoiceId Id, double Gain, double Pan)
 {
     mixer_.SetGainAndPan(Id, Gain, Pan);
@@ -183,6 +190,7 @@ void Audio::SetVolumes(const SoundVolumes& Volumes)
     volumes_ = Volumes;
     mixer_.SetBusVolume(SoundBus::Music, Volumes.music);
     mixer_.SetBusVolume(SoundBus::Effects, Volumes.effects);
+    mixer_.SetBusVolume(SoundBus::Voice, Volumes.voice);
     mixer_.SetMuted(Volumes.muted);
 }
 

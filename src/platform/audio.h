@@ -35,6 +35,7 @@ struct AudioSettings {
 struct SoundVolumes {
     double music = 0.7;   // 0 … 1
     double effects = 0.8; // 0 … 1
+    double voice = 1.0;   // 0 … 1, the game's own voice (self-voicing)
     bool muted = false;
 };
 
@@ -68,6 +69,8 @@ public:
     // One of the game's own sounds at the effects volume; a game without its file is silent
     // there, and nothing is told (a file that is there but cannot play is told as always).
     void PlayInterfaceSound(InterfaceSound Sound);
+    // Plays a clip made elsewhere (speech); NoVoice when silent or empty.
+    VoiceId PlayClip(std::shared_ptr<const SoundClip> Clip, VoiceSettings Settings);
     void SetGainAndPan(VoiceId Id, double Gain, double Pan);
     void StopVoice(VoiceId Id, double FadeSeconds);
     bool Playing(VoiceId Id) const;

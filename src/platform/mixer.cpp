@@ -228,12 +228,35 @@ bool Mixer::Playing(VoiceId Id) const
 
 void Mixer::SetBusVolume(SoundBus Bus, double Volume)
 {
-    (Bus == SoundBus::Music ? musicVolume_ : effectsVolume_) = Clamp01(Volume);
+    switch (Bus) {
+    case SoundBus::Music:
+        musicVolume_ = Clamp01(Volume);
+        break;
+    case SoundBus::Effects:
+        effectsVolume_ = Clamp01(Volume);
+        break;
+    case SoundBus::Voice:
+        voiceVolume_ = Clamp01(Volume);
+        break;
+    }
 }
 
 double Mixer::BusVolume(SoundBus Bus) const
 {
-    return Bus == SoundBus::Music ? musicVolume_ : effectsVolume_;
+    return BusLevel(Bus);
+}
+
+double Mixer::BusLevel(SoundBus Bus) const
+{
+    switch (Bus) {
+    case SoundBus::Music:
+        return musicVolume_;
+    case SoundBus::Voice:
+        return voiceVolume_;
+    case SoundBus::Effects:
+        break;
+    }
+    return effectsVolume_;
 }
 
 void Mixer::Mix(int16_t* Out, size_t Frames)
@@ -243,7 +266,7 @@ void Mixer::Mix(int16_t* Out, size_t Frames)
     for (Voice& voice : voices_) {
         const std::vector<int16_t>& samples = voice.clip->samples;
         const size_t length = voice.clip->Frames();
-        const double bus = voice.bus == SoundBus::Music ? musicVolume_ : effectsVolume_;
+        const double bus = BusLevel(voice.bus);
         for (size_t frame = 0; frame < Frames;) {
             if (voice.position >= length) {
                 if (!voice.loop)

@@ -27,8 +27,8 @@ struct SoundClip {
 // loop at its ends, so a seamless loop stays seamless.
 SoundClip ResampleToStereo(const int16_t* Samples, size_t Frames, int Channels, int RateIn, int RateOut);
 
-// The two volume controls a player has: music, and everything else.
-enum class SoundBus { Music, Effects };
+// The volume controls a player has: music, the game's voice, and everything else.
+enum class SoundBus { Music, Effects, Voice };
 
 struct VoiceSettings {
     SoundBus bus = SoundBus::Effects;
@@ -92,8 +92,11 @@ private:
     VoiceId nextId_ = 1;
     std::vector<Voice> voices_;
     std::vector<float> accumulator_; // reused between calls
+    double BusLevel(SoundBus Bus) const;
+
     double musicVolume_ = 1;
     double effectsVolume_ = 1;
+    double voiceVolume_ = 1;
     bool muted_ = false;
 };
 

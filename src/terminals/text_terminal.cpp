@@ -138,10 +138,19 @@ void TTextTerminal::TextChange()
         Reformat();
 }
 
+void TTextTerminal::SetGlyphScale(int Scale)
+{
+    KELVANE_ASSERT(Scale >= 1);
+    if (Scale == FGlyphScale)
+        return;
+    FGlyphScale = Scale;
+    Reformat();
+}
+
 std::pair<int, int> TTextTerminal::Layout() const
 {
-    const int tileWidth = FontInfo_ ? FontInfo_->Width() : 0;
-    const int tileHeight = FontInfo_ ? FontInfo_->Height() : 0;
+    const int tileWidth = FontInfo_ ? FontInfo_->Width() * FGlyphScale : 0;
+    const int tileHeight = FontInfo_ ? FontInfo_->Height() * FGlyphScale : 0;
     // A screen smaller than the margins around the terminal leaves it no room at all, not a
     // negative amount of it.
     return {tileWidth > 0 ? std::max(0, FDisplayArea.Width()) / tileWidth : 0,
@@ -341,7 +350,7 @@ void TTextTerminal::Draw() const
 {
     if (FOutText.empty() || !FontImage || !FontInfo_ || !FontPixels)
         return;
-    const int tileHeight = FontInfo_->Height();
+    const int tileHeight = FontInfo_->Height() * FGlyphScale;
     const size_t first = static_cast<size_t>(
         std::max<ptrdiff_t>(0, static_cast<ptrdiff_t>(FOutText.size()) - static_cast<ptrdiff_t>(FMaxLines)));
     const size_t rows = FOutText.size() - first;
@@ -351,8 +360,12 @@ void TTextTerminal::Draw() const
     for (size_t row = 0; row < rows; ++row) {
         RowPicture& picture = RowPictures[row];
         UpdateRowPicture(picture, FOutText[first + row]);
-        if (!picture.image->IsEmpty())
-            picture.image->Draw(FDisplayArea.Left, y);
+        const Image& image = *picture.image;
+        if (!image.IsEmpty() && FGlyphScale == 1)
+            image.Draw(FDisplayArea.Left, y);
+        else if (!image.IsEmpty())
+            image.DrawStretch(
+                Rect::FromSize(FDisplayArea.Left, y, image.Width() * FGlyphScale, image.Height() * FGlyphScale));
         y += tileHeight;
     }
 }

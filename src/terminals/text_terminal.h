@@ -141,6 +141,10 @@ public:
     StringList VisibleRows() const;
     // Nullptr before SetFont.
     const TFontInfo* FontInfo() const { return FontInfo_.get(); }
+    // Screen pixels per glyph pixel each way (1, or 2 for larger text). The rows wrap to the
+    // area's width at that size, so changing it lays the text out again.
+    int GlyphScale() const { return FGlyphScale; }
+    void SetGlyphScale(int Scale);
 
     // Seconds between typed characters; 0 makes lines appear whole.
     double CharDelay = 0;
@@ -176,6 +180,7 @@ protected:
     int FMaxLines = 0;
     int columns_ = 0;        // the width FOutText was wrapped to
     bool formatted_ = false; // FOutText was made by Reformat (else it is not to be appended to)
+    int FGlyphScale = 1;
     // Seconds until the next typing step; accumulated, never reset mid-burst, so a long frame
     // runs several steps and the average pace stays exact.
     double WaitTime = 0;

@@ -61,6 +61,44 @@ FileTree LevelTree(const TCLevelRecord& level)
     return WriteLevelFiles(level);
 }
 
+// What the game's voice calls the places and the things F can reach.
+TCLevelRecord Named(TCLevelRecord level)
+{
+    const std::map<std::string, std::string> areaNames = {
+        {"harbour", "The harbour"},
+        {"base", "The foot of the lighthouse"},
+        {"shed", "The boat shed"},
+        {"lamp", "The lamp room"},
+    };
+    const std::map<std::string, std::string> objectNames = {
+        {"toShed", "the way to the boat shed"},
+        {"toBase", "the way to the lighthouse"},
+        {"toHarbour", "the way to the harbour"},
+        {"maren", "Maren"},
+        {"noticeboard", "the notice board"},
+        {"gull", "a gull"},
+        {"door", "the lighthouse door"},
+        {"oilcan", "the oil can"},
+        {"crate", "the crate"},
+        {"rope", "the rope"},
+        {"charttable", "the chart table"},
+        {"boat", "the boat"},
+        {"window", "the window"},
+        {"store", "the store cupboard"},
+        {"lamp", "the great lamp"},
+        {"beam", "the beam"},
+    };
+    for (TCAreaRecord& area : level.Areas) {
+        if (const auto name = areaNames.find(area.ID); name != areaNames.end())
+            area.Name = name->second;
+        for (TCObjectRecord& object : area.Objects) {
+            if (const auto name = objectNames.find(object.ID); name != objectNames.end())
+                object.Name = name->second;
+        }
+    }
+    return level;
+}
+
 void WriteLines(const fs::path& file, const StringList& lines)
 {
     fs::create_directories(file.parent_path());
@@ -286,7 +324,7 @@ void WriteLevels(const fs::path& game)
     SetGameFolder(game);
     WriteLines(game / "lvl" / "1" / "sound.rec", LevelOneSound());
 
-    const TCLevelRecord two = demo_levels::LevelTwo();
+    const TCLevelRecord two = Named(demo_levels::LevelTwo());
     const fs::path folderTwo = game / "lvl" / "2";
     fs::remove_all(folderTwo);
     for (const auto& [name, lines] : LevelTree(two))
@@ -296,7 +334,7 @@ void WriteLevels(const fs::path& game)
     Check(LoadLevelRecord("lvl\\2"), two, "lvl/2");
     std::printf("wrote %s (%zu areas)\n", folderTwo.string().c_str(), two.Areas.size());
 
-    const TCLevelRecord three = demo_levels::LevelThree();
+    const TCLevelRecord three = Named(demo_levels::LevelThree());
     const fs::path folderThree = game / "lvl" / "3";
     fs::remove_all(folderThree);
     WriteArchive(folderThree / "lvl.arc", LevelTree(three));

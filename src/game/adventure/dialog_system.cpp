@@ -12,6 +12,7 @@
 #include "platform/nine_slice.h"
 #include "platform/sprite_engine.h"
 #include "platform/surface.h"
+#include "terminals/text_access.h"
 #include "terminals/text_terminal.h"
 
 #include <algorithm>
@@ -86,14 +87,18 @@ TCDialogSystem::TCDialogSystem(TCLevelRecord& ALevel, Surface& AAdDraw, Sprite* 
     FTextMgr->CharDelay = kCharDelay;
     FTextMgr->LineDelay = kLineDelay;
 
-    FNameFont = std::make_unique<Font>(
-        FontSettings{.family = "Lucida Console", .height = 12, .style = {.bold = true}, .color = kBlack});
-    FChoiceFont =
-        std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11, .color = kBlack});
-    FChoiceBoldFont = std::make_unique<Font>(
-        FontSettings{.family = "Lucida Console", .size = 11, .style = {.bold = true}, .color = kBlack});
-
+    MakeFonts();
     SetDisplayRect(0, 0, 0, 0);
+}
+
+void TCDialogSystem::MakeFonts()
+{
+    FNameFont = std::make_unique<Font>(FontSettings{
+        .family = "Lucida Console", .height = 12 * FScale, .style = {.bold = true}, .color = kBlack});
+    FChoiceFont =
+        std::make_unique<Font>(FontSettings{.family = "Lucida Console", .size = 11.0 * FScale, .color = kBlack});
+    FChoiceBoldFont = std::make_unique<Font>(FontSettings{
+        .family = "Lucida Console", .size = 11.0 * FScale, .style = {.bold = true}, .color = kBlack});
 }
 
 // The images and the terminal release their textures before the surface they borrow.
@@ -203,11 +208,13 @@ void TCDialogSystem::StartEntry()
     }
 
     if (head.Choice) {
+        ++FEntrySerial;
         FChoiceActive = true;
         BuildChoiceImage();
         return;
     }
 
+    ++FEntrySerial;
     FTextMgr->ClearText();
     FDlgActive = true;
     FActiveActorID = head.S3;
@@ -295,25 +302,31 @@ std::string TCDialogSystem::Substituted(std::string_view Text) const
 
 void TCDialogSystem::BuildDialogImage()
 {
-    const int wd = FDisplayRect.Width();
-    const int hd = FDisplayRect.Height();
+    // Larger text keeps the box's place and width and makes it as much higher as its glyphs.
+    FBoxRect = FDisplayRect;
+    FBoxRect.Bottom = FDisplayRect.Top + FDisplayRect.Height() * FScale;
+    const int wd = FBoxRect.Width();
+    const int hd = FBoxRect.Height();
     FHintDevice = FParent.LastInputDevice();
     const std::string_view hint = FParent.PadInUse() ? kPadContinueHint : kContinueHint;
     const int th = FNameFont->TextHeight(hint);
 
     // The text goes below the name line. A rectangle too small for the borders gets an empty
     // text area rather than a negative one.
-    const int textLeft = FDisplayRect.Left + kBorder;
-    const int textTop = FDisplayRect.Top + th + 8;
-    FTextMgr->SetDisplayRect(Rect{textLeft, textTop, std::max(textLeft, FDisplayRect.Right - kBorder),
-                                  std::max(textTop, FDisplayRect.Bottom - kBorder)});
+    const int textLeft = FBoxRect.Left + kBorder;
+    const int textTop = FBoxRect.Top + th + 8;
+    FTextMgr->SetDisplayRect(Rect{textLeft, textTop, std::max(textLeft, FBoxRect.Right - kBorder),
+                                  std::max(textTop, FBoxRect.Bottom - kBorder)});
 
     if (wd <= 0 || hd <= 0) {
         FBGImage->Clear();
         return;
     }
     Bitmap picture(wd, hd);
-    PaintNineSlice(picture, FrameBMP, kBorder);
+    if (FContrast)
+        PaintContrastPanel(picture);
+    else
+        PaintNineSlice(picture, FrameBMP, kBorder);
     if (!FActiveName.empty())
         picture.TextOut(*FNameFont, 7, 7, FActiveName + ":");
     picture.TextOut(*FNameFont, wd - FNameFont->TextWidth(hint) - kBorder, 7, hint);
@@ -345,7 +358,10 @@ void TCDialogSystem::BuildChoiceImage()
     FC2Pos = Rect{left, top2, left + wc - 2 * kBorder, top2 + h2};
 
     Bitmap picture(wc, hc);
-    PaintNineSlice(picture, FrameBMP, kBorder);
+    if (FContrast)
+        PaintContrastPanel(picture);
+    else
+        PaintNineSlice(picture, FrameBMP, kBorder);
     picture.TextOut(*FNameFont, kBorder, kBorder, kChoiceHeading);
     picture.SetTransparentColor(kMagenta);
     picture.UploadTo(*FChoiceImage);
@@ -362,7 +378,9 @@ void TCDialogSystem::SetTextDelayScale(double scale)
 
 void TCDialogSystem::Update(double TimeGap)
 {
+    ApplyReadingOptions();
     FTextMgr->Update(TimeGap);
+    VoiceEntry();
 }
 
 Sprite* TCDialogSystem::ActiveActor() const
@@ -400,7 +418,7 @@ void TCDialogSystem::Draw()
             actor->Engine().WorldToScreen(actor->X + actor->Width / 2, actor->Y, x, y);
             FBBLImage->Draw(RoundedInt(x - FBBLImage->Width() / 2.0), RoundedInt(y - FBBLImage->Height()));
         }
-        FBGImage->DrawAlpha(FDisplayRect, 0, kBoxAlpha);
+        FBGImage->DrawAlpha(FBoxRect, 0, FContrast ? 255 : kBoxAlpha);
         FTextMgr->Draw();
     }
 
@@ -411,7 +429,7 @@ void TCDialogSystem::Draw()
         const double ih = FChoiceImage->Height();
         FChoiceImage->DrawAlpha(Rect{RoundedInt(w / 2 - iw / 2), RoundedInt(h / 2 - ih / 2),
                                      RoundedInt(w / 2 + iw / 2), RoundedInt(h / 2 + ih / 2)},
-                                0, kBoxAlpha);
+                                0, FContrast ? 255 : kBoxAlpha);
         const TCDialogRecord& head = FDlgQ.front();
         Font& first = FC1Pos.Contains(MousePos.X, MousePos.Y) ? *FChoiceBoldFont : *FChoiceFont;
         first.TextOut(FParent, FC1Pos.Left, FC1Pos.Top, ChoiceLabel(head.S1, "X"));

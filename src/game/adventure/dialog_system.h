@@ -33,6 +33,8 @@ namespace kelvane {
 
 class Audio;
 class Font;
+class Speech;
+struct TextAccess;
 class Image;
 class Sprite;
 class Surface;
@@ -105,6 +107,9 @@ public:
     // Advances the typing; called every frame.
     void Update(double TimeGap) override;
     void SetTextDelayScale(double scale) override;
+    // Lines and choices are read out in the frame they appear (dialog_reading.cpp); larger text
+    // doubles the box's height, its glyphs and its fonts.
+    void SetReading(Speech* Voice, const TextAccess* Access) override;
     // Bubble, dialog box and typed text, then the choice box; inside the surface's scene.
     void Draw() override;
 
@@ -133,6 +138,8 @@ public:
     // The speaker of the current line, looked up anew on every call so that an actor removed
     // with its area is never touched; null when the ID names no live sprite.
     Sprite* ActiveActor() const;
+    // Where the dialog box is drawn now: the display rectangle, twice as high with larger text.
+    const Rect& BoxRect() const { return FBoxRect; }
     // Text position and hit area of the alternatives of the current choice.
     const Rect& C1Pos() const { return FC1Pos; }
     const Rect& C2Pos() const { return FC2Pos; }
@@ -166,6 +173,10 @@ private:
     std::string ChoiceLabel(const std::string& line, std::string_view padButton) const;
     // The speech text with every "%Name%" of a level variable replaced by its value.
     std::string Substituted(std::string_view Text) const;
+    void MakeFonts();
+    // Follows the player's reading options when they changed; says the entry that appeared.
+    void ApplyReadingOptions();
+    void VoiceEntry();
 
     TCLevelRecord* FLevel;
     Surface& FParent;
@@ -194,6 +205,15 @@ private:
     Rect FC2Pos;
     IntPoint MousePos;
     std::vector<TCDialogRecord> FDlgQ;
+    Speech* FVoice = nullptr;
+    const TextAccess* FAccess = nullptr;
+    // The reading options the boxes were built for.
+    int FScale = 1;
+    bool FContrast = false;
+    Rect FBoxRect;
+    // Counts the lines and choices that reached the head; the voice is one behind until it said it.
+    int FEntrySerial = 0;
+    int FVoicedSerial = 0;
 };
 
 } // namespace kelvane

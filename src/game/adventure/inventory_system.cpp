@@ -9,6 +9,7 @@
 #include "levelformat/data_model.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/speech.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -244,6 +245,7 @@ void TCInventorySystem::MouseMoveJack(int X, int Y)
 {
     if (!FFocused)
         FSlotHighlight = SlotAt(X, Y);
+    SayHighlight();
 }
 
 void TCInventorySystem::MouseDownJack(int X, int Y, MouseButton Button, ShiftState /*Shift*/)
@@ -256,6 +258,7 @@ void TCInventorySystem::SetFocus(bool On)
 {
     FFocused = On;
     FSlotHighlight = On ? (FSlotCount > 0 ? 0 : kLeftArrow) : kNothing;
+    SayHighlight();
 }
 
 void TCInventorySystem::MoveFocus(int Step)
@@ -268,12 +271,32 @@ void TCInventorySystem::MoveFocus(int Step)
     };
     const int target = std::clamp(place(FSlotHighlight) + Step, 0, FSlotCount + 1);
     FSlotHighlight = target == 0 ? kLeftArrow : target == FSlotCount + 1 ? kRightArrow : target - 1;
+    SayHighlight();
 }
 
 void TCInventorySystem::ActivateFocus()
 {
     if (FFocused)
         Click(FSlotHighlight);
+    SayHighlight();
+}
+
+void TCInventorySystem::SayHighlight()
+{
+    std::string text;
+    if (FSlotHighlight == kLeftArrow) {
+        text = "Earlier items";
+    } else if (FSlotHighlight == kRightArrow) {
+        text = "Later items";
+    } else if (FSlotHighlight != kNothing) {
+        const int item = ItemAt(FSlotHighlight);
+        text = item >= 0 ? FItems[static_cast<size_t>(item)].ID : "Empty slot";
+    }
+    if (text == FSaidHighlight)
+        return;
+    FSaidHighlight = text;
+    if (FVoice && !text.empty())
+        FVoice->Say(text, {.priority = SpeechPriority::Hint, .channel = "inventory"});
 }
 
 void TCInventorySystem::Click(int Target)

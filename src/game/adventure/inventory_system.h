@@ -24,6 +24,7 @@ namespace kelvane {
 
 class Font;
 class Image;
+class Speech;
 class Surface;
 class TMessageHandler;
 
@@ -95,6 +96,7 @@ public:
     // On an arrow, pages as a click does; on a slot nothing more happens (a click on a slot
     // does nothing either: the name it shows is all there is).
     void ActivateFocus() override;
+    void SetVoice(Speech* Voice) override { FVoice = Voice; }
 
     // -----------------------------------------------------------------------------------------
     // [Saving]
@@ -111,6 +113,8 @@ private:
     int FindItem(std::string_view ID) const;
     // What a left click on the slot or arrow does.
     void Click(int Target);
+    // Says what the highlight is on when that changed: the item's name, an empty slot, an arrow.
+    void SayHighlight();
 
     Surface& FParent;
     TMessageHandler& FMsgSys;
@@ -128,6 +132,8 @@ private:
     int FSlotCount = 0;
     int FOffsetX = 0;
     int FOffsetY = 0;
+    Speech* FVoice = nullptr;
+    std::string FSaidHighlight;
 };
 
 } // namespace kelvane

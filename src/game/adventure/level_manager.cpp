@@ -181,6 +181,7 @@ void TCLevelManager::Update(double TimeGap)
     FHintClock += TimeGap;
     if (DlgSys && TextSpeedOption)
         DlgSys->SetTextDelayScale(TextDelayScale(*TextSpeedOption));
+    FollowVoice();
     {
         DeferScope defer(*this);
         FCalculating = true;

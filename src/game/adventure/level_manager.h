@@ -34,6 +34,7 @@ class Audio;
 class BackgroundSprite;
 class ImageList;
 class QuizOverlay;
+class Speech;
 class SpriteEngine;
 class Surface;
 class TAchievementSystem;
@@ -41,6 +42,11 @@ class TCSpriteList;
 class TMessageHandler;
 class TPlayerSprite;
 class TCUberSprite;
+struct TextAccess;
+
+// What the game's voice calls an area or an object: its Name, else the words of its ID
+// ("oilCan" and "oil_can" are "oil can").
+std::string SpokenName(std::string_view Name, std::string_view ID);
 
 class TCLevelManager {
 public:
@@ -198,6 +204,11 @@ public:
     // nothing does, and the level plays on with it.
     bool OverlayPadJack(const InputEvent& event);
 
+    // The game's voice, which says the area on entering it, what F would reach as that changes
+    // and, through the overlays, the dialogs and item names; and the player's reading options.
+    // Both borrowed, outliving the manager; null: not read, the game's own look.
+    Speech* Voice = nullptr;
+    const TextAccess* Access = nullptr;
     // The entity the marker is over in this frame: one that F reaches now and that would take
     // it (ready, with something to do); nullptr when none or while the player is held.
     TCUberSprite* InteractionHintTarget() const;
@@ -227,6 +238,9 @@ private:
     void ApplyPendingAreaChange();
     bool PuzzleActive() const;
     void DrawInteractionHint();
+    // Hands the voice and reading options to the overlays and says what changed since the last
+    // frame (level_manager_voice.cpp).
+    void FollowVoice();
 
     std::string FLevelFolder;
     AreaEntry FEntry;
@@ -237,6 +251,9 @@ private:
     // must leave further changes to that loop, so its one count bounds the whole chain.
     bool FApplyingAreaChanges = false;
     std::map<std::string, std::shared_ptr<const TAnimationSet>> FAnimationSets;
+    // What the voice said last of the area and of what F would reach (entity ID; empty: none).
+    int FVoicedArea = -1;
+    std::string FVoicedTarget;
 };
 
 } // namespace kelvane

@@ -16,8 +16,10 @@
 
 namespace kelvane {
 
+class Speech;
 class TCQueueManager;
 class TCUberSprite;
+struct TextAccess;
 
 class InventoryOverlay {
 public:
@@ -34,6 +36,9 @@ public:
     virtual bool Focused() const = 0;
     virtual void MoveFocus(int Step) = 0;
     virtual void ActivateFocus() = 0;
+    // Where the name under the focus or the mouse is read out as it changes (borrowed, outlives
+    // the overlay; null: not read).
+    virtual void SetVoice(Speech* /*voice*/) {}
 
     // Gives (Has true) or takes an item by its ID.
     virtual void SetItem(std::string_view ID, bool Has) = 0;
@@ -102,6 +107,9 @@ public:
 
     // The player's text speed as a factor for the typing delays (1 as designed, 0 at once).
     virtual void SetTextDelayScale(double /*scale*/) {}
+    // Where lines and choices are read out as they appear, and the player's reading options
+    // (each borrowed, outliving the overlay; null: not read, the game's own look).
+    virtual void SetReading(Speech* /*voice*/, const TextAccess* /*access*/) {}
     virtual void Update(double TimeGap) = 0;
     virtual void Draw() = 0;
     virtual void MouseMoveJack(ShiftState Shift, int x, int y) = 0;

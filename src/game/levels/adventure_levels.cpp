@@ -61,6 +61,8 @@ TCAdventureLevel::TCAdventureLevel(LevelContext Context, const std::string& Fold
     LevelMgr->OnFinish = FContext.endLevel;
     LevelMgr->ShowInteractionHints = FContext.interactionHints;
     LevelMgr->TextSpeedOption = FContext.textSpeed;
+    LevelMgr->Voice = FContext.speech;
+    LevelMgr->Access = FContext.textAccess;
     LevelMgr->SetVarValue("PlayerName", FContext.playerName);
     if (startElsewhere)
         EnterStartArea();

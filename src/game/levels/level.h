@@ -20,7 +20,9 @@ class Audio;
 class KeyBindings;
 enum class TextSpeed;
 class QuizOverlay;
+class Speech;
 class Surface;
+struct TextAccess;
 class TAchievementSystem;
 class TMessageHandler;
 
@@ -31,6 +33,9 @@ struct LevelContext {
     TAchievementSystem* achievements = nullptr;
     QuizOverlay* quiz = nullptr;
     Audio* audio = nullptr; // null: a silent level
+    // The game's voice: what the level shows is read out through it (it says nothing while the
+    // player has it off); null: never read.
+    Speech* speech = nullptr;
     // Ends the level: only recorded, the level is replaced once the running handler returned.
     std::function<void()> endLevel;
     // Whether the level may take input now (the game runs and no overlay above it has it).
@@ -43,6 +48,9 @@ struct LevelContext {
     // How fast the terminal and the dialogs type (the player's option, read every frame;
     // outlives the level); null: as designed.
     const TextSpeed* textSpeed = nullptr;
+    // Larger text and high-contrast panels (the player's options, read every frame; outlives
+    // the level); null: the game's own look.
+    const TextAccess* textAccess = nullptr;
     // The name the player gave; level 1 sets it through setPlayerName when it learns it.
     std::string playerName;
     std::function<void(const std::string& name)> setPlayerName;

@@ -11,7 +11,9 @@
 #include "levelformat/level_files.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "platform/surface.h"
+#include "terminals/text_access.h"
 #include "terminals/input_terminal.h"
 #include "textadventure/interpreter.h"
 
@@ -63,7 +65,7 @@ TLV1::TLV1(LevelContext Context) : FContext(std::move(Context)), FParent(FContex
         {kScreenMargin, kScreenMargin, FParent.Width() - kScreenMargin, FParent.Height() - kScreenMargin});
     ApplyTextSpeed();
 
-    Screen = std::make_unique<TerminalScreen>(*Terminal);
+    Screen = std::make_unique<TerminalScreen>(*Terminal, FContext.speech);
     Adventure = std::make_unique<TTAInterpreter>(kAdventureFile);
     // Assigned before the adventure starts, so one whose initial actions finish it still ends.
     Adventure->SetOnFinish([this] { AdventureFinished(); });
@@ -160,6 +162,10 @@ void TLV1::TLV1KeyDown(int Key, ShiftState /*Shift*/)
         if (Terminal->Input().empty() && !Adventure->WaitingForInput() && !Adventure->WaitingToClear())
             return;
         const std::string line = Terminal->Enter();
+        // After whatever of the output is still to be heard: a player who typed ahead loses
+        // nothing of it.
+        if (FContext.speech)
+            FContext.speech->Say(line);
         CheckBadWords(line);
         // The adventure may finish here; the level then ends after this handler returns.
         Adventure->Interpret(line);
@@ -178,6 +184,7 @@ void TLV1::ApplyTextSpeed()
     const double scale = FContext.textSpeed ? TextDelayScale(*FContext.textSpeed) : 1.0;
     Terminal->CharDelay = kCharDelay * scale;
     Terminal->LineDelay = kLineDelay * scale;
+    Terminal->SetGlyphScale(FContext.textAccess ? FContext.textAccess->scale : 1);
 }
 
 void TLV1::TLV1FrameUpdate(double TimeGap)

@@ -1,5 +1,6 @@
 #include "game/levels/terminal_screen.h"
 
+#include "platform/speech.h"
 #include "terminals/text_terminal.h"
 
 #include <utility>
@@ -9,6 +10,8 @@ namespace kelvane {
 void TerminalScreen::AddLine(std::string_view Line)
 {
     terminal_.AddLine(Line);
+    if (voice_)
+        voice_->Say(Line);
 }
 
 void TerminalScreen::RestoreLines(const StringList& Lines)

@@ -6,12 +6,14 @@
 
 namespace kelvane {
 
+class Speech;
 class TTextTerminal;
 
 class TerminalScreen : public TTAScreen {
 public:
-    // The terminal is borrowed and must outlive the screen.
-    explicit TerminalScreen(TTextTerminal& Terminal) : terminal_(Terminal) {}
+    // The terminal is borrowed and must outlive the screen, as must Voice (null: the lines are
+    // not read out), through which each line the adventure prints is said as it starts to show.
+    explicit TerminalScreen(TTextTerminal& Terminal, Speech* Voice = nullptr) : terminal_(Terminal), voice_(Voice) {}
 
     void AddLine(std::string_view Line) override;
     void RestoreLines(const StringList& Lines) override;
@@ -22,6 +24,7 @@ public:
 
 private:
     TTextTerminal& terminal_;
+    Speech* voice_;
 };
 
 } // namespace kelvane

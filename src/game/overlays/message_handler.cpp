@@ -5,7 +5,9 @@
 #include "platform/audio.h"
 #include "platform/font.h"
 #include "platform/nine_slice.h"
+#include "platform/speech.h"
 #include "platform/surface.h"
+#include "terminals/text_access.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,6 +38,8 @@ void TMessageHandler::DisplayMessage(std::string_view AMsg, const Font& AFont, i
 {
     if (Sounds)
         Sounds->PlayInterfaceSound(Sound);
+    if (Voice)
+        Voice->Say(AMsg);
     if (APos < mpTopLeft || APos > mpBottomRight)
         APos = mpTopLeft;
     TMessageRecord record;
@@ -89,6 +93,15 @@ std::unique_ptr<Image> TMessageHandler::BuildMessageImage(std::string_view AMsg,
         textRect.Bottom = height - kBorder;
     }
 
+    if (Access && Access->highContrast) {
+        PaintContrastPanel(picture);
+        FontSettings ink = AFont.Settings();
+        ink.color = kContrastInk;
+        picture.DrawWrappedText(Font(ink), AMsg, textRect, TextAlign::Center);
+        if (hasIcon)
+            picture.Draw(kBorder, kBorder, *AIcon);
+        return picture.ToImage(FParent);
+    }
     // The frame's centre goes first so that text and icon lie on it; corners and edges go last
     // so that a text running wide is cut off at the frame.
     PaintNineSlice(picture, FrameBMP, kBorder, NineSliceParts::Centre);

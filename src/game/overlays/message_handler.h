@@ -18,7 +18,9 @@ namespace kelvane {
 
 class Audio;
 class Font;
+class Speech;
 class Surface;
+struct TextAccess;
 
 // Where a notice sits on the surface. The order is the drawing order of the anchors.
 enum TMsgPosition : int {
@@ -74,6 +76,11 @@ public:
 
     // Where notices are heard; borrowed, outlives the handler. Null: silent.
     Audio* Sounds = nullptr;
+    // Where notices are read out as they appear; borrowed, outlives the handler. Null: not read.
+    Speech* Voice = nullptr;
+    // The player's reading options (high-contrast notices), read when a notice is added;
+    // borrowed, outlives the handler. Null: the game's own look.
+    const TextAccess* Access = nullptr;
 
     // Seconds of fading in, and again of fading out.
     double FadeTime = 0.5;

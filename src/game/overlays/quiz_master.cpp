@@ -13,6 +13,7 @@
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/nine_slice.h"
+#include "platform/speech.h"
 #include "platform/surface.h"
 #include "terminals/input_terminal.h"
 
@@ -271,8 +272,11 @@ void TCQuizMaster::Open(AnswerOrder order)
     // starts with an empty answer line.
     FInput->ClearText();
     FInput->InputClear();
-    if (FActiveQuestion < 0)
+    if (FActiveQuestion < 0) {
+        if (Voice)
+            Voice->Say(kNoQuestions, {.priority = SpeechPriority::Interface, .channel = "quiz"});
         return;
+    }
 
     const std::filesystem::path picture = ResolveGamePath("q\\" + std::to_string(FActiveQuestion) + ".bmp");
     if (IsFile(picture))
@@ -298,11 +302,31 @@ void TCQuizMaster::Open(AnswerOrder order)
         FQZoom = 1;
     }
     FQPos = {RoundedInt(W / 2 - pw * FQZoom / 2), RoundedInt((H - FBoxHeight - 10) / 2 - ph * FQZoom / 2)};
+    SayQuestion();
+}
+
+void TCQuizMaster::SayQuestion()
+{
+    if (!Voice || !QuestionShown())
+        return;
+    std::vector<std::string> parts{Shown().Q};
+    if (SelectableCount() > 0) {
+        for (size_t q = 0; q < CPos.size(); ++q) {
+            if ((Shown().State.Choices & (1 << Order[q])) != 0)
+                parts.push_back(std::to_string(q + 1) + ": " + Alternative(Order[q]));
+        }
+    } else {
+        parts.emplace_back("Type the answer and press Return");
+    }
+    // The player opened the quiz over the game: it comes before the story still being told.
+    Voice->Say(Sentences(parts), {.priority = SpeechPriority::Interface, .channel = "quiz"});
 }
 
 void TCQuizMaster::Hide()
 {
     FVisible = false;
+    if (Voice)
+        Voice->Silence("quiz");
 }
 
 void TCQuizMaster::ShuffleOrder()
@@ -576,6 +600,11 @@ void TCQuizMaster::KeyDownJack(int key, ShiftState shift)
         Hide();
         return;
     }
+    // The keys 1 to 4 pick the answer at that place, as a click on it would.
+    if (QuestionShown() && SelectableCount() > 0 && key >= key::Digit(1) && key <= key::Digit(4)) {
+        PickChoice(static_cast<size_t>(key - key::Digit(1)));
+        return;
+    }
     if (!QuestionShown() || SelectableCount() > 0)
         return;
     if (key == key::Return)
@@ -627,14 +656,19 @@ void TCQuizMaster::MouseDownJack(MouseButton, ShiftState, int x, int y)
     if (SelectableCount() == 0)
         return;
     for (size_t q = 0; q < CPos.size(); ++q) {
-        if (!CPos[q].Contains(x, y))
-            continue;
-        const int alternative = Order[q];
-        const auto bit = static_cast<uint8_t>(1 << alternative);
-        if ((Shown().State.Choices & bit) != 0)
-            Attempt(alternative == 0 ? Outcome::Correct : Outcome::Wrong, bit);
-        return;
+        if (CPos[q].Contains(x, y)) {
+            PickChoice(q);
+            return;
+        }
     }
+}
+
+void TCQuizMaster::PickChoice(size_t Q)
+{
+    const int alternative = Order[Q];
+    const auto bit = static_cast<uint8_t>(1 << alternative);
+    if ((Shown().State.Choices & bit) != 0)
+        Attempt(alternative == 0 ? Outcome::Correct : Outcome::Wrong, bit);
 }
 
 void TCQuizMaster::MouseWheelJack(ShiftState, int, int, int wheelDelta)

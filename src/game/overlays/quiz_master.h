@@ -29,6 +29,7 @@ class Bitmap;
 class Font;
 class Image;
 class QuizPad;
+class Speech;
 class Surface;
 class TInputTerminal;
 class TMessageHandler;
@@ -161,6 +162,10 @@ public:
     const std::array<int16_t, 4>& DisplayOrder() const { return Order; }
     const TInputTerminal& Input() const { return *FInput; }
 
+    // Where the question and its answers are read out when shown; borrowed, outlives the quiz.
+    // Null: not read.
+    Speech* Voice = nullptr;
+
 private:
     enum class Outcome { Correct, Wrong };
 
@@ -175,6 +180,10 @@ private:
     // Picked: the alternative's bit in choice mode, 0 for a typed answer.
     void Attempt(Outcome result, uint8_t Picked);
     void BuyHelp();
+    // The answer at display position Q (0 … 3), when it may still be picked.
+    void PickChoice(size_t Q);
+    // The question and its answers, numbered as the keys 1 to 4 pick them.
+    void SayQuestion();
 
     bool QuestionShown() const;
     // How the player opens the quiz, named for the device in use.

@@ -20,7 +20,7 @@ constexpr const char* kPictureFile = "gfx\\ending.png";
 constexpr const char* kFrameFile = "gfx\\misc\\dlg.bmp";
 constexpr int kFrameBorder = 6;
 constexpr double kLeaveAfter = 1.5; // seconds
-constexpr const char* kHint = "Press any key to leave the game.";
+constexpr const char* kHint = EndingScreen::kLeaveHint;
 constexpr const char* kPadHint = "Press any button to leave the game.";
 
 constexpr Rgba kNight{8, 12, 28, 255};

@@ -39,6 +39,9 @@ public:
     // The closing words and the summary under them.
     std::string ShownText() const { return settings_.text + "\n" + settings_.summary; }
 
+    // Shown at the bottom once the screen is up.
+    static constexpr const char* kLeaveHint = "Press any key to leave the game.";
+
 private:
     void BuildPanel();
 

@@ -207,6 +207,19 @@ public:
     {
         if (form_.Sound)
             form_.Sound->StartCapture();
+        if (form_.Voice)
+            form_.Voice->StartLog();
+    }
+    bool WriteSpeech(const std::filesystem::path& file, std::string& error) override
+    {
+        if (!form_.Voice)
+            return ScriptTarget::WriteSpeech(file, error);
+        std::ofstream out(file, std::ios::binary);
+        out << SpeechLogText(form_.Voice->Log());
+        if (out)
+            return true;
+        error = "the speech log \"" + file.string() + "\" cannot be written";
+        return false;
     }
     bool WriteSound(const std::filesystem::path& file, std::string& error) override
     {

@@ -46,6 +46,7 @@ constexpr CommandName kCommands[] = {
     {"char", ScriptCommand::Kind::Char},
     {"expect", ScriptCommand::Kind::Expect},
     {"stop-on-failure", ScriptCommand::Kind::StopOnFailure},
+    {"speech", ScriptCommand::Kind::Speech},
 };
 
 // The character a "char" argument names.
@@ -235,6 +236,7 @@ ScriptCommand ParseLine(std::string_view raw, const std::string& scriptName, int
     case Kind::Shot:
     case Kind::State:
     case Kind::Sound:
+    case Kind::Speech:
         parser.ExpectArguments(words, 1, 1);
         command.text = words[1];
         break;
@@ -559,6 +561,10 @@ std::vector<std::string> RunInputScript(const std::vector<ScriptCommand>& comman
             break;
         case Kind::Sound:
             if (!target.WriteSound(command.text, error))
+                fail(command, error);
+            break;
+        case Kind::Speech:
+            if (!target.WriteSpeech(command.text, error))
                 fail(command, error);
             break;
         case Kind::Copy: {

@@ -20,6 +20,9 @@
 //   state FILE               the game's state as it would be saved now, as text
 //   record                   keep the sound mixed from now on (game time, one frame's worth a frame)
 //   sound FILE               what was mixed since "record", as a stereo 16-bit WAV file
+//   speech FILE              what the game's voice said since "record": one utterance a line,
+//                            first the seconds of game time from "record" to when it began
+//                            ("12.350 Hello"), as in the "sound" capture
 //   copy FROM TO             copies file FROM over file TO, as an author's edit between two
 //                            steps would (with F5 in development mode: the reload picks it up)
 //   close                    close the window as a player would (the save is written)
@@ -74,6 +77,7 @@ struct ScriptCommand {
         State,
         Record,
         Sound,
+        Speech,
         Copy,
         Close,
         // Playtests.
@@ -100,7 +104,7 @@ struct ScriptCommand {
     bool padUp = true;
     double stickX = 0; // stick
     double stickY = 0;
-    std::string text;   // type: the characters; shot, state, sound: the file; copy: FROM
+    std::string text;   // type: the characters; shot, state, sound, speech: the file; copy: FROM
     std::string target; // copy: TO
     // Playtests. start: count is the level, text the area, target the spawn point; seed: count;
     // step: seconds; char: text.
@@ -154,6 +158,12 @@ public:
     virtual bool WriteSound(const std::filesystem::path& file, std::string& error)
     {
         error = "the sound \"" + file.string() + "\" cannot be written: the game has no sound";
+        return false;
+    }
+    // Speech: what a target without a voice does.
+    virtual bool WriteSpeech(const std::filesystem::path& file, std::string& error)
+    {
+        error = "the speech log \"" + file.string() + "\" cannot be written: the game has no voice";
         return false;
     }
     virtual void Close() = 0;

@@ -51,6 +51,7 @@ LevelContext MakeLevelContext(TForm1& form)
         .achievements = form.AchievementSys.get(),
         .quiz = form.Quiz.get(),
         .audio = form.Sound.get(),
+        .speech = form.Voice.get(),
         .endLevel =
             [&form] {
                 if (form.SaveMgr)
@@ -61,6 +62,7 @@ LevelContext MakeLevelContext(TForm1& form)
         .keys = &form.Keys,
         .interactionHints = &form.ShowInteractionHints,
         .textSpeed = &form.TextSpeedOption,
+        .textAccess = &form.Access.text,
         .playerName = form.PlayerName,
         .setPlayerName = [&form](const std::string& name) { form.PlayerName = name; },
         .resuming = form.SaveMgr && form.SaveMgr->Resuming(),

@@ -86,6 +86,7 @@ TForm1::~TForm1()
     AchievementSys.reset();
     MsgSys.reset();
     Menu.reset();
+    Voice.reset();
     Sound.reset();
     fpsFont_.reset();
     PerfMon.reset();
@@ -139,6 +140,7 @@ void TForm1::SetupEngine()
     if (!Pads->Available())
         std::fprintf(stderr, "%s\n", Pads->Error().c_str());
     SetupSound();
+    SetupVoice();
 
     Menu = std::make_unique<PauseMenu>(PauseMenuHost{
         .isRunning = isRunning,
@@ -150,17 +152,28 @@ void TForm1::SetupEngine()
         .showInteractionHints = &ShowInteractionHints,
         .textSpeed = &TextSpeedOption,
         .startNewGame = [this] { RequestNewGame(); },
-        .keyBindings = Keys.Describe(),
+        .keyBindings = DescribeKeys(),
         .keyProblems = KeyProblems,
         .audio = Sound.get(),
+        .speech = Voice.get(),
+        .textAccess = &Access.text,
         .soundNote = Sound->Silent() ? "No sound: " + Sound->SilenceReason() + "." : std::string(),
     });
     Menu->SetupGui();
 
     MsgSys = std::make_unique<TMessageHandler>(*Engine);
     MsgSys->Sounds = Sound.get();
+    MsgSys->Voice = Voice.get();
+    MsgSys->Access = &Access.text;
     AchievementSys = std::make_unique<TAchievementSystem>(*Engine, *MsgSys);
-    Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+    Quiz = MakeQuiz();
+}
+
+std::unique_ptr<QuizOverlay> TForm1::MakeQuiz()
+{
+    auto quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+    quiz->Voice = Voice.get();
+    return quiz;
 }
 
 void TForm1::ApplyDesignSize()
@@ -247,6 +260,7 @@ void TForm1::LoadIni()
         // listed: the game plays on with them, so no message box stops the start.
         KeyProblems.clear();
         Keys = KeyBindings::FromConfig(config, &KeyProblems);
+        Access = ReadAccessSettings(config, &KeyProblems);
         for (const std::string& problem : KeyProblems)
             std::fprintf(stderr, "tessary: %s\n", problem.c_str());
     } catch (const MalformedConfig&) {
@@ -307,6 +321,8 @@ void TForm1::FormClose()
 
 void TForm1::ReportProblem(const std::string& message)
 {
+    if (Voice)
+        Voice->Say(message, {.priority = SpeechPriority::Interface});
     if (ReportMessage)
         ReportMessage(message);
 }
@@ -337,9 +353,10 @@ double TForm1::RenderLoop()
         ending_->Update(TimeGap);
         if (MsgSys)
             MsgSys->Update(TimeGap);
-        // The ending's music plays on in game time like every other sound.
+        // The ending is heard as it is read: its sound and voice go on.
         if (Sound)
             Sound->Advance(TimeGap);
+        FollowVoice(TimeGap);
         Engine->BeginScene();
         ending_->Draw();
         if (MsgSys)
@@ -363,6 +380,7 @@ double TForm1::RenderLoop()
     // What this frame started is heard from this frame on.
     if (Sound)
         Sound->Advance(TimeGap);
+    FollowVoice(TimeGap);
     if (ending_) {
         Engine->BeginScene();
         ending_->Draw();
@@ -427,6 +445,8 @@ void TForm1::HandleEvent(const InputEvent& event)
     // Prompts name the keys or the controller's buttons, whichever the player used last.
     if (const std::optional<InputDevice> device = DeviceUsedBy(event); device && Engine)
         Engine->NoteInputDevice(*device);
+    if (VoiceKeyDown(event))
+        return;
     if (ending_) {
         HandleEndingEvent(event);
         return;
@@ -538,7 +558,7 @@ void TForm1::ProcessPending()
         // goes first. The Hall of Fame is the player's, across games.
         SaveMgr->DestroyLevel();
         if (Quiz && MsgSys)
-            Quiz = std::make_unique<TCQuizMaster>(*Engine, *MsgSys, "q\\q.q");
+            Quiz = MakeQuiz();
         isRunning = true;
         SaveMgr->New();
     }
@@ -632,6 +652,9 @@ void TForm1::ShowEnding(const std::string& text)
             }
         }
     }
+    if (Voice)
+        Voice->Say(Sentences({text, summary, EndingScreen::kLeaveHint}),
+                   {.priority = SpeechPriority::Interface, .channel = "ending"});
 }
 
 void TForm1::FormKeyDown(int key, ShiftState shift)

@@ -12,6 +12,7 @@
 #include "common/ini_file.h"
 #include "game/levels/key_bindings.h"
 #include "game/levels/level.h"
+#include "game/shell/self_voicing.h"
 #include "platform/audio.h"
 #include "platform/gamepad.h"
 #include "platform/input.h"
@@ -147,6 +148,8 @@ public:
     // Read from config.ini's [keys] at start, with what was wrong there in plain words.
     KeyBindings Keys;
     std::vector<std::string> KeyProblems;
+    // [access]: the voice, larger text, high contrast, and the voice's two keys.
+    AccessSettings Access;
     bool isRunning = true;
     std::string PlayerName;
     const GameOptions& Options() const { return options_; }
@@ -158,6 +161,9 @@ public:
     std::unique_ptr<PauseMenu> Menu;
     // The game's sound; silent (never null after FormCreate) when no device opened.
     std::unique_ptr<Audio> Sound;
+    // The game's voice (self-voicing); made with the sound, never null after FormCreate, quiet
+    // while the player has it off.
+    std::unique_ptr<Speech> Voice;
     std::unique_ptr<TMessageHandler> MsgSys;
     std::unique_ptr<TAchievementSystem> AchievementSys;
     std::unique_ptr<QuizOverlay> Quiz;
@@ -187,6 +193,16 @@ private:
 
     void SetupSound();
     void ApplyDesignSize();
+    // The quiz, heard through the voice.
+    std::unique_ptr<QuizOverlay> MakeQuiz();
+    // The voice's part of the form (main_form_voice.cpp): made after the sound; its keys (on,
+    // off, repeat, and the menu's focus by arrow keys while the voice is on), true when the
+    // event was theirs alone; once per frame, what the menu shows now and the voice's clock.
+    void SetupVoice();
+    bool VoiceKeyDown(const InputEvent& event);
+    // The keys in force for the options page: the game's actions, then the voice's two.
+    std::vector<std::string> DescribeKeys() const;
+    void FollowVoice(double TimeGap);
 
     GameOptions options_;
     bool open_ = true;
@@ -210,6 +226,8 @@ private:
     std::function<bool()> takesStart_;
     // The controllers' directions as steps of the menu's focus.
     PadDirections menuSteps_;
+    MenuNarrator menuNarrator_;
+    bool menuVoiced_ = false; // the menu was open and heard in the last frame
 };
 
 // The one main form; valid between its construction and its destruction.

@@ -56,6 +56,7 @@ SoundVolumes ReadSoundVolumes(const IniFile& config)
     return SoundVolumes{
         .music = ReadPercent(config, "music", defaults.music) / 100.0,
         .effects = ReadPercent(config, "effects", defaults.effects) / 100.0,
+        .voice = ReadPercent(config, "voice", defaults.voice) / 100.0,
         .muted = ReadConfigBool(config, "sound", "mute", defaults.muted),
     };
 }
@@ -93,6 +94,7 @@ void PauseMenu::SetupGui()
     ShowControls();
     gui_->FindButton("ResBtn").OnClick = Clicking(&PauseMenu::GuiResBtnClick);
     SetupSoundControls();
+    SetupAccessControls();
     // Laid out once every caption is known: a label is as tall as its wrapped words.
     for (const char* name : {"KeysLabel", "OptionsNote"})
         if (GuiComponent* label = gui_->Find(name); label && label->Kind() == GuiKind::Label)

@@ -18,6 +18,8 @@
 namespace kelvane {
 
 class Gui;
+class Speech;
+struct TextAccess;
 enum class TextSpeed;
 class Image;
 class IniFile;
@@ -57,6 +59,10 @@ struct PauseMenuHost {
     std::vector<std::string> keyProblems;
     // Where the sliders and the mute box take effect and the buttons click; null: no sound.
     Audio* audio = nullptr;
+    // The voice ("VoiceCheckBox", "VoiceVolumeBar") and the reading options ("TextScaleCheckBox",
+    // "ContrastCheckBox", kept in config.ini [access]); null: not offered.
+    Speech* speech = nullptr;
+    TextAccess* textAccess = nullptr;
     // Shown on the options page ("SoundNote") when the game has no sound, saying why.
     std::string soundNote;
 };
@@ -126,6 +132,9 @@ public:
 
     // Valid after SetupGui.
     Gui& GetGui() { return *gui_; }
+    bool HasGui() const { return gui_ != nullptr; }
+    // The voice's box follows the voice when its key turned it on or off.
+    void SyncAccessControls();
     // The Hall of Fame picture as last rendered (empty before the first render).
     Image& AchievementList() { return *achievementList_; }
 
@@ -146,6 +155,12 @@ private:
     void ApplyDisplayMode();
     void SetupSoundControls();
     void ShowVolumeValues();
+    // The voice and reading options (pause_menu_access.cpp).
+    void SetupAccessControls();
+    void GuiVoiceCheckBoxClick();
+    void GuiVoiceVolumeChange();
+    void GuiTextScaleCheckBoxClick();
+    void GuiContrastCheckBoxClick();
     // The interface click of a button or box, while the menu is open.
     void PlayClick();
     // A click handler that clicks, then runs Handler.
