@@ -230,7 +230,8 @@ public:
     CrowdFrames(kelvane::Surface& surface, const std::filesystem::path& root) : surface_(surface)
     {
         kelvane::SetGameFolder(root);
-        manager_ = std::make_unique<kelvane::TCLevelManager>(surface, nullptr, nullptr, nullptr, "lvl\\bench");
+        manager_ =
+            std::make_unique<kelvane::TCLevelManager>(surface, nullptr, nullptr, nullptr, "lvl\\bench");
         manager_->KeyDownJack(held_, {});
         // Warm up: the first frames start every idle script and grow every buffer once.
         for (int i = 0; i < 200; ++i)
@@ -279,7 +280,14 @@ void LevelManagerFrame(benchmark::State& state)
     }
     std::filesystem::remove_all(root);
 }
-BENCHMARK(LevelManagerFrame)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelManagerFrame)
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same N quads (a gull frame each) drawn with SDL directly, with the
 // surface's own clear and present.
@@ -330,7 +338,14 @@ void RawSdlQuads(benchmark::State& state)
         stats.Measure([&] { quads.Frame(); });
     stats.Report(state, count);
 }
-BENCHMARK(RawSdlQuads)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSdlQuads)
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 // The engine's frame against the yardstick's, alternating frame by frame on one surface, so that
 // whatever else the machine does weighs on both alike: "ratio" is the engine's processor time per

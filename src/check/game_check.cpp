@@ -288,7 +288,8 @@ std::optional<int> CheckQuiz(Report& report)
 }
 
 // "p\p.p": sections 0 … Count-1, each a picture under "p\" cut into tiles TW × TH pixels.
-std::optional<int> CheckPuzzles(Report& report, const std::optional<std::vector<std::string>>& achievementTitles)
+std::optional<int> CheckPuzzles(Report& report,
+                                const std::optional<std::vector<std::string>>& achievementTitles)
 {
     if (check::FindGameFile("p\\p.p").state == check::FoundFile::State::Missing)
         return 0;

@@ -343,13 +343,13 @@ private:
             ExpectFile(report_, "gfx\\" + background.Texture, area.text.path, area.text.LineOf("BG", "Tex"),
                        "the background picture");
         // Without Tile the game draws TilesX × TilesY copies: none at all when either is 0.
-        if (background.UseImage && !background.BGTile && (background.BGTiles.X <= 0 || background.BGTiles.Y <= 0))
-            report_.Warning(area.text.path,
-                            area.text.LineOf("BG", background.BGTiles.X <= 0 ? "TilesX" : "TilesY"),
-                            "the background picture of area " + Quoted(area.area.ID) +
-                                " is never drawn: TilesX is " + std::to_string(background.BGTiles.X) +
-                                " and TilesY " + std::to_string(background.BGTiles.Y) +
-                                "; set both to 1 or more, or Tile=true");
+        if (background.UseImage && !background.BGTile &&
+            (background.BGTiles.X <= 0 || background.BGTiles.Y <= 0))
+            report_.Warning(
+                area.text.path, area.text.LineOf("BG", background.BGTiles.X <= 0 ? "TilesX" : "TilesY"),
+                "the background picture of area " + Quoted(area.area.ID) + " is never drawn: TilesX is " +
+                    std::to_string(background.BGTiles.X) + " and TilesY " +
+                    std::to_string(background.BGTiles.Y) + "; set both to 1 or more, or Tile=true");
         for (size_t n = 0; n < area.area.SpawnPoints.size(); ++n) {
             const TCSpawnPoint& spawn = area.area.SpawnPoints[n];
             const std::string section = "s" + std::to_string(n);
@@ -374,8 +374,9 @@ private:
             if (record.SoundRange <= 0 && !record.Sound.empty()) {
                 // The game reads what is no whole number as 0; the author must see what was written.
                 const std::string written = getConfigValue(object.text.lines, "main", "SoundRange");
-                const std::string shown = ParseInt32(Trim(written)) ? written : Quoted(written) +
-                                                                                    " (not a whole number, read as 0)";
+                const std::string shown = ParseInt32(Trim(written))
+                                              ? written
+                                              : Quoted(written) + " (not a whole number, read as 0)";
                 report_.Error(object.text.path, object.text.LineOf("main", "SoundRange"),
                               "SoundRange " + shown + " must be more than 0: the sound would never be heard");
             }
@@ -445,12 +446,14 @@ private:
                 report_.Warning(object.text.path, object.text.LineOf("main", "PZ"),
                                 "the interact script of " + Quoted(object.record.ID) +
                                     " never runs: the interact key reaches only objects of the player's "
-                                    "layer 1, and this one is on layer " + std::to_string(layer));
+                                    "layer 1, and this one is on layer " +
+                                    std::to_string(layer));
             else if (!InteractionCanReach(world, i))
-                report_.Warning(object.text.path, object.text.LineOf("main", "ID"),
-                                "the interact script of " + Quoted(object.record.ID) +
-                                    " never runs: from no place the player can stand does the interact key "
-                                    "(up to 64 pixels ahead of its collision box) reach the object's picture");
+                report_.Warning(
+                    object.text.path, object.text.LineOf("main", "ID"),
+                    "the interact script of " + Quoted(object.record.ID) +
+                        " never runs: from no place the player can stand does the interact key "
+                        "(up to 64 pixels ahead of its collision box) reach the object's picture");
         }
     }
 
@@ -690,7 +693,7 @@ private:
     Report& report_;
     const GameFacts& facts_;
     std::string folder_;
-    const LevelFiles* memory_; // the level's files when it is checked from memory, else null
+    const LevelFiles* memory_;              // the level's files when it is checked from memory, else null
     std::string archive_;                   // game path of "lvl.arc" in the archive form, else empty
     std::unique_ptr<ArchiveReader> reader_; // the archive, opened
     CheckedText levelText_;

@@ -47,7 +47,8 @@ std::optional<size_t> Probe(const WalkWorld& world, double x, double y, char32_t
     const bool across = direction == U'E' || direction == U'W';
     // The fixed coordinate of the probe line, and where along it the first point lies and
     // which way it runs.
-    const double fixed = across ? std::round(y + (c.Top + c.Bottom) / 2.0) : std::round(x + (c.Left + c.Right) / 2.0);
+    const double fixed =
+        across ? std::round(y + (c.Top + c.Bottom) / 2.0) : std::round(x + (c.Left + c.Right) / 2.0);
     double start = 0;
     int sign = 1;
     switch (direction) {

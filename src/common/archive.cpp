@@ -665,7 +665,8 @@ void LoadFromArchive(std::string_view ArchiveName, std::string_view EntryName, S
     // is wrong (missing, not an archive, wrong password, damaged entry).
     std::string reason = result.reason;
     if (!reason.empty())
-        reason = "\n" + std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])))) +
+        reason = "\n" +
+                 std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])))) +
                  reason.substr(1) + ".";
     if (result.failedAt == ReadStage::Archive)
         report("Die Datei " + std::string(ArchiveName) + " ist nicht vorhanden oder beschädigt." + reason);

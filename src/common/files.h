@@ -46,7 +46,8 @@ std::string DataFileProblem(const std::filesystem::path& path, uint64_t maxBytes
 
 // Opens the file for reading after the checks of DataFileProblem, made on the file actually
 // opened. A descriptor the caller closes, or -1 with the reason in problem.
-int OpenDataFile(const std::filesystem::path& path, std::string& problem, uint64_t maxBytes = kMaxDataFileBytes);
+int OpenDataFile(const std::filesystem::path& path, std::string& problem,
+                 uint64_t maxBytes = kMaxDataFileBytes);
 
 // Reads the whole file through OpenDataFile. False with the reason in problem (bytes untouched).
 bool ReadDataFile(const std::filesystem::path& path, std::string& bytes, std::string& problem,

@@ -5,9 +5,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace kelvane::editor {
@@ -62,9 +62,9 @@ void FieldForm::Show(const LevelContent& content)
             box->clear();
             for (const auto& [value, description] : fields_[i].choices(content)) {
                 const QString shown = QString::fromStdString(value);
-                box->addItem(description.empty() ? shown
-                                                 : shown + QStringLiteral("  ") +
-                                                       QString::fromStdString(description),
+                box->addItem(description.empty()
+                                 ? shown
+                                 : shown + QStringLiteral("  ") + QString::fromStdString(description),
                              shown);
             }
             box->setCurrentIndex(-1);

@@ -5,11 +5,11 @@
 #include "common/text_encoding.h"
 #include "common/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <system_error>
@@ -204,8 +204,8 @@ std::optional<fs::path> MakeStage(const fs::path& level, std::string& error)
         if (fs::create_directory(stage, code))
             return stage;
     }
-    error = "cannot make a folder beside " + level.string() + " to save into: " +
-            (code ? code.message() : std::string("every name is taken"));
+    error = "cannot make a folder beside " + level.string() +
+            " to save into: " + (code ? code.message() : std::string("every name is taken"));
     return std::nullopt;
 }
 
@@ -310,8 +310,8 @@ bool LevelDocument::Save(std::string& error)
         std::string problem;
         const std::string name = listing->Resolve(path, problem);
         if (!problem.empty()) {
-            error = "The level is not saved: " + (real / problem).string() +
-                    " is in the way of " + path + " (a link, a file or a folder where the level's "
+            error = "The level is not saved: " + (real / problem).string() + " is in the way of " + path +
+                    " (a link, a file or a folder where the level's "
                     "folder or file goes); move it away and save again.";
             return false;
         }

@@ -28,9 +28,9 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -226,8 +226,9 @@ std::vector<std::pair<std::string, std::string>> GameFiles(const fs::path& gameF
 }
 
 // A field that offers choices, as a drop-down that still takes typed text.
-FormField WithChoices(FormField field,
-                      std::function<std::vector<std::pair<std::string, std::string>>(const LevelContent&)> choices)
+FormField
+WithChoices(FormField field,
+            std::function<std::vector<std::pair<std::string, std::string>>(const LevelContent&)> choices)
 {
     field.choices = std::move(choices);
     return field;
@@ -310,12 +311,13 @@ void LevelEditor::ApplyReadOnly()
     for (FieldForm* form : {AreaForm, ObjectForm, SpawnForm, LevelForm, PlayerForm, InventoryForm})
         form->SetReadOnly(readOnly);
     Scripts->setEnabled(!readOnly);
-    for (QWidget* control : std::initializer_list<QWidget*>{AddAreaBtn, DeleteAreaBtn, AddObjectBtn, AddSpawnBtn,
-                                                            DuplicateBtn, DeleteBtn, AddVariableBtn,
-                                                            RemoveVariableBtn, AddItemBtn, RemoveItemBtn})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             AddAreaBtn, DeleteAreaBtn, AddObjectBtn, AddSpawnBtn, DuplicateBtn, DeleteBtn, AddVariableBtn,
+             RemoveVariableBtn, AddItemBtn, RemoveItemBtn})
         control->setEnabled(!readOnly);
     for (QTableWidget* table : {VariableTable, ItemTable})
-        table->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+        table->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::AllEditTriggers);
 }
 
 LevelEditor::~LevelEditor()
@@ -494,10 +496,12 @@ void LevelEditor::BuildControls()
                     [](TCObjectRecord& o) -> int32_t& { return o.CollisionRect.Right; }),
             integer(object, QStringLiteral("CB"), QStringLiteral("H"),
                     [](TCObjectRecord& o) -> int32_t& { return o.CollisionRect.Bottom; }),
-            WithChoices(text(object, QStringLiteral("Tex"), &TCObjectRecord::Texture),
-                        [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "gfx", kPictures); }),
-            WithChoices(text(object, QStringLiteral("Anims"), &TCObjectRecord::Animations),
-                        [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "ani", {".can"}); }),
+            WithChoices(
+                text(object, QStringLiteral("Tex"), &TCObjectRecord::Texture),
+                [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "gfx", kPictures); }),
+            WithChoices(
+                text(object, QStringLiteral("Anims"), &TCObjectRecord::Animations),
+                [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "ani", {".can"}); }),
             integer(object, QStringLiteral("DefAnim"), QString(),
                     [](TCObjectRecord& o) -> int32_t& { return o.DefaultAnim; }),
             real(object, QStringLiteral("DefFPS"), QStringLiteral("20"),
@@ -550,14 +554,15 @@ void LevelEditor::BuildControls()
     AreaForm = new FieldForm(
         {
             text(area, QStringLiteral("ID"), &TCAreaRecord::ID),
-            WithChoices(field(
-                            area, QStringLiteral("Tex"), QString(),
-                            [](const TCAreaRecord& a) { return a.Background.Texture; },
-                            [](TCAreaRecord& a, const std::string& t) {
-                                a.Background.Texture = t;
-                                return std::string();
-                            }),
-                        [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "gfx", kPictures); }),
+            WithChoices(
+                field(
+                    area, QStringLiteral("Tex"), QString(),
+                    [](const TCAreaRecord& a) { return a.Background.Texture; },
+                    [](TCAreaRecord& a, const std::string& t) {
+                        a.Background.Texture = t;
+                        return std::string();
+                    }),
+                [this](const LevelContent&) { return GameFiles(document_.GameFolder(), "gfx", kPictures); }),
             field(
                 area, QStringLiteral("TransCol"), QStringLiteral("#RRGGBB"),
                 [](const TCAreaRecord& a) { return ColourText(a.Background.TransColor); },
@@ -601,7 +606,8 @@ void LevelEditor::BuildControls()
     LevelForm = new FieldForm(
         {
             // Stored as numbers; offered by what they are.
-            WithChoices(integer(level, QStringLiteral("DefaultArea"), QStringLiteral("index of the start area"),
+            WithChoices(integer(level, QStringLiteral("DefaultArea"),
+                                QStringLiteral("index of the start area"),
                                 [](TCLevelRecord& l) -> int32_t& { return l.DefaultArea; }),
                         [](const LevelContent& c) {
                             std::vector<std::pair<std::string, std::string>> areas;
@@ -609,7 +615,8 @@ void LevelEditor::BuildControls()
                                 areas.push_back({std::to_string(i), c.level.Areas[i].ID});
                             return areas;
                         }),
-            WithChoices(integer(level, QStringLiteral("DefaultSpawn"), QStringLiteral("index of its spawn point"),
+            WithChoices(integer(level, QStringLiteral("DefaultSpawn"),
+                                QStringLiteral("index of its spawn point"),
                                 [](TCLevelRecord& l) -> int32_t& { return l.DefaultSpawnPoint; }),
                         [](const LevelContent& c) {
                             std::vector<std::pair<std::string, std::string>> spawns;
@@ -1271,8 +1278,9 @@ void LevelEditor::RunCheck()
     CheckList->clear();
     const int number = document_.LevelNumber();
     if (number < 2) {
-        prompts_.ShowError(this, "The level folder " + document_.Folder().string() +
-                                     " is not named by a level number, so the game cannot be checked with it.");
+        prompts_.ShowError(this,
+                           "The level folder " + document_.Folder().string() +
+                               " is not named by a level number, so the game cannot be checked with it.");
         return;
     }
     // The level as it is now, unsaved edits included, from memory; the rest of the game where
@@ -1415,8 +1423,7 @@ std::vector<FindResult> LevelEditor::Find(const std::string& text)
                 }
             }
             for (int script = 0; script < 4; ++script) {
-                const TCActions* actions =
-                    ScriptAt(document_.Content, {a, o, script});
+                const TCActions* actions = ScriptAt(document_.Content, {a, o, script});
                 if (!actions)
                     continue;
                 const auto show = [this, a, item, script](ScriptRow row) {
@@ -1447,7 +1454,8 @@ std::vector<FindResult> LevelEditor::Find(const std::string& text)
                         actionValues(set.Actions[static_cast<size_t>(k)], {ScriptRow::Part::Action, alt, k});
                 }
                 for (int k = 0; k < static_cast<int>(actions->ElseActions.size()); ++k)
-                    actionValues(actions->ElseActions[static_cast<size_t>(k)], {ScriptRow::Part::ElseAction, -1, k});
+                    actionValues(actions->ElseActions[static_cast<size_t>(k)],
+                                 {ScriptRow::Part::ElseAction, -1, k});
             }
         }
     }

@@ -20,6 +20,7 @@
 #include "editor/var_edit_form.h"
 #include "textadventure/format/kta_file.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -28,23 +29,22 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QActionGroup>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QScrollArea>
-#include <QTextBrowser>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -188,7 +188,7 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts, QSettings* settings, QWidge
     ConnectHandlers();
     // Tab and Shift+Tab leave every text box, in the main window and in the dialogs alike.
     for (QWidget* window : std::initializer_list<QWidget*>{this, VarEditForm, ParamEditForm, ConEditForm,
-                                                          ActionEditForm, InitTextForm, ErrorEditForm})
+                                                           ActionEditForm, InitTextForm, ErrorEditForm})
         LetTabLeaveTextBoxes(*window);
     FocusFrame = new FocusRing(this);
     PlayedCopies = new PlayCopies(this);
@@ -1373,8 +1373,8 @@ void TForm1::ApplyDocumentKind()
     keys(Undo1, UndoLevel1, QKeySequence::keyBindings(QKeySequence::Undo));
     // Ctrl+Y as well, as authors coming from other desktops expect.
     QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& sequence : {QKeySequence(Qt::CTRL | Qt::Key_Y),
-                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+    for (const QKeySequence& sequence :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
         if (!redo.contains(sequence))
             redo.append(sequence);
     }
@@ -1581,7 +1581,8 @@ std::vector<FindResult> TForm1::FindAll(const std::string& text)
         for (int y = 0; y < static_cast<int>(keyword.Syntaxes.size()); ++y) {
             const TTASyntax& syntax = keyword.Syntaxes[static_cast<size_t>(y)];
             if (Holds(syntax.Description, text))
-                add(where + ", syntax", syntax.Description, {.part = Part::Syntax, .keyword = k, .syntax = y});
+                add(where + ", syntax", syntax.Description,
+                    {.part = Part::Syntax, .keyword = k, .syntax = y});
             for (int e = 0; e < static_cast<int>(syntax.Parameters.size()); ++e) {
                 const TTAParameters& entry = syntax.Parameters[static_cast<size_t>(e)];
                 for (const std::string& alternative : entry.Alternatives) {
@@ -1594,13 +1595,16 @@ std::vector<FindResult> TForm1::FindAll(const std::string& text)
                     for (const TTAValue& condition : set.Conditions) {
                         if (Holds(condition.Name, text) || Holds(condition.Value, text))
                             add(where + ", condition", condition.Name + "=" + condition.Value,
-                                {.part = Part::ConditionSet, .keyword = k, .syntax = y, .entry = e, .set = c});
+                                {.part = Part::ConditionSet,
+                                 .keyword = k,
+                                 .syntax = y,
+                                 .entry = e,
+                                 .set = c});
                     }
                     for (int a = 0; a < static_cast<int>(set.Actions.size()); ++a) {
                         const std::string action = ActionString(set.Actions[static_cast<size_t>(a)]);
                         if (Holds(action, text))
-                            add(where + ", action", action,
-                                {Part::SetAction, k, y, e, c, a});
+                            add(where + ", action", action, {Part::SetAction, k, y, e, c, a});
                     }
                 }
                 for (int a = 0; a < static_cast<int>(entry.ElseActions.size()); ++a) {
@@ -1624,7 +1628,8 @@ std::vector<FindResult> TForm1::FindAll(const std::string& text)
     }
     for (int line = 0; line < static_cast<int>(InitialText.size()); ++line) {
         if (Holds(InitialText[static_cast<size_t>(line)], text))
-            add("Welcome text", InitialText[static_cast<size_t>(line)], {.part = Part::WelcomeText, .item = line});
+            add("Welcome text", InitialText[static_cast<size_t>(line)],
+                {.part = Part::WelcomeText, .item = line});
     }
     for (int a = 0; a < static_cast<int>(InitialActions.size()); ++a) {
         const std::string action = ActionString(InitialActions[static_cast<size_t>(a)]);

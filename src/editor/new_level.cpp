@@ -20,13 +20,19 @@ constexpr int kFloorRows = 4;
 // The player of a game without a level to take it from: the picture "player" (gfx\player.*
 // and ani\player.can), 32×48 pixels, standing on the bottom of its picture.
 const StringList kDefaultPlayer = {
-    "[object]", "GFX=player", "W=32",  "H=48",  "",     "[animation]", "FPS=10", "Active=1",
-    "Loop=1",   "",           "[collision]", "L=6", "T=36", "R=26", "B=48",
+    "[object]", "GFX=player", "W=32",        "H=48", "",     "[animation]", "FPS=10", "Active=1",
+    "Loop=1",   "",           "[collision]", "L=6",  "T=36", "R=26",        "B=48",
 };
 
 const StringList kDefaultInventory = {
-    "[main]",     "count=0", "slot=misc\\inv_slot.png", "left=misc\\inv_left.png", "right=misc\\inv_right.png",
-    "icons=items.png", "W=64", "H=64",
+    "[main]",
+    "count=0",
+    "slot=misc\\inv_slot.png",
+    "left=misc\\inv_left.png",
+    "right=misc\\inv_right.png",
+    "icons=items.png",
+    "W=64",
+    "H=64",
 };
 
 bool IsNumber(const std::string& name)
@@ -129,7 +135,8 @@ std::optional<TCAreaRecord> StarterArea(const std::string& id, const fs::path& g
             floor.Height = tiles->height;
             floor.CollisionRect = {0, 0, tiles->width, tiles->height};
             // Layer 0: the player (layer 1) walks over it instead of being pushed out.
-            floor.Pos = {static_cast<double>(column * tiles->width), static_cast<double>(row * tiles->height), 0};
+            floor.Pos = {static_cast<double>(column * tiles->width), static_cast<double>(row * tiles->height),
+                         0};
             floor.EntityType = cnFloor;
             floor.DefaultFPS = 1;
             area.Objects.push_back(std::move(floor));

@@ -24,6 +24,7 @@ std::optional<TCAreaRecord> StarterArea(const std::string& id, const std::filesy
 
 // Writes a new level into gameFolder/lvl/N (N the next free number) and returns its folder,
 // or nullopt with the reason in error (nothing is left behind then).
-std::optional<std::filesystem::path> MakeNewLevel(const std::filesystem::path& gameFolder, std::string& error);
+std::optional<std::filesystem::path> MakeNewLevel(const std::filesystem::path& gameFolder,
+                                                  std::string& error);
 
 } // namespace kelvane::editor

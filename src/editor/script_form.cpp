@@ -375,7 +375,8 @@ QWidget* ScriptForm::FieldWidget(const QString& label) const
 int ScriptForm::FieldCount() const
 {
     // The problem line under the fields is no field.
-    const auto problems = FieldsBox->findChildren<QLabel*>(QStringLiteral("Problem"), Qt::FindDirectChildrenOnly);
+    const auto problems =
+        FieldsBox->findChildren<QLabel*>(QStringLiteral("Problem"), Qt::FindDirectChildrenOnly);
     return fieldsLayout_->rowCount() - static_cast<int>(problems.size());
 }
 

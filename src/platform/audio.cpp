@@ -1,10 +1,9 @@
 #include "platform/audio.h"
 
-#include "platform/sound_decoder.h"
-
 #include "common/fatal_error.h"
 #include "common/files.h"
 #include "common/sound_file.h"
+#include "platform/sound_decoder.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -148,7 +148,8 @@ void Gui::PaintComponent(Painter& painter, const GuiComponent& component, const 
             // through its words. The picture's rounded corners keep their shape.
             const int inset = std::min(s.formSlice, std::min(r.Width(), r.Height()) / 2);
             const Rgba f = s.formFill;
-            painter.Fill(Rect{r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset}, Rgba{f.r, f.g, f.b, 255});
+            painter.Fill(Rect{r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset},
+                         Rgba{f.r, f.g, f.b, 255});
             DrawNineSlice(*s.formImage, s.formSlice, r);
         } else {
             painter.Fill(r, s.formFill);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <numbers>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace kelvane {

@@ -82,11 +82,13 @@ std::string DecodeVorbis(std::string_view Bytes, SourcePcm& pcm)
     }
     // Whatever the header declares, the decoded length is bounded as it grows.
     const size_t limit =
-        problem.empty() ? static_cast<size_t>(kLongest * pcm.rate) * static_cast<size_t>(pcm.channels) * 2 : 0;
+        problem.empty() ? static_cast<size_t>(kLongest * pcm.rate) * static_cast<size_t>(pcm.channels) * 2
+                        : 0;
     char block[16384];
     int section = 0;
     while (problem.empty()) {
-        const long read = ov_read(&file, block, sizeof block, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        const long read =
+            ov_read(&file, block, sizeof block, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
         if (read == 0)
             break;
         if (read < 0) {
@@ -137,7 +139,8 @@ std::string Convert(const SourcePcm& pcm, int SampleRate, std::vector<int16_t>& 
     if (pcm.bytes.empty())
         return {};
     const auto channels = static_cast<Uint8>(pcm.channels);
-    SDL_AudioStream* stream = SDL_NewAudioStream(pcm.format, channels, pcm.rate, AUDIO_S16SYS, channels, pcm.rate);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(pcm.format, channels, pcm.rate, AUDIO_S16SYS, channels, pcm.rate);
     if (!stream)
         return std::string("its sound format cannot be converted (") + SDL_GetError() + ")";
     std::string problem;
@@ -147,8 +150,9 @@ std::string Convert(const SourcePcm& pcm, int SampleRate, std::vector<int16_t>& 
         problem = std::string("its sound cannot be converted (") + SDL_GetError() + ")";
     } else {
         samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
-        const int got =
-            samples.empty() ? 0 : SDL_AudioStreamGet(stream, samples.data(), static_cast<int>(samples.size() * 2));
+        const int got = samples.empty() ? 0
+                                        : SDL_AudioStreamGet(stream, samples.data(),
+                                                             static_cast<int>(samples.size() * 2));
         samples.resize(static_cast<size_t>(std::max(got, 0)) / sizeof(int16_t));
     }
     SDL_FreeAudioStream(stream);
@@ -164,8 +168,7 @@ std::string Convert(const SourcePcm& pcm, int SampleRate, std::vector<int16_t>& 
 DecodedSound DecodeSound(std::string_view Bytes, const std::string& Name, int SampleRate)
 {
     SourcePcm pcm;
-    std::string problem = Bytes.substr(0, 4) == "OggS" ? DecodeVorbis(Bytes, pcm)
-                                                       : DecodeWav(Bytes, pcm);
+    std::string problem = Bytes.substr(0, 4) == "OggS" ? DecodeVorbis(Bytes, pcm) : DecodeWav(Bytes, pcm);
     auto clip = std::make_shared<SoundClip>();
     if (problem.empty())
         problem = Convert(pcm, SampleRate, clip->samples);

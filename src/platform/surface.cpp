@@ -385,7 +385,8 @@ void Surface::Flip()
     const bool scaled = picture.Width() != width_ || picture.Height() != height_;
     // A whole-number factor keeps every pixel square and sharp; any other is filtered when
     // smoothing is on.
-    const bool whole = picture.Width() % std::max(width_, 1) == 0 && picture.Height() % std::max(height_, 1) == 0;
+    const bool whole =
+        picture.Width() % std::max(width_, 1) == 0 && picture.Height() % std::max(height_, 1) == 0;
     const bool smooth = HasDesignSize() ? !whole : settings_.antialias;
     SDL_SetTextureScaleMode(target_, scaled && smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -447,7 +448,9 @@ bool Surface::SaveScreenshot(const std::filesystem::path& file)
         Bitmap frame(width_, height_);
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x)
-                frame.SetPixel(x, y, pixels[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
+                frame.SetPixel(
+                    x, y,
+                    pixels[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
         Bitmap window(outputWidth, outputHeight);
         window.Fill(Rgba{0, 0, 0, 255});
         window.StretchCopy(frame, Rect{0, 0, width_, height_}, PictureArea(outputWidth, outputHeight));

@@ -9,10 +9,10 @@
 #include "platform/surface.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 namespace kelvane {
 

@@ -387,8 +387,8 @@ TEST(GameCheckTest, WhatTheGameRefusesIsAnErrorFoundInBoundedTime)
     struct Case {
         const char* name;
         std::function<void(const PlantedGame&)> plant;
-        std::string path;                // of the error
-        std::vector<std::string> parts;  // of its message; none: no finding at all
+        std::string path;               // of the error
+        std::vector<std::string> parts; // of its message; none: no finding at all
     };
     const std::vector<Case> cases = {
         {"the level file a FIFO",
@@ -423,7 +423,7 @@ TEST(GameCheckTest, WhatTheGameRefusesIsAnErrorFoundInBoundedTime)
              link(g, kGullScript, outside / "OI.act");
          },
          kGullRecord,
-         {"the script \"A0/o28/OI.act\" cannot be read", "leads out of the game folder"}},
+         {"the script \"A0/o28/IA.act\" cannot be read", "leads out of the game folder"}},
         {"two billion objects",
          [&](const PlantedGame& g) { replaceIn(g, "lvl/2/A0/a.rec", "Objects=29", "Objects=2147483647"); },
          "lvl/2/A0/a.rec",
@@ -474,11 +474,13 @@ TEST(GameCheckTest, WhatTheGameRefusesIsAnErrorFoundInBoundedTime)
         EXPECT_TRUE(result.HasErrors());
         // One finding for the damage, not one for each thing a huge count counts.
         EXPECT_LT(result.diagnostics.size(), 50u) << all;
-        const bool found = std::any_of(result.diagnostics.begin(), result.diagnostics.end(), [&](const Diagnostic& d) {
-            return d.severity == Severity::Error && d.path == c.path &&
-                   std::all_of(c.parts.begin(), c.parts.end(),
-                               [&](const std::string& part) { return d.message.find(part) != std::string::npos; });
-        });
+        const bool found =
+            std::any_of(result.diagnostics.begin(), result.diagnostics.end(), [&](const Diagnostic& d) {
+                return d.severity == Severity::Error && d.path == c.path &&
+                       std::all_of(c.parts.begin(), c.parts.end(), [&](const std::string& part) {
+                           return d.message.find(part) != std::string::npos;
+                       });
+            });
         EXPECT_TRUE(found) << all;
     }
 }
@@ -530,9 +532,10 @@ TEST(GameCheckTest, DeadEndsOfTheWalkAndScriptsWithoutTheirVariableAreCaught)
     ExpectFindings({
         {"spawn point over the sea",
          [&](const PlantedGame& g) { replaceLine(g, harbour, "Y=400", "Y=900"); },
-         {Error(harbour, 10,
-                "the player cannot move from spawn point \"start\" of area \"harbour\": its collision box "
-                "there overlaps no floor (an object below layer 1) or is pushed away by an object of layer 1")}},
+         {Error(
+             harbour, 10,
+             "the player cannot move from spawn point \"start\" of area \"harbour\": its collision box "
+             "there overlaps no floor (an object below layer 1) or is pushed away by an object of layer 1")}},
         {"interact script on a layer the player does not reach",
          [](const PlantedGame& g) {
              g.Write(kGullRecord, GullRecord("PZ=2"));
@@ -551,17 +554,20 @@ TEST(GameCheckTest, DeadEndsOfTheWalkAndScriptsWithoutTheirVariableAreCaught)
                   "interact key (up to 64 pixels ahead of its collision box) reach the object's picture")}},
         {"background that is never drawn",
          [&](const PlantedGame& g) {
-             replaceLine(g, harbour, "Tile=true", "Tile=false");
-             replaceLine(g, harbour, "TilesX=1", "TilesX=0");
+             replaceLine(g, harbour, "TilesX=1", "TilesX=0"); // and Tile=false, as the harbour has
          },
          {Warning(harbour, 42,
                   "the background picture of area \"harbour\" is never drawn: TilesX is 0 and TilesY 1; set "
                   "both to 1 or more, or Tile=true")}},
         {"condition without its variable",
-         [](const PlantedGame& g) { g.Write(kGullScript, ConditionScript({"Condition=1", "S1=", "S2=x"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ConditionScript({"Condition=1", "S1=", "S2=x"}));
+         },
          {Error(kGullScript, 9, "the condition names no variable to test (S1 is empty)")}},
         {"action without its variable",
-         [](const PlantedGame& g) { g.Write(kGullScript, ElseScript({"Action=3", "S1=", "S2=x"})); },
+         [](const PlantedGame& g) {
+             g.Write(kGullScript, ElseScript({"Action=3", "S1=", "S2=x"}));
+         },
          {Error(kGullScript, 6, "the action names no variable to set (S1 is empty)")}},
     });
 }

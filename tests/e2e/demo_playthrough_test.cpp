@@ -109,7 +109,8 @@ TEST_F(DemoPlaythrough, ANewGameIsPlayedThroughAllThreeLevelsToTheEnd)
         double energy = 0;
         size_t count = 0;
         for (size_t at = wav.size() - 44100u * 4u * 5u; at + 1 < wav.size(); at += 2, ++count) {
-            const auto sample = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | (static_cast<uint8_t>(wav[at + 1]) << 8));
+            const auto sample = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) |
+                                                     (static_cast<uint8_t>(wav[at + 1]) << 8));
             energy += static_cast<double>(sample) * sample;
         }
         EXPECT_GT(std::sqrt(energy / static_cast<double>(count)), 300) << "the ending is silent";

@@ -68,11 +68,13 @@ TEST_F(HeadlessRun, ABadScriptNamesItsLine)
 
 TEST_F(HeadlessRun, AnEmptyFolderOptionIsAUsageError)
 {
-    for (const char* options : {"--user-dir ''", "--game-dir ''", "--check --game-dir ''", "--check --user-dir ''"}) {
+    for (const char* options :
+         {"--user-dir ''", "--game-dir ''", "--check --game-dir ''", "--check --user-dir ''"}) {
         SCOPED_TRACE(options);
         RunResult result = copy.Run("frames 1\n", options);
         EXPECT_EQ(result.status, 1) << result.output;
-        EXPECT_NE(result.output.find("needs a folder, not an empty name"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("needs a folder, not an empty name"), std::string::npos)
+            << result.output;
         EXPECT_NE(result.output.find("Usage:"), std::string::npos) << result.output;
     }
 }
@@ -90,7 +92,8 @@ TEST_F(HeadlessRun, MissingGameDataEndsWithAPlainMessage)
 TEST_F(HeadlessRun, NoDisplayIsAClearErrorWithExitStatusTwo)
 {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                                std::string(KELVANE_TESSARY) + "' --game-dir '" + game.path().string() + "' 2>&1";
+                                std::string(KELVANE_TESSARY) + "' --game-dir '" + game.path().string() +
+                                "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

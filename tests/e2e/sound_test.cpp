@@ -85,7 +85,8 @@ TEST(GameSound, FootstepsStandOutOfTheMix)
     std::vector<Window> windows;
     for (double t = 0; t + 0.02 <= 2; t += 0.02)
         windows.push_back({Loudness(steps, t, t + 0.02), Loudness(mix, t, t + 0.02)});
-    std::sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.steps > b.steps; });
+    std::sort(windows.begin(), windows.end(),
+              [](const Window& a, const Window& b) { return a.steps > b.steps; });
     ASSERT_GT(windows.front().steps, 0) << "no footstep heard at all";
     // Walking 2 s at 100 pixels a second, a step every 34 pixels: five steps at least.
     for (size_t i = 0; i < 5; ++i) {

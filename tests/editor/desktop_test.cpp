@@ -3,10 +3,6 @@
 // programs (Tab, a visible focus, Ctrl+Y, Ctrl+Shift+S, Ctrl+W, F1, dropping files), a window
 // that fits small and magnified screens, and the program's command line.
 
-#include "editor_test_support.h"
-#include "support/test_support.h"
-#include "textadventure/format/kta_file.h"
-
 #include "editor/action_edit_form.h"
 #include "editor/check_panel.h"
 #include "editor/editor_settings.h"
@@ -14,11 +10,14 @@
 #include "editor/focus_ring.h"
 #include "editor/init_text_form.h"
 #include "editor/play_pane.h"
+#include "editor_test_support.h"
+#include "support/test_support.h"
+#include "textadventure/format/kta_file.h"
 
 #include <QDialog>
+#include <QDropEvent>
 #include <QFocusFrame>
 #include <QLineEdit>
-#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -121,9 +120,11 @@ TEST_F(EditorTest, TabLeavesEveryTextBoxAndTheFocusIsFramed)
     QFocusFrame* frame = focus->parentWidget()->findChild<QFocusFrame*>();
     ASSERT_NE(frame, nullptr);
     const QImage ring = frame->grab().toImage();
-    EXPECT_EQ(QColor(ring.pixel(0, ring.height() / 2)), frame->palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(QColor(ring.pixel(0, ring.height() / 2)),
+              frame->palette().color(QPalette::Active, QPalette::Highlight));
 
-    for (QPlainTextEdit* box : {form->InitTextForm->Memo, form->ErrorEditForm->Memo, form->ActionEditForm->TextMemo})
+    for (QPlainTextEdit* box :
+         {form->InitTextForm->Memo, form->ErrorEditForm->Memo, form->ActionEditForm->TextMemo})
         EXPECT_TRUE(box->tabChangesFocus()) << box->parentWidget()->windowTitle().toStdString();
 }
 

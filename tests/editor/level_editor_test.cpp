@@ -2,10 +2,10 @@
 // the forms with each form writing exactly its keys, and a level changed in the editor played
 // by the game.
 
+#include "check/walk_reach.h"
 #include "common/archive.h"
 #include "common/text_encoding.h"
 #include "editor/field_form.h"
-#include "check/walk_reach.h"
 #include "editor/level_editor.h"
 #include "editor/new_level.h"
 #include "editor/play_copies.h"
@@ -15,25 +15,25 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QLabel>
-#include <QMimeData>
-#include <QProcess>
-#include <QTreeWidgetItemIterator>
-#include <QUndoStack>
-#include <QUrl>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUndoStack>
+#include <QUrl>
+#include <csignal>
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <map>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -517,7 +517,8 @@ std::string PlayHeadless(const fs::path& folder, const std::string& script)
 {
     kelvane::testing::WriteFile(folder / "play.script", script);
     const std::string command = std::string("'") + KELVANE_TESSARY + "' --headless --seed 7 --game-dir '" +
-                                folder.string() + "' --script '" + (folder / "play.script").string() + "' 2>&1";
+                                folder.string() + "' --script '" + (folder / "play.script").string() +
+                                "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -530,9 +531,10 @@ std::string PlayHeadless(const fs::path& folder, const std::string& script)
 
 check::WalkWorld WorldOf(const LevelContent& content, size_t area)
 {
-    return {content.level.Areas[area].Objects,
-            Rect{getConfigInt(content.player, "collision", "L"), getConfigInt(content.player, "collision", "T"),
-                 getConfigInt(content.player, "collision", "R"), getConfigInt(content.player, "collision", "B")}};
+    return {content.level.Areas[area].Objects, Rect{getConfigInt(content.player, "collision", "L"),
+                                                    getConfigInt(content.player, "collision", "T"),
+                                                    getConfigInt(content.player, "collision", "R"),
+                                                    getConfigInt(content.player, "collision", "B")}};
 }
 
 bool StandsOnFloor(const LevelContent& content, size_t area, size_t spawn)
@@ -647,10 +649,11 @@ TEST_F(LevelEditorTest, PlayCopiesGoWhenTheirGameEndsAndStaleOnesAtTheNextStart)
     // "; true" keeps the shell from replacing itself by sleep, which would drop the name).
     const auto startGame = [](const fs::path& copy, const char* seconds) {
         qint64 pid = 0;
-        EXPECT_TRUE(QProcess::startDetached(QStringLiteral("sh"),
-                                            {QStringLiteral("-c"), QStringLiteral("sleep %1; true").arg(seconds),
-                                             QString::fromStdString(copy.string())},
-                                            QString(), &pid));
+        EXPECT_TRUE(
+            QProcess::startDetached(QStringLiteral("sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("sleep %1; true").arg(seconds),
+                                     QString::fromStdString(copy.string())},
+                                    QString(), &pid));
         return pid;
     };
 
@@ -779,7 +782,9 @@ TEST_F(LevelEditorTest, LevelMadeFromNothingInTheFormsChecksCleanAndPlaysItsScri
     std::string error;
     const auto copy = MakePlayCopy(level.Document(), "", "", error);
     ASSERT_TRUE(copy) << error;
-    PlayHeadless(*copy, "wait 1\npress F\nwait 1\nshot in-play.png\nstate s.txt\n");
+    // A script's file names are relative to where the game was started, so they are given whole.
+    PlayHeadless(*copy, "wait 1\npress F\nwait 1\nshot " + (*copy / "in-play.png").string() + "\nstate " +
+                            (*copy / "s.txt").string() + "\n");
     if (const QByteArray shots = qgetenv("KELVANE_EDITOR_SHOTS"); !shots.isEmpty())
         fs::copy_file(*copy / "in-play.png", fs::path(shots.toStdString()) / "new-level-in-play.png",
                       fs::copy_options::overwrite_existing);
@@ -820,8 +825,9 @@ TEST_F(LevelEditorTest, OutlineSelectsOnTheCanvasAndLockedOrHiddenLayersLetClick
     EXPECT_FALSE(gull->icon(0).isNull());
     emit level.Outline->itemClicked(gull, 0);
     ASSERT_EQ(level.Selection().item.kind, AreaItem::Kind::Object);
-    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(level.Selection().item.index)].ID,
-              "gull");
+    EXPECT_EQ(
+        level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(level.Selection().item.index)].ID,
+        "gull");
     KeepShot(form.get(), "outline");
 
     // The harbour's layer 0 holds more than floor tiles, so it starts unlocked; locked, a click
@@ -834,7 +840,8 @@ TEST_F(LevelEditorTest, OutlineSelectsOnTheCanvasAndLockedOrHiddenLayersLetClick
                           level.View->mapFromScene(QPointF(floor.Pos.X + 4, floor.Pos.Y + 4)));
         const AreaItem item = level.Selection().item;
         return item.kind == AreaItem::Kind::Object &&
-               level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(item.index)].EntityType == cnFloor;
+               level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(item.index)].EntityType ==
+                   cnFloor;
     };
     EXPECT_TRUE(clickFloorSelectsIt());
     level.SetLayerLocked(0, true);
@@ -875,8 +882,9 @@ TEST_F(LevelEditorTest, FindListsPlacesOfTheAdventureAndTheLevelAndGoesThere)
     ClickRow(results, static_cast<int>(row - found.begin()));
     EXPECT_EQ(form->DocumentTabs->currentWidget(), &level);
     ASSERT_EQ(level.Selection().item.kind, AreaItem::Kind::Object);
-    EXPECT_EQ(level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(level.Selection().item.index)].ID,
-              "gull");
+    EXPECT_EQ(
+        level.Document().Content.level.Areas[0].Objects[static_cast<size_t>(level.Selection().item.index)].ID,
+        "gull");
     const auto variable = std::find(found.begin(), found.end(), "Variable: gullFed = no");
     ClickRow(results, static_cast<int>(variable - found.begin()));
     EXPECT_EQ(form->DocumentTabs->currentIndex(), 0);

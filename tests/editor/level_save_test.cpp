@@ -220,7 +220,7 @@ TEST_F(LevelSaveEditorTest, SavingAsAFolderIntoAFolderThatHoldsSomethingAsksFirs
     fs::create_directory(fresh);
     prompts->folderAnswers.push_back(fresh.string());
     ASSERT_TRUE(level.SaveAsFolder());
-    EXPECT_EQ(prompts->yesNoQuestions.size(), 1u);
+    EXPECT_EQ(prompts->yesNoQuestions.size(), 2u); // the two asked above, no third
 }
 
 TEST_F(LevelSaveEditorTest, CheckReadsTheGameWhereItLiesAndCopiesNothing)

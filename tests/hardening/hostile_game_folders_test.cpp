@@ -39,6 +39,8 @@ void PlayMusic(FolderFiles& files, const std::string& file)
 {
     std::string& level = files.at("lvl/2/lvl.rec");
     level.replace(level.find("[main]\r\n"), 8, "[main]\r\nMusic=" + file + "\r\n");
+    // A player hears silence where a sound cannot play; the author, in development mode, is told.
+    files.at("config.ini") += "\r\n[devmode]\r\nenabled=1\r\nlevel=2\r\n";
 }
 
 std::string WavAt(uint32_t rate, size_t samples)
@@ -78,18 +80,28 @@ TEST(HostileGameFoldersTest, EntriesThatAreNoRegularFileInsideTheFolderAreRefuse
     testing::WriteFile(outside / "secret.rec", "[object]\r\nGFX=player\r\n");
     testing::WriteFile(outside / "tune.wav", EncodeWav(std::vector<int16_t>(800, 1000), 1, 8000));
     const Case cases[] = {
+        // A game without tile sets of its own does not read them: it plays on, neither stuck nor
+        // out of memory.
         {"the tile sets a link to /dev/zero",
          {},
          [](const fs::path& root) { Link(root, "gfx/sets.ini", "/dev/zero"); },
-         {"sets.ini", "device"},
+         {},
          {}},
         {"the player a link to /dev/zero",
          {},
          [](const fs::path& root) { Link(root, "lvl/2/player.rec", "/dev/zero"); },
          {"player.rec", "device"},
          {}},
-        {"the player a FIFO", {}, [](const fs::path& root) { Fifo(root, "lvl/2/player.rec"); }, {"player.rec", "FIFO"}, {}},
-        {"the items a FIFO", {}, [](const fs::path& root) { Fifo(root, "lvl/2/Inv.rec"); }, {"Inv.rec", "FIFO"}, {}},
+        {"the player a FIFO",
+         {},
+         [](const fs::path& root) { Fifo(root, "lvl/2/player.rec"); },
+         {"player.rec", "FIFO"},
+         {}},
+        {"the items a FIFO",
+         {},
+         [](const fs::path& root) { Fifo(root, "lvl/2/Inv.rec"); },
+         {"Inv.rec", "FIFO"},
+         {}},
         {"the items a link to /dev/zero",
          {},
          [](const fs::path& root) { Link(root, "lvl/2/Inv.rec", "/dev/zero"); },
@@ -153,14 +165,17 @@ TEST(HostileGameFoldersTest, EntriesThatAreNoRegularFileInsideTheFolderAreRefuse
             c.prepare(root);
         // A FIFO that were waited on would hang here for good.
         const PlayOutcome outcome = fuzz::PlayGameFolder(root, {.frames = 30, .inputSeed = 0});
-        if (c.fatalSays.empty()) {
-            EXPECT_EQ(outcome.fatal, "");
-        }
-        for (const std::string& part : c.fatalSays)
-            EXPECT_NE(outcome.fatal.find(part), std::string::npos) << "missing " << part << " in: " << outcome.fatal;
         std::string reports;
         for (const std::string& report : outcome.reports)
             reports += report + "\n";
+        if (c.fatalSays.empty()) {
+            EXPECT_EQ(outcome.fatal, "");
+        }
+        // Refused as the game ends, or, met while a save is resumed, as a damaged save that is
+        // kept aside: either way named with its file and what it is.
+        for (const std::string& part : c.fatalSays)
+            EXPECT_NE((outcome.fatal + reports).find(part), std::string::npos)
+                << "missing " << part << " in: " << outcome.fatal << reports;
         for (const std::string& part : c.reportSays)
             EXPECT_NE(reports.find(part), std::string::npos) << "missing " << part << " in: " << reports;
         EXPECT_EQ(testing::ReadFile(outside / "secret.rec"), "[object]\r\nGFX=player\r\n");

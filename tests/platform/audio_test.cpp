@@ -12,9 +12,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 
 namespace kelvane {
 namespace {
@@ -72,7 +72,7 @@ TEST(Mixer, AGainChangeReachesOnlyItsVoiceAfterTheRampAmongVoicesThatEnded)
     mixer.SetGainAndPan(voices[2], 0, 0);
     mixer.SetGainAndPan(voices[3], 0, 0); // ended: changes nothing
     const std::vector<int16_t> out = MixFrames(mixer, 40);
-    EXPECT_GT(out[0], 100 + 1600);     // still gliding down
+    EXPECT_GT(out[0], 100 + 1600);      // still gliding down
     EXPECT_EQ(out[2 * 25], 100 + 1600); // 20 ms at 1000 frames a second: down and holding
     EXPECT_EQ(out[2 * 39], 100 + 1600);
 }
@@ -379,15 +379,19 @@ TEST(SoundDecoder, SoundsLongerThanTheGamePlaysOrWithoutSamplesAreRefusedByName)
         std::string bytes;
         const char* problem;
     } cases[] = {
-        {"a thousand frames at one hertz", EncodeWav(std::vector<int16_t>(1000, 100), 1, 1), "longer than the 600 seconds"},
-        {"eleven minutes at 1000 Hz", EncodeWav(std::vector<int16_t>(660'000, 0), 1, 1000), "longer than the 600 seconds"},
+        {"a thousand frames at one hertz", EncodeWav(std::vector<int16_t>(1000, 100), 1, 1),
+         "longer than the 600 seconds"},
+        {"eleven minutes at 1000 Hz", EncodeWav(std::vector<int16_t>(660'000, 0), 1, 1000),
+         "longer than the 600 seconds"},
         {"no samples", EncodeWav({}, 2, kRate), "holds no sound"},
-        {"an Ogg page of nothing", std::string("OggS") + std::string(200, '\0'), "not a whole Ogg Vorbis file"},
+        {"an Ogg page of nothing", std::string("OggS") + std::string(200, '\0'),
+         "not a whole Ogg Vorbis file"},
     };
     for (const auto& c : cases) {
         const DecodedSound decoded = DecodeSound(c.bytes, "snd\\bad.wav", kRate);
         EXPECT_EQ(decoded.clip, nullptr) << c.what;
-        EXPECT_NE(decoded.problem.find("snd\\bad.wav"), std::string::npos) << c.what << ": " << decoded.problem;
+        EXPECT_NE(decoded.problem.find("snd\\bad.wav"), std::string::npos)
+            << c.what << ": " << decoded.problem;
         EXPECT_NE(decoded.problem.find(c.problem), std::string::npos) << c.what << ": " << decoded.problem;
     }
 }
@@ -404,7 +408,8 @@ double Strength(const std::vector<int16_t>& stereo, double Frequency, int Rate)
         s2 = s1;
         s1 = s0;
     }
-    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2)) / (static_cast<double>(frames) / 2);
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2)) /
+           (static_cast<double>(frames) / 2);
 }
 
 // Upsampling 22.05 kHz mono to the mixer's rate must not leave the mirror image of a tone above
@@ -414,13 +419,15 @@ TEST(SoundDecoder, UpsampledToneLeavesNoImageAboveTheSourceBand)
     constexpr int kSource = 22050;
     std::vector<int16_t> tone(kSource / 2);
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<int16_t>(16000 * std::sin(2 * std::acos(-1.0) * 5000 * static_cast<double>(i) / kSource));
+        tone[i] = static_cast<int16_t>(
+            16000 * std::sin(2 * std::acos(-1.0) * 5000 * static_cast<double>(i) / kSource));
     const DecodedSound decoded = DecodeSound(EncodeWav(tone, 1, kSource), "tone.wav", kRate);
     ASSERT_NE(decoded.clip, nullptr) << decoded.problem;
     const double wanted = Strength(decoded.clip->samples, 5000, kRate);
     const double image = Strength(decoded.clip->samples, kSource - 5000, kRate);
     EXPECT_GT(wanted, 0.4);
-    EXPECT_LT(image, wanted / 100) << "the image at 17.05 kHz is only " << 20 * std::log10(wanted / image) << " dB down";
+    EXPECT_LT(image, wanted / 100) << "the image at 17.05 kHz is only " << 20 * std::log10(wanted / image)
+                                   << " dB down";
 }
 
 } // namespace

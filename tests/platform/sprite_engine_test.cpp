@@ -86,8 +86,8 @@ TEST(SpriteEngineTest, PassOrderFollowsEveryKindOfDepthChangeBetweenPasses)
         std::vector<std::string> expected;
         for (Sprite* sprite : engine.Ordered()) {
             if (sprite->Visible)
-                expected.push_back(std::to_string(std::find(crowd.begin(), crowd.end(), sprite) - crowd.begin()) +
-                                   " draw");
+                expected.push_back(
+                    std::to_string(std::find(crowd.begin(), crowd.end(), sprite) - crowd.begin()) + " draw");
         }
         log.clear();
         engine.Draw();
@@ -99,12 +99,29 @@ TEST(SpriteEngineTest, PassOrderFollowsEveryKindOfDepthChangeBetweenPasses)
         std::function<void()> apply;
     } changes[] = {
         {"nothing", [] {}},
-        {"a few step by one", [&] { for (int i = 0; i < 300; i += 29) crowd[i]->Z += 1; }},
-        {"every one walks down", [&] { for (int i = 0; i < 300; ++i) crowd[i]->Z += i % 3; }},
-        {"all reversed", [&] { for (int i = 0; i < 300; ++i) crowd[i]->Z = 300 - i; }},
-        {"all tied", [&] { for (LoggingSprite* sprite : crowd) sprite->Z = 4; }},
+        {"a few step by one",
+         [&] {
+             for (int i = 0; i < 300; i += 29)
+                 crowd[i]->Z += 1;
+         }},
+        {"every one walks down",
+         [&] {
+             for (int i = 0; i < 300; ++i)
+                 crowd[i]->Z += i % 3;
+         }},
+        {"all reversed",
+         [&] {
+             for (int i = 0; i < 300; ++i)
+                 crowd[i]->Z = 300 - i;
+         }},
+        {"all tied",
+         [&] {
+             for (LoggingSprite* sprite : crowd)
+                 sprite->Z = 4;
+         }},
         {"one jumps to the front", [&] { crowd[250]->Z = -1000; }},
-        {"added and killed", [&] {
+        {"added and killed",
+         [&] {
              crowd.push_back(&engine.Add<LoggingSprite>(log, "300", 4));
              crowd[10]->Kill();
              engine.RemoveDead();

@@ -86,6 +86,8 @@ TEST(SurfaceTest, FullScreenThatCannotBeHadLeavesTheWindowAsItWas)
         EXPECT_TRUE(surface.CanDraw());
         EXPECT_EQ(surface.PictureArea(outputWidth, outputHeight), (Rect{0, 0, 64, 48}));
     }
+}
+
 // A game with a design size is drawn at that size in any window and grows by whole-number
 // factors, or, asked to, smoothly to fill; a screen smaller than the design gets all of it.
 TEST(SurfaceTest, ADesignSizePictureGrowsByWholeFactorsOrFillsWhenAsked)
@@ -97,10 +99,10 @@ TEST(SurfaceTest, ADesignSizePictureGrowsByWholeFactorsOrFillsWhenAsked)
     };
     const Case cases[] = {
         {true, 1024, 768, {0, 0, 1024, 768}},
-        {true, 1920, 1080, {448, 156, 1472, 924}},  // factor 1, bars all round
-        {true, 2560, 1600, {256, 32, 2304, 1568}},  // factor 2
-        {true, 800, 600, {0, 0, 800, 600}},         // smaller: scaled down to fit
-        {false, 1920, 1080, {240, 0, 1680, 1080}},  // smooth: fills the height
+        {true, 1920, 1080, {448, 156, 1472, 924}}, // factor 1, bars all round
+        {true, 2560, 1600, {256, 32, 2304, 1568}}, // factor 2
+        {true, 800, 600, {0, 0, 800, 600}},        // smaller: scaled down to fit
+        {false, 1920, 1080, {240, 0, 1680, 1080}}, // smooth: fills the height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight) +
@@ -118,8 +120,8 @@ TEST(SurfaceTest, ADesignSizePictureGrowsByWholeFactorsOrFillsWhenAsked)
     }
 
     // The screenshot is what the window shows: the picture in its place, bars around it.
-    Surface surface(SurfaceSettings{.width = 1920, .height = 1080, .headless = true, .designWidth = 1024,
-                                    .designHeight = 768});
+    Surface surface(SurfaceSettings{
+        .width = 1920, .height = 1080, .headless = true, .designWidth = 1024, .designHeight = 768});
     ASSERT_TRUE(surface.Initialize()) << surface.LastError();
     surface.BeginScene();
     surface.FillRect(Rect{0, 0, 1024, 768}, Rgba{200, 30, 30, 255});

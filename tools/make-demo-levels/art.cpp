@@ -797,8 +797,9 @@ using Beyond = std::function<Colour(float worldX, float worldY)>;
 Canvas Completed(const Canvas& area, const Beyond& below, int areaRows = kGroundBottom)
 {
     Canvas canvas(kAreaWidth, kAreaHeight);
-    canvas.Fill(Box(0, 0, kAreaWidth, kAreaHeight), [&](float x, float y) { return below(x, y); },
-                demo_art::Edge::Hard);
+    canvas.Fill(
+        Box(0, 0, kAreaWidth, kAreaHeight), [&](float x, float y) { return below(x, y); },
+        demo_art::Edge::Hard);
     for (int y = 0; y < std::min(areaRows, area.height()); ++y)
         for (int x = 0; x < area.width(); ++x)
             canvas.Blend(x, y, area.At(x, y), 1.0f);

@@ -221,8 +221,8 @@ Buffer EndingMusic()
     // The lamp burns again: F, C, B flat, C resolving home, a slow bell tune rising over it.
     const std::vector<Chord> chords = {
         {0, {41, 48, 53, 57}}, {4, {48, 52, 55, 60}}, {8, {46, 50, 53, 58}}, {12, {48, 53, 57, 60}}};
-    const std::vector<Melody> melody = {{0, 72, 0.4},  {1.5, 74, 0.3}, {3, 77, 0.35}, {4, 79, 0.4},
-                                        {6, 76, 0.3},  {8, 74, 0.4},   {9.5, 77, 0.3}, {11, 81, 0.35},
+    const std::vector<Melody> melody = {{0, 72, 0.4},  {1.5, 74, 0.3},  {3, 77, 0.35},  {4, 79, 0.4},
+                                        {6, 76, 0.3},  {8, 74, 0.4},    {9.5, 77, 0.3}, {11, 81, 0.35},
                                         {12, 79, 0.4}, {13.5, 76, 0.3}, {15, 77, 0.35}};
     return Music(16, chords, melody, 4);
 }

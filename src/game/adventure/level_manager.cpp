@@ -24,9 +24,9 @@
 #include <exception>
 #include <filesystem>
 #include <map>
-#include <unordered_map>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -320,7 +320,8 @@ Rect ExtentOf(const std::vector<TCObjectRecord>& objects)
     for (const TCObjectRecord& object : objects) {
         if (object.Width <= 0 || object.Height <= 0)
             continue;
-        const Rect r = Rect::FromSize(RoundedInt(object.Pos.X), RoundedInt(object.Pos.Y), object.Width, object.Height);
+        const Rect r =
+            Rect::FromSize(RoundedInt(object.Pos.X), RoundedInt(object.Pos.Y), object.Width, object.Height);
         extent = extent.IsEmpty() ? r : Union(extent, r);
     }
     return extent;
@@ -384,8 +385,9 @@ void TCLevelManager::EnterArea(int AreaIndex, int SpawnIndex)
             if (picture && !picture->IsEmpty()) {
                 const int w = picture->Width() * std::max(background.BGTiles.X, 1);
                 const int h = picture->Height() * std::max(background.BGTiles.Y, 1);
-                const Rect drawn = background.BGCenter ? Rect::FromSize(-picture->Width() / 2, -picture->Height() / 2, w, h)
-                                                       : Rect::FromSize(0, 0, w, h);
+                const Rect drawn = background.BGCenter
+                                       ? Rect::FromSize(-picture->Width() / 2, -picture->Height() / 2, w, h)
+                                       : Rect::FromSize(0, 0, w, h);
                 FAreaExtent = FAreaExtent.IsEmpty() ? drawn : Union(FAreaExtent, drawn);
             }
         }

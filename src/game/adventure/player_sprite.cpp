@@ -272,7 +272,8 @@ TCUberSprite* TPlayerSprite::InteractTarget() const
     // from its side and the player need not stand exactly before it. Nearer points come first,
     // and at each distance the middle of the band before its edges.
     const double from = sideways ? Y : X + c.Left - kInteractSlack;
-    const double to = sideways ? Y + std::max(Height, static_cast<double>(c.Bottom)) : X + c.Right + kInteractSlack;
+    const double to =
+        sideways ? Y + std::max(Height, static_cast<double>(c.Bottom)) : X + c.Right + kInteractSlack;
     const double middle = sideways ? Y + (c.Top + c.Bottom) / 2.0 : X + (c.Left + c.Right) / 2.0;
     std::vector<double> across{middle};
     for (double step = kInteractStep; middle - step >= from || middle + step <= to; step += kInteractStep) {

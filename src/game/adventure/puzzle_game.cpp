@@ -38,7 +38,8 @@ constexpr const char* kPadInstruction =
 constexpr Rgba kInstructionBand{0, 0, 0, 170};
 constexpr Rgba kInstructionColor{240, 236, 220, 255};
 constexpr const char* kGiveUpCaption = "Give up";
-constexpr const char* kGiveUpQuestion = "Give up? The picture is put together for you, and no achievement is earned.";
+constexpr const char* kGiveUpQuestion =
+    "Give up? The picture is put together for you, and no achievement is earned.";
 constexpr const char* kGiveUpYes = "Give up";
 constexpr const char* kGiveUpNo = "Keep trying";
 constexpr Rgba kButtonFace{46, 52, 64, 235};
@@ -226,8 +227,11 @@ void TCPuzzleGame::Scatter()
         const int column = slot % bestColumns;
         const int row = slot / bestColumns;
         TCPuzzleSprite& tile = Tile[static_cast<size_t>(n)];
-        tile.X = area.Left + (bestColumns > 1 ? RoundedInt(static_cast<double>(spanX) * column / (bestColumns - 1)) : spanX / 2);
-        tile.Y = area.Top + (rows > 1 ? RoundedInt(static_cast<double>(spanY) * row / (rows - 1)) : spanY / 2);
+        tile.X =
+            area.Left + (bestColumns > 1 ? RoundedInt(static_cast<double>(spanX) * column / (bestColumns - 1))
+                                         : spanX / 2);
+        tile.Y =
+            area.Top + (rows > 1 ? RoundedInt(static_cast<double>(spanY) * row / (rows - 1)) : spanY / 2);
     }
 }
 
@@ -457,8 +461,8 @@ Rect TCPuzzleGame::GiveUpButton() const
     const int line = FHintFont ? FHintFont->LineHeight() : 14;
     const int width = (FHintFont ? FHintFont->TextWidth(kGiveUpCaption) : 60) + 2 * kButtonPadX;
     const int height = line + 2 * kButtonPadY;
-    return Rect::FromSize(FParent.Width() - width - kEdgeMargin, FParent.Height() - height - kEdgeMargin, width,
-                          height);
+    return Rect::FromSize(FParent.Width() - width - kEdgeMargin, FParent.Height() - height - kEdgeMargin,
+                          width, height);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/font.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvane {
@@ -59,8 +60,10 @@ std::vector<Rect> PuzzlePad::Places() const
 
 Rect PuzzlePad::CursorArea() const
 {
-    // A loose piece lies over what is under it, so it comes first.
     const std::vector<Rect> places = Places();
+    if (area_ && Contains(*area_, x_, y_) && std::find(places.begin(), places.end(), *area_) != places.end())
+        return *area_;
+    // Else what lies under the cursor; a loose piece lies over what is under it, so it comes first.
     for (auto it = places.rbegin(); it != places.rend(); ++it) {
         if (Contains(*it, x_, y_))
             return *it;
@@ -72,6 +75,7 @@ void PuzzlePad::MoveTo(const Rect& area)
 {
     x_ = (area.Left + area.Right) / 2;
     y_ = (area.Top + area.Bottom) / 2;
+    area_ = area;
     // The carried piece follows the cursor as it follows the pointer.
     puzzle_.MouseMoveJack({}, x_, y_);
 }

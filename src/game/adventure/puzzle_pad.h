@@ -53,6 +53,9 @@ private:
     std::unique_ptr<Font> font_;
     int x_ = 0;
     int y_ = 0;
+    // The place the cursor was last moved to: a cell keeps the cursor even where a loose piece
+    // lies over its middle, so every cell can be reached.
+    std::optional<Rect> area_;
     // The puzzle the cursor was placed for; it starts on a piece when another one opens.
     int task_ = -1;
     bool leftShoulder_ = false;

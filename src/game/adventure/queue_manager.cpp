@@ -148,8 +148,10 @@ bool TCQueueManager::PlayerStandsBeside(const TCUberSprite& Entity) const
         return false;
     const Rect& p = player->CollisionRect();
     const Rect& e = Entity.CollisionRect();
-    const double gapX = std::max({Entity.X + e.Left - (player->X + p.Right), player->X + p.Left - (Entity.X + e.Right), 0.0});
-    const double gapY = std::max({Entity.Y + e.Top - (player->Y + p.Bottom), player->Y + p.Top - (Entity.Y + e.Bottom), 0.0});
+    const double gapX =
+        std::max({Entity.X + e.Left - (player->X + p.Right), player->X + p.Left - (Entity.X + e.Right), 0.0});
+    const double gapY =
+        std::max({Entity.Y + e.Top - (player->Y + p.Bottom), player->Y + p.Top - (Entity.Y + e.Bottom), 0.0});
     return gapX <= kBeside && gapY <= kBeside;
 }
 
@@ -221,7 +223,8 @@ bool TCQueueManager::MayReleasePlayer() const
                std::any_of(script.Alts.begin(), script.Alts.end(),
                            [&](const TCConditionSet& set) { return releases(set.Actions); });
     };
-    if (std::any_of(ActionQ.begin(), ActionQ.end(), [](const TCAction& action) { return action.AType == caRelease; }))
+    if (std::any_of(ActionQ.begin(), ActionQ.end(),
+                    [](const TCAction& action) { return action.AType == caRelease; }))
         return true;
     if (std::any_of(QSets.begin(), QSets.end(), scriptReleases))
         return true;

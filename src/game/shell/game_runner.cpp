@@ -327,7 +327,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     auto folder = [&](size_t& i) {
         const std::string& text = value(i);
         if (text.empty())
-            throw std::invalid_argument("The option " + arguments[i - 1] + " needs a folder, not an empty name.");
+            throw std::invalid_argument("The option " + arguments[i - 1] +
+                                        " needs a folder, not an empty name.");
         return std::filesystem::absolute(text);
     };
     for (size_t i = 0; i < arguments.size(); ++i) {

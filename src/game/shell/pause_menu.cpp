@@ -476,8 +476,8 @@ void PauseMenu::SetupSoundControls()
 void PauseMenu::ShowVolumeValues()
 {
     // Each slider says its value beside it, as a player reads a volume.
-    for (const auto& [barName, valueName] :
-         {std::pair{"MusicVolumeBar", "MusicVolumeValue"}, std::pair{"EffectsVolumeBar", "EffectsVolumeValue"}}) {
+    for (const auto& [barName, valueName] : {std::pair{"MusicVolumeBar", "MusicVolumeValue"},
+                                             std::pair{"EffectsVolumeBar", "EffectsVolumeValue"}}) {
         GuiComponent* bar = gui_->Find(barName);
         GuiComponent* value = gui_->Find(valueName);
         if (bar && value && bar->Kind() == GuiKind::ScrollBar && value->Kind() == GuiKind::Label)

@@ -180,7 +180,8 @@ private:
     {
         KtaDiagnostic diagnostic{KtaSeverity::Warning, std::move(message), place, entry};
         const KtaPlace& at = diagnostic.place;
-        std::string key = std::to_string(static_cast<int>(diagnostic.severity)) + ' ' + diagnostic.entryName + ' ';
+        std::string key =
+            std::to_string(static_cast<int>(diagnostic.severity)) + ' ' + diagnostic.entryName + ' ';
         for (const int index : {static_cast<int>(at.part), at.keyword, at.syntax, at.entry, at.set, at.item})
             key += std::to_string(index) + ' ';
         key += diagnostic.message;

@@ -343,14 +343,10 @@ TEST(PlayerTest, InteractionReachesTheFirstEntityOfItsLayerWithinRange)
         bool reached;
     };
     const Case cases[] = {
-        {"bottom 64 above", 'N', 100, 4, true},
-        {"bottom 65 above", 'N', 100, 3, false},
-        {"right in front", 'N', 100, 68, true},
-        {"in front, off to the side", 'N', 140, 40, true},
-        {"beside, not in front", 'N', 150, 40, false},
-        {"east, at hand height", 'E', 150, 80, true},
-        {"east, above the head", 'E', 150, 60, false},
-        {"east, 64 beyond", 'E', 196, 110, true},
+        {"bottom 64 above", 'N', 100, 4, true},        {"bottom 65 above", 'N', 100, 3, false},
+        {"right in front", 'N', 100, 68, true},        {"in front, off to the side", 'N', 140, 40, true},
+        {"beside, not in front", 'N', 150, 40, false}, {"east, at hand height", 'E', 150, 80, true},
+        {"east, above the head", 'E', 150, 60, false}, {"east, 64 beyond", 'E', 196, 110, true},
         {"east, 65 beyond", 'E', 197, 110, false},
     };
     for (const Case& c : cases) {

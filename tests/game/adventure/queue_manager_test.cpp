@@ -807,11 +807,12 @@ TEST(QueueManagerTest, APlayerHeldByAScriptThatDidNotComeBackIsReleasedOnLoad)
         {"the save's ID of maren edited to one of nothing",
          {Thing("maren", 0, 0, intro)},
          [&](StringList& saved) { writeConfigValue(saved, marenSection(saved), "ID", "nobody"); },
-         false},
+         // Her saved state is lost, so her intro starts afresh: held again, by a script that lets go.
+         true},
         {"the save's ID of maren edited to $Player",
          {Thing("maren", 0, 0, intro)},
          [&](StringList& saved) { writeConfigValue(saved, marenSection(saved), "ID", "$Player"); },
-         false},
+         true},
         {"a second saved section with maren's ID",
          {Thing("maren", 0, 0, intro)},
          [](StringList& saved) {

@@ -152,7 +152,8 @@ void CheckLevel(const std::string& folder, bool packed)
                     const Band rows = WidestEmptyBand(pixels, width, height, clear, true);
                     const Band columns = WidestEmptyBand(pixels, width, height, clear, false);
                     EXPECT_LE(rows.length, kLargestBand * height) << "empty rows from y = " << rows.start;
-                    EXPECT_LE(columns.length, kLargestBand * width) << "empty columns from x = " << columns.start;
+                    EXPECT_LE(columns.length, kLargestBand * width)
+                        << "empty columns from x = " << columns.start;
                     // The camera stops at the area's edges: nothing left of or above the area
                     // shows where the area is as large as the screen.
                     const Rect extent = manager.AreaExtent();

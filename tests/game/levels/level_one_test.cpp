@@ -287,7 +287,8 @@ TEST_F(LevelOneTest, TheLastScreenIsHeldForTheSameTimeAtAnyFrameRate)
 {
     for (const TextSpeed speed : {TextSpeed::AsDesigned, TextSpeed::Fast, TextSpeed::Instant}) {
         for (const int fps : {25, 60, 144}) {
-            SCOPED_TRACE(::testing::Message() << "speed " << static_cast<int>(speed) << ", " << fps << " fps");
+            SCOPED_TRACE(::testing::Message()
+                         << "speed " << static_cast<int>(speed) << ", " << fps << " fps");
             textSpeed = speed;
             ends = 0;
             StartLevel();

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kelvane {
