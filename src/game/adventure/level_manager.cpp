@@ -909,7 +909,7 @@ void TCLevelManager::Load(const StringList& SL, const ReloadPlan* Reload)
     // A script that held the player and did not come back (its entity was removed or renamed
     // since the save, or the save was edited) can never let go: the player would never move
     // again, in this game or any later one started from its save.
-    if (!Player->canMove() && !AnyScriptMayReleasePlayer())
+    if (!Player->canMove() && !PuzzleActive() && !AnyScriptMayReleasePlayer())
         Player->SetCanMove(true);
 }
 

@@ -223,10 +223,9 @@ bool TCQueueManager::MayReleasePlayer() const
                std::any_of(script.Alts.begin(), script.Alts.end(),
                            [&](const TCConditionSet& set) { return releases(set.Actions); });
     };
-    if (std::any_of(ActionQ.begin(), ActionQ.end(),
-                    [](const TCAction& action) { return action.AType == caRelease; }))
-        return true;
-    if (std::any_of(QSets.begin(), QSets.end(), scriptReleases))
+    // Work still queued may let go in ways no action shows (a puzzle solved, a script that one
+    // of them starts), so only a queue with nothing left to do is known never to.
+    if (!ActionQ.empty() || !QSets.empty())
         return true;
     return IdleLoop && scriptReleases(IdleActions);
 }

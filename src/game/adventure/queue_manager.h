@@ -42,8 +42,8 @@ public:
     TCUberSprite& Parent() const { return *FParent; }
     bool Idling() const { return FisIdling; }
     bool Busy() const { return FisWorking; }
-    // Whether a caRelease lies ahead of this queue: in its queued actions or scripts, or in an
-    // idle script that runs again.
+    // Whether this queue may still let the player go: it has work left (which can release in
+    // ways no queued action shows), or an idle script that runs again holds a caRelease.
     bool MayReleasePlayer() const;
     // A trigger may queue a script: nothing is running and no triggered script is still
     // queued (for instance waiting until another queue lets go of this entity). One pending
