@@ -111,19 +111,19 @@ std::string DecodeVorbis(std::string_view Bytes, SourcePcm& pcm)
 
 std::string DecodeWav(std::string_view Bytes, SourcePcm& pcm)
 {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec header{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* source = SDL_RWFromConstMem(Bytes.data(), static_cast<int>(Bytes.size()));
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
+    if (!SDL_LoadWAV_RW(source, 1, &header, &buffer, &length))
         return std::string("it is not a WAV file the game reads (") + SDL_GetError() + ")";
-    pcm.format = spec.format;
-    pcm.channels = spec.channels;
-    pcm.rate = spec.freq;
+    pcm.format = header.format;
+    pcm.channels = header.channels;
+    pcm.rate = header.freq;
     const double frames =
-        static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8 * std::max<int>(spec.channels, 1));
+        static_cast<double>(length) / (SDL_AUDIO_BITSIZE(header.format) / 8 * std::max<int>(header.channels, 1));
     std::string problem;
-    if (TooLong(frames, spec.freq))
+    if (TooLong(frames, header.freq))
         problem = TooLongProblem();
     else
         pcm.bytes.assign(buffer, buffer + length);
