@@ -230,12 +230,17 @@ TEST_F(LevelSaveEditorTest, CheckReadsTheGameWhereItLiesAndCopiesNothing)
     LevelEditor& level = *form->LevelTab;
     // A temporary folder of this test's own, so that nothing else running meanwhile shows.
     TempDir temporary;
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray previous = qgetenv("TMPDIR");
     qputenv("TMPDIR", QByteArray::fromStdString(temporary.path().string()));
     ASSERT_EQ(QDir::tempPath().toStdString(), temporary.path().string());
     const auto gameBefore = Entries(game.path() / "lvl");
     level.RunCheck();
-    qputenv("TMPDIR", previous);
+    // Put back as it was: an empty TMPDIR is a folder of no name to the tests that follow.
+    if (wasSet)
+        qputenv("TMPDIR", previous);
+    else
+        qunsetenv("TMPDIR");
     EXPECT_TRUE(prompts->errors.empty());
     EXPECT_TRUE(level.Findings().empty());
     EXPECT_TRUE(fs::is_empty(temporary.path()));
