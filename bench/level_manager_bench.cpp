@@ -198,6 +198,14 @@ struct FrameStats {
         frames.push_back({std::chrono::duration<double, std::milli>(end - start).count(), cpuEnd - cpuStart});
     }
 
+    double MeanCpu() const
+    {
+        double sum = 0;
+        for (const Sample& frame : frames)
+            sum += frame.cpu;
+        return frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+    }
+
     void Report(benchmark::State& state, int entities)
     {
         if (frames.empty())
@@ -222,6 +230,16 @@ struct FrameStats {
             static_cast<double>(allocations) / static_cast<double>(frames.size());
     }
 };
+
+// The headless software surface every frame benchmark draws on; false (the benchmark skipped with
+// the reason) when it cannot be made.
+bool OpenSurface(kelvane::Surface& surface, benchmark::State& state)
+{
+    if (surface.Initialize())
+        return true;
+    state.SkipWithError(surface.LastError().c_str());
+    return false;
+}
 
 // Frames of the area with N entities. The player turns round every 90 frames, so it keeps
 // walking through the crowd without leaving it.
@@ -267,10 +285,8 @@ void LevelManagerFrame(benchmark::State& state)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const std::filesystem::path root = MakeGame(count);
     kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
-    if (!surface.Initialize()) {
-        state.SkipWithError(surface.LastError().c_str());
+    if (!OpenSurface(surface, state))
         return;
-    }
     {
         CrowdFrames crowd(surface, root);
         FrameStats stats;
@@ -328,10 +344,8 @@ void RawSdlQuads(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
-    if (!surface.Initialize()) {
-        state.SkipWithError(surface.LastError().c_str());
+    if (!OpenSurface(surface, state))
         return;
-    }
     RawQuads quads(surface, count);
     FrameStats stats;
     for (auto _ : state)
@@ -356,10 +370,8 @@ void CrowdAgainstRawQuads(benchmark::State& state)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const std::filesystem::path root = MakeGame(count);
     kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
-    if (!surface.Initialize()) {
-        state.SkipWithError(surface.LastError().c_str());
+    if (!OpenSurface(surface, state))
         return;
-    }
     {
         CrowdFrames crowd(surface, root);
         RawQuads quads(surface, count);
@@ -369,16 +381,10 @@ void CrowdAgainstRawQuads(benchmark::State& state)
             engine.Measure([&] { crowd.Frame(); });
             raw.Measure([&] { quads.Frame(); });
         }
-        const auto meanCpu = [](const FrameStats& stats) {
-            double sum = 0;
-            for (const Sample& frame : stats.frames)
-                sum += frame.cpu;
-            return sum / static_cast<double>(std::max<std::size_t>(stats.frames.size(), 1));
-        };
-        state.counters["engine_cpu_ms"] = meanCpu(engine);
-        state.counters["raw_cpu_ms"] = meanCpu(raw);
-        state.counters["ratio"] = meanCpu(engine) / meanCpu(raw);
-        state.counters["cpu_us_per_entity"] = meanCpu(engine) * 1000 / count;
+        state.counters["engine_cpu_ms"] = engine.MeanCpu();
+        state.counters["raw_cpu_ms"] = raw.MeanCpu();
+        state.counters["ratio"] = engine.MeanCpu() / raw.MeanCpu();
+        state.counters["cpu_us_per_entity"] = engine.MeanCpu() * 1000 / count;
     }
     std::filesystem::remove_all(root);
 }
@@ -396,10 +402,8 @@ void LevelLoad(benchmark::State& state)
     const std::filesystem::path root = MakeGame(count, 1, true);
     kelvane::SetGameFolder(root);
     kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
-    if (!surface.Initialize()) {
-        state.SkipWithError(surface.LastError().c_str());
+    if (!OpenSurface(surface, state))
         return;
-    }
     double cpu = 0;
     for (auto _ : state) {
         const double start = ThreadMilliseconds();
@@ -428,10 +432,8 @@ void LevelSave(benchmark::State& state)
     const std::filesystem::path root = MakeGame(count, variables);
     kelvane::SetGameFolder(root);
     kelvane::Surface surface({.width = kWidth, .height = kHeight, .headless = true});
-    if (!surface.Initialize()) {
-        state.SkipWithError(surface.LastError().c_str());
+    if (!OpenSurface(surface, state))
         return;
-    }
     kelvane::TCLevelManager manager(surface, nullptr, nullptr, nullptr, "lvl\\bench");
     double cpu = 0;
     size_t lines = 0;
