@@ -120,8 +120,8 @@ std::string DecodeWav(std::string_view Bytes, SourcePcm& pcm)
     pcm.format = header.format;
     pcm.channels = header.channels;
     pcm.rate = header.freq;
-    const double frames =
-        static_cast<double>(length) / (SDL_AUDIO_BITSIZE(header.format) / 8 * std::max<int>(header.channels, 1));
+    const double frames = static_cast<double>(length) /
+                          (SDL_AUDIO_BITSIZE(header.format) / 8 * std::max<int>(header.channels, 1));
     std::string problem;
     if (TooLong(frames, header.freq))
         problem = TooLongProblem();
